@@ -1,0 +1,22 @@
+#pragma once
+// The two-sheet summary workbook.
+
+#include <filesystem>
+#include <vector>
+
+#include "parser/invoice_record.h"
+
+namespace tessavel::excel_out {
+
+struct ExportInfo {
+    int tickets = 0;   ///< record rows, read back from the saved file
+    int details = 0;   ///< detail rows, read back from the saved file
+    double total = 0;  ///< sum of the records' totals, rounded to two decimals
+};
+
+/// Writes the records to `out_path` (through a temporary file and one rename) and reads the
+/// counts back from the saved file. Throws ExcelError with a message naming the reason.
+ExportInfo export_excel(const std::vector<parser::InvoiceRecord>& records,
+                        const std::filesystem::path& out_path);
+
+}  // namespace tessavel::excel_out

@@ -1,0 +1,23 @@
+#pragma once
+// Which first-level names of a folder count as images. Every listing of the product takes the
+// rule from here.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tessavel::parser {
+
+inline constexpr std::array<std::string_view, 7> IMG_EXTS = {
+    ".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".webp"};
+
+/// The extension of a bare name, lower-cased (ASCII letters only): the part from its last dot
+/// on. Dots at the very start of a name do not begin an extension, so ".jpg" and "..pdf" have
+/// none and give "".
+std::string extension_of(std::string_view name);
+
+/// A name is an image when it does not begin with "_" and its extension is in IMG_EXTS.
+/// The name alone decides: no test is made that the entry is a file.
+bool is_image_name(std::string_view name);
+
+}  // namespace tessavel::parser

@@ -1,0 +1,73 @@
+#include "common/safe_write.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/error.h"
+#include "parser/image_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SafeWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tsv_safe_write_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(SafeWriteTest, TemporaryNamesAreSkippedByListingsAndUnique) {
+    const fs::path a = tessavel::temp_path_beside(dir / "page_1.jpg");
+    const fs::path b = tessavel::temp_path_beside(dir / "page_1.jpg");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), dir);
+    EXPECT_FALSE(tessavel::parser::is_image_name(a.filename().string()));
+    EXPECT_EQ(a.filename().string().front(), '_');
+}
+
+TEST_F(SafeWriteTest, WriteReplacesTargetAndLeavesNoTemporary) {
+    tessavel::write_file_atomically(dir / "out.txt", "first");
+    tessavel::write_file_atomically(dir / "out.txt", "second");
+    EXPECT_EQ(slurp(dir / "out.txt"), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(SafeWriteTest, CopyKeepsContentAndModificationTime) {
+    const fs::path src = dir / "源.jpg";
+    { std::ofstream(src, std::ios::binary) << "pixels"; }
+    const auto old_time = fs::last_write_time(src) - std::chrono::hours(48);
+    fs::last_write_time(src, old_time);
+    fs::create_directories(dir / "copy");
+    tessavel::copy_file_keeping_times(src, dir / "copy" / "源.jpg");
+    EXPECT_EQ(slurp(dir / "copy" / "源.jpg"), "pixels");
+    EXPECT_EQ(fs::last_write_time(dir / "copy" / "源.jpg"), old_time);
+}
+
+TEST_F(SafeWriteTest, FailedCopyThrowsAndLeavesNothing) {
+    fs::create_directories(dir / "copy");
+    EXPECT_THROW(tessavel::copy_file_keeping_times(dir / "missing.jpg", dir / "copy" / "x.jpg"), tessavel::IoError);
+    EXPECT_TRUE(fs::is_empty(dir / "copy"));
+}
+
+TEST_F(SafeWriteTest, RenameOntoFolderFailsAndRemovesTemporary) {
+    fs::create_directories(dir / "blocked.xlsx" / "inner");
+    EXPECT_THROW(tessavel::write_file_atomically(dir / "blocked.xlsx", "data"), tessavel::IoError);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace
