@@ -53,8 +53,10 @@ std::string make_pdf_bytes(const std::vector<TestPage>& pages) {
     std::vector<int> kids;
     int next = 4;
     for (const TestPage& page : pages) {
-        if (page.missing) {
-            kids.push_back(9000 + next);  // never defined
+        if (page.broken) {
+            const int node_no = next++;
+            kids.push_back(node_no);
+            objects.push_back("<< /Type /Pages /Parent 2 0 R /Count 1 /Kids [" + std::to_string(node_no) + " 0 R] >>");
             continue;
         }
         const bool with_image = !page.jpeg.empty();

@@ -14,7 +14,7 @@ struct TestPage {
     double height = 841.89;  ///< points
     std::string text;        ///< printed on the page (ASCII)
     std::string jpeg;        ///< when not empty, a JPEG (RGB) that covers the whole page
-    bool missing = false;    ///< the page tree points at an object that does not exist
+    bool broken = false;     ///< a page-tree node that contains itself: the page cannot be loaded
 };
 
 /// A PDF holding `pages` in order: a frame, a table grid and `text` on each page.
