@@ -46,7 +46,7 @@ DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
     // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).
     const std::string utf8 = path_to_utf8(path);
     pdf_document* pdf = _guarded(ctx, pdf_open_document, utf8.c_str());
-    return DocumentPtr(&pdf->super, DocumentDeleter{ctx});
+    return DocumentPtr(&pdf->super, {ctx});
 }
 
 bool needs_password(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_needs_password, doc) != 0; }
@@ -54,7 +54,7 @@ bool needs_password(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz
 int count_pages(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_count_pages, doc); }
 
 PagePtr load_page(fz_context* ctx, fz_document* doc, int index) {
-    return PagePtr(_guarded(ctx, fz_load_page, doc, index), PageDeleter{ctx});
+    return PagePtr(_guarded(ctx, fz_load_page, doc, index), {ctx});
 }
 
 fz_rect bound_page(fz_context* ctx, fz_page* page) { return _guarded(ctx, fz_bound_page, page); }
@@ -62,13 +62,13 @@ fz_rect bound_page(fz_context* ctx, fz_page* page) { return _guarded(ctx, fz_bou
 PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box) {
     PixmapPtr pixmap(_guarded(ctx, fz_new_pixmap_with_bbox, fz_device_rgb(ctx), box,
                               static_cast<fz_separations*>(nullptr), 0),
-                     PixmapDeleter{ctx});
+                     {ctx});
     _guarded(ctx, fz_clear_pixmap_with_value, pixmap.get(), 255);
     return pixmap;
 }
 
 void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm) {
-    DevicePtr device(_guarded(ctx, fz_new_draw_device, fz_identity, pixmap), DeviceDeleter{ctx});
+    DevicePtr device(_guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
     _guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
     _guarded(ctx, fz_close_device, device.get());
 }

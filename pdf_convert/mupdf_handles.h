@@ -9,33 +9,23 @@
 namespace tessavel::pdf_convert {
 
 struct ContextDeleter {
-    void operator()(fz_context* ctx) const noexcept;
+    void operator()(fz_context* ctx) const noexcept { fz_drop_context(ctx); }
 };
 
-struct DocumentDeleter {
+/// Drops an object of the context `ctx` with MuPDF's `Drop`.
+template <typename T, void (*Drop)(fz_context*, T*)>
+struct MupdfDeleter {
     fz_context* ctx;
-    void operator()(fz_document* doc) const noexcept;
-};
-
-struct PageDeleter {
-    fz_context* ctx;
-    void operator()(fz_page* page) const noexcept;
-};
-
-struct PixmapDeleter {
-    fz_context* ctx;
-    void operator()(fz_pixmap* pixmap) const noexcept;
-};
-
-struct DeviceDeleter {
-    fz_context* ctx;
-    void operator()(fz_device* device) const noexcept;
+    void operator()(T* object) const noexcept {
+        fz_try(ctx) { Drop(ctx, object); }
+        fz_catch(ctx) {}
+    }
 };
 
 using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
-using DocumentPtr = std::unique_ptr<fz_document, DocumentDeleter>;
-using PagePtr = std::unique_ptr<fz_page, PageDeleter>;
-using PixmapPtr = std::unique_ptr<fz_pixmap, PixmapDeleter>;
-using DevicePtr = std::unique_ptr<fz_device, DeviceDeleter>;
+using DocumentPtr = std::unique_ptr<fz_document, MupdfDeleter<fz_document, fz_drop_document>>;
+using PagePtr = std::unique_ptr<fz_page, MupdfDeleter<fz_page, fz_drop_page>>;
+using PixmapPtr = std::unique_ptr<fz_pixmap, MupdfDeleter<fz_pixmap, fz_drop_pixmap>>;
+using DevicePtr = std::unique_ptr<fz_device, MupdfDeleter<fz_device, fz_drop_device>>;
 
 }  // namespace tessavel::pdf_convert
