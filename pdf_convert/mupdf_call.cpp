@@ -31,10 +31,15 @@ R _guarded(fz_context* ctx, R (*fn)(fz_context*, P...), A... args) {
 
 void _quiet(void*, const char*) {}
 
+// Pages are rendered once each, in order, so MuPDF's cache of decoded resources helps only
+// within a page and for shared fonts; its default of 256 MB let a folder of scanned pages
+// hold a quarter of a gigabyte of decoded pictures.
+constexpr size_t STORE_LIMIT = 32u << 20;
+
 }  // namespace
 
 ContextPtr create_context() {
-    ContextPtr ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT));
+    ContextPtr ctx(fz_new_context(nullptr, nullptr, STORE_LIMIT));
     if (!ctx) throw PdfError("无法初始化 PDF 库");
     // MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
     fz_set_warning_callback(ctx.get(), _quiet, nullptr);
