@@ -19,6 +19,9 @@ QFont Canvas::_font(const TextStyle& style) const {
     font.setPixelSize(std::max(1, qRound(style.size_mm * dpmm_)));
     font.setBold(style.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaping swaps in glyphs that the font's character map does not reach; the PDF text layer
+    // would then have no text for them.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

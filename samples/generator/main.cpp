@@ -1,5 +1,6 @@
 // sample_generator [samples folder]: redraws samples/invoices/* and samples/expected.json.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include "e_invoice_page.h"
 #include "expected_json.h"
 #include "fee_receipt.h"
+#include "pdf_text_layer.h"
 #include "photo_effect.h"
 #include "vat_paper_invoice.h"
 
@@ -41,8 +43,10 @@ void _save(const QString& path, const std::function<bool(QSaveFile&)>& write) {
 QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
                                 const QVector<PagePainter>& pages) {
     QVector<QStringList> texts;
-    _save(path, [&](QSaveFile& file) {
-        QPdfWriter pdf(&file);
+    QBuffer raw;
+    raw.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&raw);
         pdf.setResolution(PDF_DPI);
         pdf.setPageSize(QPageSize(QSizeF(size.w, size.h), QPageSize::Millimeter));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -55,8 +59,10 @@ QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
             pages[i](canvas);
             texts << canvas.texts();
         }
-        return painter.end();
-    });
+        if (!painter.end()) throw std::runtime_error("cannot draw " + path.toStdString());
+    }
+    const QByteArray fixed = fix_pdf_text_layer(raw.data());
+    _save(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
     return texts;
 }
 
@@ -79,7 +85,7 @@ void _save_image(const QString& path, const QImage& img, int quality = -1) {
     _save(path, [&](QSaveFile& f) { return img.save(&f, format.constData(), quality); });
 }
 
-/// Pages of real scans are rarely pure white; this paper tone also keeps PNGs small.
+/// The receipts are few-colour pages; a palette keeps their PNGs small.
 QImage _as_scan(const QImage& img) {
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AutoColor);
 }
