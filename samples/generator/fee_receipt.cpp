@@ -111,7 +111,7 @@ void paint_fee_receipt(Canvas& c, const ReceiptForm& form, const Document& doc) 
            left_mid, label);
     c.text(QRectF(125, sign_y, 35, 6), QStringLiteral("复核人：") + doc.reviewer, left_mid, label);
     c.text(QRectF(165, sign_y, 35, 6), QStringLiteral("收款人：") + doc.drawer, left_mid, label);
-    _seal(c, QRectF(40, sign_y - 9, 34, 22), doc.seller.name);
+    _seal(c, QRectF(78, sign_y - 9, 34, 22), doc.seller.name);
 }
 
 }  // namespace samples

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 
 namespace samples {
 
@@ -80,7 +81,10 @@ QImage phone_photo(const QImage& page, QSize size, double angle_deg, unsigned se
     p.drawPolygon(quad.translated(size.width() * 0.006, size.width() * 0.008));
 
     QTransform to_sheet;
-    QTransform::quadToQuad(QPolygonF(QRectF(page.rect())), quad, to_sheet);
+    const QPolygonF corners{QPointF(0, 0), QPointF(page.width(), 0),
+                            QPointF(page.width(), page.height()), QPointF(0, page.height())};
+    if (!QTransform::quadToQuad(corners, quad, to_sheet))
+        throw std::runtime_error("sheet corners do not form a quadrilateral");
     p.setTransform(to_sheet);
     p.drawImage(0, 0, page);
     p.resetTransform();
