@@ -33,7 +33,8 @@ void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyl
     painter_.setFont(_font(style));
     painter_.setPen(style.color);
     painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
-    if (style.key && !s.trimmed().isEmpty()) texts_ << s;
+    // Single characters (units, small quantities) would match anywhere; tests look for more.
+    if (style.key && s.trimmed().size() >= 2) texts_ << s;
 }
 
 void Canvas::wrapped_text(const QRectF& box, const QString& s, double line_mm, int align,

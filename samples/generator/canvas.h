@@ -18,7 +18,7 @@ struct TextStyle {
     QString family = SERIF_FAMILY;
     bool bold = false;
     QColor color = Qt::black;
-    bool key = true;  ///< listed among the page's expected texts
+    bool key = true;  ///< listed among the page's expected texts (when 2+ characters)
 };
 
 class Canvas {

@@ -1,5 +1,7 @@
 #include "e_invoice_page.h"
 
+#include <stdexcept>
+
 namespace samples {
 
 namespace {
@@ -201,7 +203,7 @@ void paint_goods_list(Canvas& c, const Document& doc) {
     }
     c.text(QRectF(xs[1], y, xs[2] - xs[1], ROW), QStringLiteral("小　　计"), Qt::AlignCenter, label);
     c.text(QRectF(xs[5], y, xs[6] - xs[5] - 1.5, ROW), format_cents(sum), right, data);
-    Q_ASSERT(sum == doc.amount_sum());
+    if (sum != doc.amount_sum()) throw std::logic_error("goods list does not add up to the invoice");
 
     c.text(QRectF(LEFT, 124, 120, 6), QStringLiteral("注：本清单为所附发票的组成部分。"), left_mid,
            label);
