@@ -25,15 +25,8 @@ enum { NAME, SPEC, UNIT, QTY, PRICE, AMOUNT, RATE, TAX };
 constexpr double LEFT = 5, RIGHT = 205;
 constexpr double ROW_MM = 4.6;
 
-TextStyle _label() {
-    TextStyle s;
-    s.color = FORM_BROWN;
-    return s;
-}
-
-TextStyle _data() {
-    return TextStyle{};
-}
+TextStyle _label() { return {.color = FORM_BROWN}; }
+TextStyle _data() { return {}; }
 
 QRectF _cell(int col, double y, double h = ROW_MM) {
     return QRectF(COLUMNS[col].x + 1, y, COLUMNS[col].w - 2, h);

@@ -14,18 +14,9 @@ constexpr double LEFT = 8, RIGHT = 232;
 constexpr double SIDE_W = 8;           // column of the vertical side labels
 constexpr double CIPHER_X = 140;
 
-TextStyle _label() {
-    TextStyle s;
-    s.color = FORM_BROWN;
-    return s;
-}
-
+TextStyle _label() { return {.color = FORM_BROWN}; }
 // Machine-printed data: the printer's sans face, as on real forms.
-TextStyle _data() {
-    TextStyle s;
-    s.family = SANS_FAMILY;
-    return s;
-}
+TextStyle _data() { return {.family = SANS_FAMILY}; }
 
 void _party_block(Canvas& c, double top, double bottom, const QString& side, const Party& p,
                   const QString& right_side) {
