@@ -64,9 +64,32 @@ QByteArray fix_pdf_text_layer(const QByteArray& pdf) {
         last = m.capturedEnd();
     }
     fixed += QStringView(latin).mid(last);
+
+    // A fixed creation time and a content-derived ID: regenerating unchanged samples changes no
+    // byte, so git shows only real changes.
+    static const QRegularExpression CREATED(QStringLiteral("/CreationDate \\(D:(\\d{14})"));
+    const auto created = CREATED.match(fixed);
+    if (created.hasMatch())
+        fixed.replace(created.capturedStart(1), 14, QStringLiteral("20240101000000"));
+    // Qt tags its font subsets in no fixed order; name each subset after its font instead.
+    static const QRegularExpression SUBSET(QStringLiteral("/[A-Z]{6}\\+([A-Za-z0-9-]+)"));
+    QStringList fonts;
+    for (auto it = SUBSET.globalMatch(fixed); it.hasNext();) fonts << it.next().captured(1);
+    fonts.removeDuplicates();
+    fonts.sort();
+    if (fonts.size() > 26) throw std::runtime_error("too many fonts in one PDF");
+    for (auto it = SUBSET.globalMatch(fixed); it.hasNext();) {
+        const auto m = it.next();
+        const QString tag = QStringLiteral("TSVAA") + QChar(static_cast<char16_t>(u'A' + fonts.indexOf(m.captured(1))));
+        fixed.replace(m.capturedStart() + 1, 6, tag);
+    }
+    // Blank out Qt's random ID so that qpdf derives one from the content.
+    static const QRegularExpression ID(QStringLiteral("/ID \\[<[0-9a-fA-F]*> ?<[0-9a-fA-F]*>\\]"));
+    const auto id = ID.match(fixed);
+    if (id.hasMatch()) fixed.replace(id.capturedStart(), id.capturedLength(), QString(id.capturedLength(), u' '));
     _write(open, fixed.toLatin1());
 
-    _qpdf({"--compress-streams=y", "--object-streams=generate", open, out});
+    _qpdf({"--compress-streams=y", "--object-streams=generate", "--deterministic-id", open, out});
     return _read(out);
 }
 
