@@ -40,11 +40,14 @@ Child start(const std::vector<std::string>& args, bool close_reader = false) {
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     Child child;
-    if (close_reader) ::close(fds[0]);
     if (posix_spawn(&child.pid, TESSAVEL_EXE, &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    child.out = close_reader ? -1 : fds[0];
+    if (close_reader) {
+        ::close(fds[0]);
+    } else {
+        child.out = fds[0];
+    }
     return child;
 }
 
