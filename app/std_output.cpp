@@ -37,8 +37,8 @@ void _write(DWORD which, std::string_view text) {
         WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
         DWORD written = 0;
+        // No FlushFileBuffers: on a pipe it waits for the reader, which may never come.
         WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        FlushFileBuffers(h);
     }
 }
 
