@@ -1,7 +1,9 @@
 #include "pdf_convert/page_renderer.h"
 
 #include <cmath>
+#include <string>
 
+#include "common/error.h"
 #include "pdf_convert/mupdf_call.h"
 
 namespace tessavel::pdf_convert {
@@ -12,10 +14,19 @@ namespace {
 // 1202.03 would become 1203; rounding the size to the nearest pixel keeps the raster at the
 // page's scaled size.
 fz_irect _raster_box(fz_rect bounds, double scale) {
+    // Width is bounded by the scale, height is not: a long thin page would otherwise allocate
+    // hundreds of megabytes for a raster that the JPEG writer must refuse anyway.
+    const double scaled_width = (static_cast<double>(bounds.x1) - bounds.x0) * scale;
+    const double scaled_height = (static_cast<double>(bounds.y1) - bounds.y0) * scale;
+    if (!(scaled_width < MAX_RASTER_SIDE + 0.5) || !(scaled_height < MAX_RASTER_SIDE + 0.5)) {
+        throw PdfError("页面过大：" + std::to_string(std::llround(std::fmin(scaled_width, 1e15))) + " × " +
+                       std::to_string(std::llround(std::fmin(scaled_height, 1e15))) + " 像素，每边最多 " +
+                       std::to_string(MAX_RASTER_SIDE) + " 像素");
+    }
     const long x0 = std::lround(bounds.x0 * scale);
     const long y0 = std::lround(bounds.y0 * scale);
-    const long width = std::lround((static_cast<double>(bounds.x1) - bounds.x0) * scale);
-    const long height = std::lround((static_cast<double>(bounds.y1) - bounds.y0) * scale);
+    const long width = std::lround(scaled_width);
+    const long height = std::lround(scaled_height);
     return fz_irect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + width),
                     static_cast<int>(y0 + height)};
 }

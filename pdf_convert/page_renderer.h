@@ -17,8 +17,13 @@ struct RgbRaster {
     const unsigned char* pixels = nullptr;
 };
 
+/// The most pixels a raster may have on either side: a JPEG file cannot hold more (libjpeg's
+/// JPEG_MAX_DIMENSION), so a larger raster could never be saved.
+inline constexpr int MAX_RASTER_SIDE = 65500;
+
 /// Renders the whole page scaled by `scale` on both axes onto white. The raster's width and
-/// height are the scaled page size rounded to the nearest pixel. Throws PdfError.
+/// height are the scaled page size rounded to the nearest pixel. A raster with a side above
+/// MAX_RASTER_SIDE is refused before any pixel is allocated. Throws PdfError.
 PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale);
 
 /// The pixels of an RGB pixmap without alpha made by render_page.
