@@ -27,9 +27,21 @@ double _item_sum(const InvoiceRecord& record) {
     return sum;
 }
 
+// In constant-memory mode a finished row cannot be touched again, so the sheet settings that
+// refer to rows (the filter range) are made before the first row.
+void _set_up_sheet(WorkbookWriter& writer, lxw_worksheet* sheet, std::span<const SheetColumn> columns,
+                   int last_filter_row) {
+    _autofit(writer, sheet, columns);
+    writer.freeze_panes(sheet, 1, 0);
+    writer.set_autofilter(sheet, 0, 0, last_filter_row, static_cast<int>(columns.size()) - 1);
+    write_header(writer, sheet, columns);
+}
+
 void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
-                        const std::vector<InvoiceRecord>& records) {
-    write_header(writer, sheet, DETAIL_COLUMNS);
+                         const std::vector<InvoiceRecord>& records) {
+    std::size_t detail_rows = 0;
+    for (const InvoiceRecord& record : records) detail_rows += record.items.size();
+    _set_up_sheet(writer, sheet, DETAIL_COLUMNS, static_cast<int>(detail_rows));
     int row = 1;
     for (const InvoiceRecord& record : records) {
         for (std::size_t i = 0; i < record.items.size(); ++i) {
@@ -40,15 +52,12 @@ void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
             write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, record.file);
         }
     }
-    _autofit(writer, sheet, DETAIL_COLUMNS);
-    writer.freeze_panes(sheet, 1, 0);
-    writer.set_autofilter(sheet, 0, 0, row - 1, static_cast<int>(DETAIL_COLUMNS.size()) - 1);
 }
 
 // Returns the totals row's sum of the records' totals, rounded.
 double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
                             const std::vector<InvoiceRecord>& records) {
-    write_header(writer, sheet, SUMMARY_COLUMNS);
+    _set_up_sheet(writer, sheet, SUMMARY_COLUMNS, static_cast<int>(records.size()));
     int row = 1;
     double item_count = 0;
     double items_total = 0;
@@ -67,9 +76,6 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     const std::array<CellValue, SUMMARY_COLUMNS.size()> totals{
         std::string_view("合计"), {}, {}, {}, {}, item_count, round2(items_total), rounded_total, {}};
     write_row(writer, sheet, row, SUMMARY_COLUMNS, totals, RowKind::total, "合计");
-    _autofit(writer, sheet, SUMMARY_COLUMNS);
-    writer.freeze_panes(sheet, 1, 0);
-    writer.set_autofilter(sheet, 0, 0, row - 1, static_cast<int>(SUMMARY_COLUMNS.size()) - 1);
     return rounded_total;
 }
 

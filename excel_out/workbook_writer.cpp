@@ -103,6 +103,7 @@ void WorkbookWriter::write(lxw_worksheet* sheet, int row, int column, const Cell
                              (std::isnan(*number) ? std::string("NaN") : std::string("无穷大")) + "）");
         }
         _check(worksheet_write_number(sheet, r, c, *number, format), "写入数值", origin);
+        exact_numbers_.note(static_cast<int>(sheet->index), row, column, *number);
     } else {
         _check(worksheet_write_blank(sheet, r, c, format), "写入空单元格", origin);
     }
@@ -138,6 +139,13 @@ void WorkbookWriter::commit() {
         std::error_code ignored;
         fs::remove(temp_, ignored);
         throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
+    }
+    try {
+        exact_numbers_.apply(temp_);
+    } catch (const ExcelError&) {
+        std::error_code ignored;
+        fs::remove(temp_, ignored);
+        throw;
     }
     try {
         commit_temp_file(temp_, target_);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "excel_out/exact_numbers.h"
 #include "excel_out/styles.h"
 
 struct lxw_workbook;
@@ -60,6 +61,7 @@ private:
     std::filesystem::path temp_;
     lxw_workbook* workbook_ = nullptr;  // null once closed
     std::map<CellStyle, lxw_format*> formats_;
+    ExactNumbers exact_numbers_;
 };
 
 }  // namespace tessavel::excel_out

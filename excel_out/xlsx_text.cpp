@@ -93,7 +93,7 @@ std::optional<std::string> escape_xlsx_text(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         if (_is_escape_at(utf8, pos)) {
-            out += "_x005F";
+            out += "_x005F_";  // the underscore itself, escaped
             ++pos;
             continue;
         }
