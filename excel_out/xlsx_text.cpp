@@ -40,8 +40,9 @@ char32_t _decode(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+// A carriage return is legal XML but every XML reader turns it into a line feed.
 bool _needs_escape(char32_t cp) {
-    return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
+    return (cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF;
 }
 
 bool _is_hex(char c) {

@@ -9,8 +9,9 @@
 
 namespace tessavel::excel_out {
 
-/// The stored form of a UTF-8 text: control characters other than tab, line feed and carriage
-/// return, and U+FFFE/U+FFFF, escaped; everything else unchanged. No value when `utf8` is not
+/// The stored form of a UTF-8 text: control characters other than tab and line feed (carriage
+/// return included, which XML readers would turn into a line feed), and U+FFFE/U+FFFF, escaped;
+/// everything else unchanged. No value when `utf8` is not
 /// valid UTF-8 (encoded surrogates and overlong forms included): such bytes have no stored form.
 std::optional<std::string> escape_xlsx_text(std::string_view utf8);
 

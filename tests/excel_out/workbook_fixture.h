@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ inline parser::InvoiceRecord make_record(std::string file, std::vector<parser::L
     record.total = total;
     record.ok = true;
     return record;
+}
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -63,6 +68,15 @@ inline std::string text_at(const ReadSheet& sheet, const std::string& ref) {
 inline void expect_empty(const ReadSheet& sheet, const std::string& ref) {
     const ReadCell& cell = cell_at(sheet, ref);
     EXPECT_FALSE(cell.has_value) << ref << " holds " << cell.value;
+}
+
+/// Every entry below `dir` with the contents of the files, to show that nothing changed.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        entries[entry.path().string()] = entry.is_regular_file() ? slurp(entry.path()) : "<folder>";
+    }
+    return entries;
 }
 
 class WorkbookTest : public ::testing::Test {
