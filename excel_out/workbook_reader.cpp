@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "excel_out/last_row_scanner.h"
 #include "excel_out/xlsx_text.h"
 
 namespace tessavel::excel_out {
@@ -18,25 +19,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
 struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-std::string _read_entry(zip_t* archive, const std::string& name) {
+constexpr std::size_t CHUNK = 1 << 16;
+
+// Calls `consume` with the part's bytes chunk by chunk; false when there is no such part.
+template <typename Consume>
+bool _read_part(zip_t* archive, const std::string& name, Consume&& consume) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return {};
+    if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return false;
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, name.c_str(), 0));
     if (!file) throw ExcelError("无法读取工作簿中的「" + name + "」：" + zip_strerror(archive));
-    std::string bytes(stat.size, '\0');
-    const zip_int64_t got = zip_fread(file.get(), bytes.data(), stat.size);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-        throw ExcelError("无法读取工作簿中的「" + name + "」：" + zip_file_strerror(file.get()));
+    std::string chunk(CHUNK, '\0');
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), chunk.data(), chunk.size());
+        if (got < 0) throw ExcelError("无法读取工作簿中的「" + name + "」：" + zip_file_strerror(file.get()));
+        if (got == 0) return true;
+        consume(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    return bytes;
 }
 
 pugi::xml_document _parse(const std::string& xml, const std::string& part) {
@@ -112,22 +115,18 @@ const ReadCell* ReadSheet::cell(std::string_view ref) const {
     return found == cells.end() ? nullptr : &found->second;
 }
 
+void WorkbookReader::ZipCloser::operator()(zip* archive) const { zip_discard(archive); }
+
 WorkbookReader::WorkbookReader(const fs::path& path) : path_(path) {
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path_to_utf8(path).c_str(), ZIP_RDONLY, &error));
-    if (!archive) {
+    archive_.reset(zip_open(path_to_utf8(path).c_str(), ZIP_RDONLY, &error));
+    if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
         std::string reason = zip_error_strerror(&ze);
         zip_error_fini(&ze);
         throw ExcelError("无法打开工作簿「" + path_to_utf8(path) + "」：" + reason);
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-        if (name) entries_[name] = _read_entry(archive.get(), name);
-    }
-
     const std::string workbook_xml = _entry("xl/workbook.xml");
     if (workbook_xml.empty()) throw ExcelError("「" + path_to_utf8(path) + "」不是 xlsx 工作簿");
     const pugi::xml_document workbook = _parse(workbook_xml, "xl/workbook.xml");
@@ -149,29 +148,33 @@ WorkbookReader::WorkbookReader(const fs::path& path) : path_(path) {
 }
 
 std::string WorkbookReader::_entry(const std::string& name) const {
-    const auto found = entries_.find(name);
-    return found == entries_.end() ? std::string() : found->second;
+    std::string bytes;
+    _read_part(archive_.get(), name, [&](std::string_view chunk) { bytes.append(chunk); });
+    return bytes;
+}
+
+const std::string& WorkbookReader::_sheet_part(std::string_view sheet_name) const {
+    const auto part = sheet_parts_.find(sheet_name);
+    if (part == sheet_parts_.end()) {
+        throw ExcelError("工作簿「" + path_to_utf8(path_) + "」中没有工作表「" + std::string(sheet_name) + "」");
+    }
+    return part->second;
 }
 
 std::string WorkbookReader::_sheet_xml(std::string_view sheet_name) const {
-    const auto part = sheet_parts_.find(sheet_name);
-    const std::string xml = part == sheet_parts_.end() ? std::string() : _entry(part->second);
-    if (xml.empty()) {
-        throw ExcelError("工作簿「" + path_to_utf8(path_) + "」中没有工作表「" + std::string(sheet_name) + "」");
-    }
+    const std::string xml = _entry(_sheet_part(sheet_name));
+    if (xml.empty()) throw ExcelError("工作簿中的工作表「" + std::string(sheet_name) + "」是空的");
     return xml;
 }
 
+// Streamed: a large sheet is counted without building its document tree.
 int WorkbookReader::last_row_number(std::string_view sheet_name) const {
-    const pugi::xml_document doc = _parse(_sheet_xml(sheet_name), std::string(sheet_name));
-    int last = 0;
-    int previous = 0;
-    for (const pugi::xml_node& row : doc.child("worksheet").child("sheetData").children("row")) {
-        const int number = row.attribute("r").as_int(previous + 1);
-        previous = number;
-        if (row.child("c")) last = std::max(last, number);
+    const std::string& part = _sheet_part(sheet_name);
+    LastRowScanner scanner;
+    if (!_read_part(archive_.get(), part, [&](std::string_view chunk) { scanner.feed(chunk); })) {
+        throw ExcelError("工作簿中缺少工作表「" + std::string(sheet_name) + "」的内容");
     }
-    return last;
+    return scanner.last_row();
 }
 
 ReadSheet WorkbookReader::sheet(std::string_view sheet_name) const {

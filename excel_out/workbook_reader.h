@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+struct zip;
 
 namespace tessavel::excel_out {
 
@@ -64,11 +67,17 @@ public:
     ReadStyle style(int index) const;
 
 private:
+    struct ZipCloser {
+        void operator()(zip* archive) const;
+    };
+
+    const std::string& _sheet_part(std::string_view sheet_name) const;
     std::string _sheet_xml(std::string_view sheet_name) const;
+    /// The part's bytes; empty when the workbook has no such part.
     std::string _entry(const std::string& name) const;
 
     std::filesystem::path path_;
-    std::map<std::string, std::string> entries_;  // the parts this reader uses, by zip name
+    std::unique_ptr<zip, ZipCloser> archive_;  // parts are read when asked for
     std::vector<std::string> sheet_names_;
     std::map<std::string, std::string, std::less<>> sheet_parts_;  // sheet name → zip name
     std::string active_sheet_;
