@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/error.h"
+#include "common/money.h"
 #include "workbook_fixture.h"
 
 namespace tessavel::excel_out::testing {
@@ -246,6 +247,30 @@ TEST_F(ExportExcelTest, WritingTwiceReplacesTheFileAndCountsTheNewOne) {
     EXPECT_EQ(summary.last_row, 3);
     EXPECT_EQ(detail.last_row, 2);
     EXPECT_TRUE(stray_files().empty());
+}
+
+TEST_F(ExportExcelTest, ManyRecordsKeepTheirOrderAndExactSums) {
+    constexpr int COUNT = 2000;
+    std::vector<InvoiceRecord> records;
+    double expected_items = 0;
+    for (int i = 0; i < COUNT; ++i) {
+        records.push_back(make_record("p" + std::to_string(i) + ".jpg", {{"甲", "", 0.1}, {"乙", "", 0.2 * i}}, 0.7 * i));
+        expected_items += 0.1 + 0.2 * i;
+    }
+    const ExportInfo info = write(records);
+    EXPECT_EQ(info.tickets, COUNT);
+    EXPECT_EQ(info.details, 2 * COUNT);
+    for (const int i : {0, 1, 3, 999, COUNT - 1}) {
+        SCOPED_TRACE(i);
+        const int row = i + 2;
+        EXPECT_EQ(text_at(summary, ref('A', row)), "p" + std::to_string(i) + ".jpg");
+        EXPECT_EQ(number_at(summary, ref('G', row)), 0.1 + 0.2 * i);
+        EXPECT_EQ(number_at(summary, ref('H', row)), 0.7 * i);
+        EXPECT_EQ(number_at(detail, ref('I', 2 * i + 3)), 0.2 * i);
+        EXPECT_EQ(number_at(detail, ref('J', 2 * i + 3)), 0.7 * i);
+    }
+    EXPECT_EQ(number_at(summary, ref('G', COUNT + 2)), round2(expected_items));
+    EXPECT_EQ(text_at(detail, ref('A', 2 * COUNT + 1)), "p" + std::to_string(COUNT - 1) + ".jpg");
 }
 
 TEST_F(ExportExcelTest, ControlCharactersAreStoredEscapedAndReadBackAsWritten) {

@@ -104,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "项目金额"},
         BadRecordCase{"nan_total", [] { return make_record("bad.jpg", {{"甲", "", 1}}, std::nan("")); },
                       "价税合计(票)"},
+        BadRecordCase{"text_beyond_the_cell_limit",
+                      [] {
+                          InvoiceRecord r = make_record("bad.jpg", {}, 1);
+                          r.buyer.assign(40000, 'x');
+                          return r;
+                      },
+                      "购买方"},
         BadRecordCase{"item_sum_overflows", [] { return make_record("bad.jpg", {{"甲", "", 1e308}, {"乙", "", 1e308}}, 1); },
                       "项目金额合计"}),
     [](const auto& info) { return std::string(info.param.name); });
