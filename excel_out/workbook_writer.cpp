@@ -28,12 +28,19 @@ std::string _system_reason() {
     return code != 0 ? std::generic_category().message(code) : std::string("未知原因");
 }
 
-// libxlsxwriter reports only that the file could not be created; opening it here first gives
-// the system's reason (missing folder, a folder in the way, no permission).
+// libxlsxwriter reports only that the file could not be created, and only when saving; trying
+// it before any work gives the system's reason (missing folder, no permission) at once.
 void _probe_creatable(const fs::path& temp) {
     errno = 0;
-    std::ofstream probe(temp, std::ios::binary | std::ios::trunc);
-    if (!probe) throw ExcelError("无法创建工作簿文件「" + path_to_utf8(temp) + "」：" + _system_reason());
+    bool created = false;
+    {
+        std::ofstream probe(temp, std::ios::binary | std::ios::trunc);
+        created = static_cast<bool>(probe);
+    }
+    const std::string reason = created ? std::string() : _system_reason();
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    if (!created) throw ExcelError("无法在「" + path_to_utf8(temp.parent_path()) + "」中创建工作簿文件：" + reason);
 }
 
 void _apply_font(lxw_format* format, const Font& font) {
@@ -66,6 +73,7 @@ void _apply_alignment(lxw_format* format, const Alignment& alignment) {
 
 WorkbookWriter::WorkbookWriter(const fs::path& target, bool constant_memory)
     : target_(target), temp_(temp_path_beside(target)) {
+    _probe_creatable(temp_);
     lxw_workbook_options options{};
     options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
     workbook_ = workbook_new_opt(path_to_utf8(temp_).c_str(), &options);
@@ -131,7 +139,6 @@ void WorkbookWriter::set_autofilter(lxw_worksheet* sheet, int first_row, int fir
 void WorkbookWriter::activate(lxw_worksheet* sheet) { worksheet_activate(sheet); }
 
 void WorkbookWriter::commit() {
-    _probe_creatable(temp_);
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it whatever it returns
     const lxw_error error = workbook_close(workbook);

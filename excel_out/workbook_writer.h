@@ -27,8 +27,10 @@ struct CellOrigin {
 
 class WorkbookWriter {
 public:
-    /// Nothing touches `target` before commit(). With `constant_memory` rows go to disk as
-    /// they are finished; each sheet's rows must then be written top to bottom.
+    /// Nothing touches `target` before commit(). Throws ExcelError at once, naming the reason,
+    /// when no file can be created beside the target. With `constant_memory` rows go to disk as
+    /// they are finished; each sheet's rows must then be written top to bottom, and settings
+    /// that name rows (the filter range) made before them.
     WorkbookWriter(const std::filesystem::path& target, bool constant_memory);
     /// Without a successful commit() the workbook is discarded and no file is left behind.
     ~WorkbookWriter();
