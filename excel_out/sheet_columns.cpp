@@ -1,10 +1,25 @@
 #include "excel_out/sheet_columns.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/error.h"
 
 namespace tessavel::excel_out {
+
+namespace {
+
+// Empty fits every column; a text only a text column; a number only a number column, and an
+// integral one an integer column.
+bool _fits(CellKind kind, const CellValue& value) {
+    if (std::holds_alternative<std::monostate>(value)) return true;
+    if (kind == CellKind::text) return std::holds_alternative<std::string_view>(value);
+    const double* number = std::get_if<double>(&value);
+    return number && (kind == CellKind::number || std::trunc(*number) == *number);
+}
+
+}  // namespace
 
 void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
                std::span<const SheetColumn> columns, std::span<const CellValue> values,
@@ -12,6 +27,9 @@ void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
     if (values.size() != columns.size()) throw ExcelError("工作表行的列数不符");
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int column = static_cast<int>(i);
+        if (kind != RowKind::header && !_fits(columns[i].kind, values[i])) {
+            throw ExcelError("「" + std::string(columns[i].header) + "」列的值类型不符");
+        }
         CellStyle style = _style(kind, column + 1);
         if (kind != RowKind::header) style.number_format = columns[i].number_format;
         writer.write(sheet, row, column, values[i], style, {file, columns[i].header});
