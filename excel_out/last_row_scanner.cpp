@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace tessavel::excel_out {
 
@@ -95,7 +96,9 @@ void LastRowScanner::_on_tag(std::string_view tag) {
             if (row_has_cell_) last_row_ = std::max(last_row_, row_);
             in_row_ = false;
         } else {
-            row_ = _row_attribute(tag, row_ + 1);
+            // A row without a number follows the one before; saturating keeps a damaged
+            // r="2147483647" from overflowing.
+            row_ = _row_attribute(tag, row_ < std::numeric_limits<int>::max() ? row_ + 1 : row_);
             in_row_ = !self_closing;
             row_has_cell_ = false;
         }

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,8 @@ namespace tessavel::excel_out {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int MAX_COLUMNS = 16384;  // XFD
 
 struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -63,9 +66,13 @@ std::string _part_of(std::string_view target) {
     return "xl/" + std::string(target);
 }
 
+// 0 when the reference holds no row number that fits an int.
 int _row_of_ref(std::string_view ref) {
     const auto digits = ref.find_first_of("0123456789");
-    return digits == std::string_view::npos ? 0 : std::atoi(std::string(ref.substr(digits)).c_str());
+    if (digits == std::string_view::npos) return 0;
+    int row = 0;
+    const auto [end, error] = std::from_chars(ref.data() + digits, ref.data() + ref.size(), row);
+    return error == std::errc() ? row : 0;
 }
 
 // The text of a <si> or <is>: its <t>, or the <t> of each rich-text run, phonetic runs left out.
@@ -208,9 +215,11 @@ ReadSheet WorkbookReader::sheet(std::string_view sheet_name) const {
     if (state == "frozen" || state == "frozenSplit") out.frozen_at = pane.attribute("topLeftCell").value();
     out.autofilter = root.child("autoFilter").attribute("ref").value();
     for (const pugi::xml_node& col : root.child("cols").children("col")) {
-        for (int i = col.attribute("min").as_int(); i <= col.attribute("max").as_int(); ++i) {
-            out.widths[i] = col.attribute("width").as_double();
-        }
+        // A range is clipped to the columns a sheet can have: a damaged file's max="2000000000"
+        // would otherwise fill the map for minutes.
+        const int first = std::max(1, col.attribute("min").as_int());
+        const int last = std::min(MAX_COLUMNS, col.attribute("max").as_int());
+        for (int i = first; i <= last; ++i) out.widths[i] = col.attribute("width").as_double();
     }
     return out;
 }

@@ -22,7 +22,7 @@ rm -rf "$seeds"
 "$tree/tests/fuzz/make_seeds" "$seeds"
 # The repository's own samples join the generated seeds.
 shopt -s nullglob
-cp "$root"/samples/invoices/*.pdf "$seeds/pdf/"
+cp "$root"/samples/invoices/*.pdf "$seeds/prepare_pdf/"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -30,23 +30,21 @@ if ((${#targets[@]} == 0)); then
 fi
 
 # Seed folder of each target.
-seed_of() {
-  case "$1" in
-    fuzz_prepare_pdf) echo "$seeds/pdf" ;;
-    *) echo "$seeds/${1#fuzz_}" ;;
-  esac
-}
+seed_of() { echo "$seeds/${1#fuzz_}"; }
 
 status=0
 for target in "${targets[@]}"; do
   corpus="$tree/corpus/$target"
   artifacts="$tree/artifacts/$target"
   mkdir -p "$corpus" "$artifacts" "$(seed_of "$target")"
+  # Inputs that once broke a module run first, every time.
+  regressions=()
+  [[ -d "$root/tests/fuzz/regressions/${target#fuzz_}" ]] && regressions=("$root/tests/fuzz/regressions/${target#fuzz_}")
   log="$tree/$target.log"
   echo "fuzz: $target for ${seconds}s"
   # One input may take at most 20 s and 1.5 GB; more is a fault, not bad luck.
   if "$tree/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1536 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$(seed_of "$target")" >"$log" 2>&1; then
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$(seed_of "$target")" "${regressions[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz: $target ok, ${runs:-?} runs, corpus $(ls "$corpus" | wc -l) inputs"
   else

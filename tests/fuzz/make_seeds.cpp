@@ -1,15 +1,76 @@
 // Writes the seed corpora of the fuzz targets into the folder given as argument, one
-// sub-folder per target, from the test fixtures' real files: small inputs that reach deep
-// into each reader (the repository's sample files are added by scripts/fuzz.sh).
+// sub-folder per target (named after it, without "fuzz_"), from real files made by the product
+// and the test fixtures: small inputs that reach deep into each reader. The repository's
+// sample files are added by scripts/fuzz.sh.
 
+#include <zip.h>
+
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "common/utf8_path.h"
+#include "excel_out/export_excel.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;
+
+namespace {
+
+void _pdf_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    tt::write_pdf(dir / "a4_two_pages.pdf", tt::a4_pages(2));
+    tt::write_pdf(dir / "scanned_page.pdf", {{595.28, 841.89, "Scan", tt::make_jpeg_bytes(120, 160), false}});
+    tt::write_pdf(dir / "landscape_and_broken.pdf", {{841.89, 595.28, "Wide", {}, false}, {595.28, 841.89, "", {}, true}});
+    tt::write_pdf(dir / "narrow_page.pdf", {{60, 300, "N", {}, false}});
+}
+
+std::string _zip_part(const fs::path& xlsx, const char* name) {
+    int error = 0;
+    zip_t* archive = zip_open(tessavel::path_to_utf8(xlsx).c_str(), ZIP_RDONLY, &error);
+    std::string bytes;
+    if (!archive) return bytes;
+    if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+        char buf[4096];
+        for (zip_int64_t n; (n = zip_fread(file, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+// A real summary workbook, as the file and as its XML parts in the target's split form.
+void _workbook_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    tessavel::parser::InvoiceRecord a;
+    a.file = "a_1.jpg";
+    a.invoice_no = "24442000000012345678";
+    a.date = "2024-05-06";
+    a.buyer = "某某科技有限公司";
+    a.seller = "办公用品商店";
+    a.items = {{"*办公用品*签字笔", "2", 12.5}, {"*纸制品*A4 纸", "1", 30.1}};
+    a.total = 42.6;
+    a.ok = true;
+    tessavel::parser::InvoiceRecord b = a;
+    b.file = "b.jpg";
+    b.items.clear();
+    b.total = 0.1 + 0.2;
+    tessavel::excel_out::export_excel({a, b}, dir / "summary.xlsx");
+
+    const std::array<const char*, 6> parts = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                                              "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+                                              "xl/sharedStrings.xml", "xl/styles.xml"};
+    std::string split;
+    for (const char* part : parts) {
+        if (!split.empty()) split += "\n--part--\n";
+        split += _zip_part(dir / "summary.xlsx", part);
+    }
+    tt::write_bytes(dir / "summary_parts.txt", split);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,12 +78,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    const fs::path pdf = out / "pdf";
-    fs::create_directories(pdf);
-    tt::write_pdf(pdf / "a4_two_pages.pdf", tt::a4_pages(2));
-    tt::write_pdf(pdf / "scanned_page.pdf", {{595.28, 841.89, "Scan", tt::make_jpeg_bytes(120, 160), false}});
-    tt::write_pdf(pdf / "landscape_and_broken.pdf",
-                  {{841.89, 595.28, "Wide", {}, false}, {595.28, 841.89, "", {}, true}});
-    tt::write_pdf(pdf / "narrow_page.pdf", {{60, 300, "N", {}, false}});
+    _pdf_seeds(out / "prepare_pdf");
+    _workbook_seeds(out / "read_workbook");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "common/fixed_names.h"
@@ -40,6 +41,8 @@ struct PageShapeCase {
     double width, height;  // points
     int raster_width, raster_height;  // 0 when the page must be refused
 };
+
+void PrintTo(const PageShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class PageShape : public ::testing::TestWithParam<PageShapeCase> {};
 
@@ -104,6 +107,8 @@ struct LongNameCase {
     int pages;
     int pages_written;  // the page names past it exceed 255 bytes
 };
+
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
 
 class LongName : public ::testing::TestWithParam<LongNameCase> {};
 
