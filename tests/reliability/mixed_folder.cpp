@@ -1,0 +1,34 @@
+#include "tests/reliability/mixed_folder.h"
+
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::testing {
+namespace fs = std::filesystem;
+
+void fill_mixed_folder(const fs::path& folder) {
+    std::vector<TestPage> scanned;
+    for (int i = 0; i < 3; ++i) scanned.push_back({595.28, 841.89, "Scan", make_jpeg_bytes(1240, 1754), false});
+    write_pdf(folder / path_from_utf8("扫描件.pdf"), scanned);
+    write_pdf(folder / "vector.pdf", a4_pages(5));
+    write_bytes(folder / "photo.jpg", make_jpeg_bytes(2000, 1500));
+    write_bytes(folder / "small.jpg", make_jpeg_bytes(64, 48));
+    write_bytes(folder / "large.jpg", make_jpeg_bytes(4000, 3000) + std::string(8 << 20, 'x'));
+}
+
+std::map<std::string, std::string> final_files(const fs::path& work) {
+    std::map<std::string, std::string> files;
+    for (const auto& [rel, state] : snapshot(work)) {
+        const std::string leaf = file_name_utf8(path_from_utf8(rel));
+        if (state.kind != "file" || (leaf.starts_with("_") && leaf.ends_with(".part"))) continue;
+        files[rel] = state.bytes;
+    }
+    return files;
+}
+
+std::vector<std::string> selftest_argv(const fs::path& folder) {
+    return {TESSAVEL_EXE, "--selftest", path_to_utf8(folder)};
+}
+
+}  // namespace tessavel::testing
