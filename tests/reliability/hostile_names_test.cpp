@@ -1,0 +1,74 @@
+// A chosen folder of awkward entries: names with emoji and characters outside the BMP, an
+// empty image, a truncated PNG, a PDF named .jpg, and links to a folder and to a file named
+// like images. Preparation copies what is a file byte for byte under its own name, renders the
+// PDF under its own stem, passes the folder link by, and a second run duplicates nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/fixed_names.h"
+#include "common/utf8_path.h"
+#include "pdf_convert/prepare.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/reliability/work_folder_checks.h"
+
+namespace fs = std::filesystem;
+namespace pc = tessavel::pdf_convert;
+namespace tt = tessavel::testing;
+using tessavel::path_from_utf8;
+
+namespace {
+
+const std::string EMOJI_PDF = "发票😀.pdf";
+const std::string NON_BMP_IMAGE = "𠀀𠀁收据.jpg";  // CJK Extension B, four bytes each in UTF-8
+
+class AwkwardFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path d = dir();
+        tt::write_pdf(d / path_from_utf8(EMOJI_PDF), tt::a4_pages(2));
+        tt::write_bytes(d / path_from_utf8(NON_BMP_IMAGE), tt::make_jpeg_bytes(80, 60));
+        tt::write_bytes(d / "empty.jpg", "");
+        const std::string png = tt::read_bytes(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("空白页.png"));
+        tt::write_bytes(d / "truncated.png", png.substr(0, png.size() / 3));
+        tt::write_bytes(d / "fake.jpg", tt::make_pdf_bytes(tt::a4_pages(1)));
+        fs::create_directory(folder_.path().parent_path() / "elsewhere");
+        fs::create_directory_symlink(folder_.path().parent_path() / "elsewhere", d / "folder.jpg");
+        fs::create_symlink(d / "fake.jpg", d / "link.jpg");
+    }
+    fs::path dir() const { return folder_.path(); }
+    fs::path work() const { return dir() / path_from_utf8(tessavel::WORK_DIR); }
+
+private:
+    tt::TempFolder folder_;
+};
+
+TEST_F(AwkwardFolder, FilesAreCopiedAsTheyAreAndTheFolderLinkIsPassedBy) {
+    const std::vector<std::string> images = {"empty.jpg", "fake.jpg", "link.jpg", "truncated.png", NON_BMP_IMAGE};
+    EXPECT_EQ(pc::scan(dir()).images, images);
+
+    const pc::PrepareResult first = pc::prepare(dir());
+    EXPECT_EQ(first.rendered, 2);
+    EXPECT_EQ(first.copied_images, 5);
+    EXPECT_TRUE(first.failed.empty());
+    for (const std::string& name : images) {
+        const fs::path copy = work() / path_from_utf8(name);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy))) << name << " is not a plain file";
+        EXPECT_EQ(tt::read_bytes(copy), tt::read_bytes(dir() / path_from_utf8(name))) << name;
+    }
+    EXPECT_TRUE(tt::is_complete_jpeg(work() / path_from_utf8("发票😀_1.jpg")));
+    EXPECT_TRUE(tt::is_complete_jpeg(work() / path_from_utf8("发票😀_2.jpg")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(work() / "folder.jpg")));
+
+    const pc::PrepareResult second = pc::prepare(dir());
+    EXPECT_EQ(second.rendered, 0);
+    EXPECT_EQ(second.reused, 2);
+    EXPECT_EQ(second.skipped_images, 5);
+    EXPECT_EQ(tt::names_in(work()).size(), 7u);
+    tt::expect_no_temporary_files(work());
+}
+
+}  // namespace
