@@ -40,11 +40,13 @@ for target in "${targets[@]}"; do
   # Inputs that once broke a module run first, every time.
   regressions=()
   [[ -d "$root/tests/fuzz/regressions/${target#fuzz_}" ]] && regressions=("$root/tests/fuzz/regressions/${target#fuzz_}")
+  dict=()
+  [[ -f "$root/tests/fuzz/dicts/${target#fuzz_}.dict" ]] && dict=(-dict="$root/tests/fuzz/dicts/${target#fuzz_}.dict")
   log="$tree/$target.log"
   echo "fuzz: $target for ${seconds}s"
   # One input may take at most 20 s and 1.5 GB; more is a fault, not bad luck.
   if "$tree/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1536 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$(seed_of "$target")" "${regressions[@]}" >"$log" 2>&1; then
+      -print_final_stats=1 "${dict[@]}" -artifact_prefix="$artifacts/" "$corpus" "$(seed_of "$target")" "${regressions[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz: $target ok, ${runs:-?} runs, corpus $(ls "$corpus" | wc -l) inputs"
   else
