@@ -1,6 +1,10 @@
 #include "tests/reliability/mixed_folder.h"
 
+#include <exception>
+
+#include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "excel_out/workbook_reader.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
@@ -17,12 +21,30 @@ void fill_mixed_folder(const fs::path& folder) {
     write_bytes(folder / "large.jpg", make_jpeg_bytes(4000, 3000) + std::string(8 << 20, 'x'));
 }
 
+namespace {
+
+// A workbook's bytes hold the time it was written; what it says is its sheets and their rows.
+std::string _workbook_content(const fs::path& path) {
+    try {
+        const excel_out::WorkbookReader reader(path);
+        std::string content = "workbook";
+        for (const std::string& name : reader.sheet_names()) {
+            content += " " + name + ":" + std::to_string(reader.last_row_number(name));
+        }
+        return content;
+    } catch (const std::exception& e) {
+        return std::string("unreadable workbook: ") + e.what();
+    }
+}
+
+}  // namespace
+
 std::map<std::string, std::string> final_files(const fs::path& work) {
     std::map<std::string, std::string> files;
     for (const auto& [rel, state] : snapshot(work)) {
         const std::string leaf = file_name_utf8(path_from_utf8(rel));
         if (state.kind != "file" || (leaf.starts_with("_") && leaf.ends_with(".part"))) continue;
-        files[rel] = state.bytes;
+        files[rel] = leaf == OUT_XLSX ? _workbook_content(work / path_from_utf8(rel)) : state.bytes;
     }
     return files;
 }

@@ -12,7 +12,8 @@ namespace tessavel::testing {
 /// Scanned and vector PDF pages to render, small and large images to copy.
 void fill_mixed_folder(const std::filesystem::path& folder);
 
-/// The files under final names below `work`, by UTF-8 path relative to it, with their bytes;
+/// The files under final names below `work`, by UTF-8 path relative to it, with their bytes
+/// (for the workbook: its sheets and their last rows as read back, or why it cannot be read);
 /// temporary names ("_…part") are left out. Empty when `work` does not exist.
 std::map<std::string, std::string> final_files(const std::filesystem::path& work);
 
