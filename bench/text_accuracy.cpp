@@ -1,0 +1,67 @@
+#include "text_accuracy.h"
+
+#include <map>
+
+namespace tessavel::bench {
+
+namespace {
+
+std::u32string _code_points(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+bool _is_space(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x3000 || c == 0x0C;
+}
+
+std::u32string _normalized(const std::string& s) {
+    std::u32string out;
+    for (char32_t c : _code_points(s)) {
+        if (_is_space(c)) continue;
+        if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
+        if (c == 0xFFE5) c = 0xA5;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+Accuracy measure_accuracy(const std::vector<std::string>& known, const std::string& output) {
+    const std::u32string text = _normalized(output);
+    std::map<char32_t, int> available;
+    for (char32_t c : text) ++available[c];
+    std::size_t total = 0;
+    std::size_t matched = 0;
+    std::size_t strings_found = 0;
+    std::size_t strings = 0;
+    for (const std::string& k : known) {
+        const std::u32string want = _normalized(k);
+        if (want.empty()) continue;
+        ++strings;
+        if (text.find(want) != std::u32string::npos) ++strings_found;
+        for (char32_t c : want) {
+            ++total;
+            auto it = available.find(c);
+            if (it != available.end() && it->second > 0) {
+                --it->second;
+                ++matched;
+            }
+        }
+    }
+    Accuracy a;
+    if (total) a.characters = static_cast<double>(matched) / static_cast<double>(total);
+    if (strings) a.key_strings = static_cast<double>(strings_found) / static_cast<double>(strings);
+    return a;
+}
+
+}  // namespace tessavel::bench
