@@ -135,6 +135,7 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model)
     try {
         Ort::SessionOptions options;
         options.DisablePerSessionThreads();
+        options.DisableMemPattern();
         options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
         options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
         state_->session = Ort::Session(*runtime.state().env, bytes.data(), bytes.size(), options);
