@@ -1,12 +1,10 @@
-// tessavel-ocr-bench: per page, model load, detection, recognition and total time and peak
-// memory of the engine with 1 and 2 threads (each run in its own process pinned to as many
-// cores), beside `tesseract -l chi_sim` on the same images, with character accuracy against the
-// page's known text.
+// tessavel-ocr-bench: the engine beside `tesseract -l chi_sim` on the repository's sample pages.
+// For a 200-dpi invoice render and a 4000×3000 photo made from it: model load, detection,
+// recognition and total time and peak memory with 1 and 2 threads, each run in its own process
+// pinned to as many cores. For every sample page: character accuracy and whole strings found,
+// against the page's known texts.
 //
-//   tessavel-ocr-bench [--side N] [--classifier] PAGE.jpg KNOWN.txt [PAGE.jpg KNOWN.txt ...]
-//
-// KNOWN.txt holds the page's known strings, one a line. Each page is measured as it is (a
-// 200-dpi render) and as a 4000×3000 photo variant made from it.
+//   tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--quick]
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -33,6 +31,7 @@
 #include "ocr/text_detector.h"
 #include "ocr/text_recognizer.h"
 #include "photo_variant.h"
+#include "sample_pages.h"
 #include "text_accuracy.h"
 
 namespace {
@@ -104,14 +103,6 @@ ChildResult _in_child(int cores, const std::function<void(std::ostream&)>& work)
     return result;
 }
 
-ocr::EngineOptions _options(int threads, int side, bool classifier) {
-    ocr::EngineOptions options;
-    options.threads = threads;
-    if (side > 0) options.det_side_limit = side;
-    options.use_angle_classifier = classifier;
-    return options;
-}
-
 // Engine end to end: load, then REPEATS recognitions (median).
 ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& options) {
     return _in_child(options.threads, [&](std::ostream& out) {
@@ -175,68 +166,122 @@ ChildResult _tesseract_run(const std::string& image, int threads) {
     });
 }
 
-std::vector<std::string> _read_lines(const std::string& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
+struct Options {
+    int side = 0;
+    int min_width = 0;
+    bool classifier = false;
+    bool quick = false;
+};
+
+ocr::EngineOptions _engine_options(int threads, const Options& o) {
+    ocr::EngineOptions options;
+    options.threads = threads;
+    if (o.side > 0) options.det_side_limit = o.side;
+    if (o.min_width > 0) options.rec_min_width = o.min_width;
+    options.use_angle_classifier = o.classifier;
+    return options;
 }
 
-void _measure(const std::string& label, const std::string& image, const std::vector<std::string>& known, int side,
-              bool classifier) {
+void _print_accuracy(const char* engine, int threads, double ms, double peak, const bench::Accuracy& a) {
+    std::printf("  %-10s %2d thr %7.0f ms %6.0f MB  chars %5.1f%%  strings %5.1f%%  \"*\" %d/%d  \",\" %d/%d\n", engine,
+                threads, ms, peak, 100 * a.characters, 100 * a.key_strings, a.star_found, a.star_strings, a.comma_found,
+                a.comma_strings);
+}
+
+void _time_stages(const std::string& label, const std::string& image, const Options& o) {
     const cv::Mat probe = cv::imread(image);
-    std::printf("\n%s: %s (%dx%d)\n", label.c_str(), image.c_str(), probe.cols, probe.rows);
-    std::printf("  %-10s %7s %7s %7s %7s %7s %7s %7s %7s %6s %6s\n", "engine", "threads", "load", "decode", "detect",
-                "recog", "first", "total", "peakMB", "chars", "keys");
+    std::printf("\n%s (%dx%d): times in ms, median of %d\n", label.c_str(), probe.cols, probe.rows, REPEATS);
+    std::printf("  threads   load  decode  detect   recog   first   total  peakMB  boxes\n");
     for (int threads : {1, 2}) {
-        const auto options = _options(threads, side, classifier);
+        const auto options = _engine_options(threads, o);
         const ChildResult run = _engine_run(image, options);
         const ChildResult stages = _stage_run(image, options);
-        if (!run.ok || !stages.ok || run.numbers.size() < 3 || stages.numbers.size() < 3) continue;
-        const auto acc = bench::measure_accuracy(known, run.text);
-        std::printf("  %-10s %7d %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %5.1f%% %5.1f%%\n", "pp-ocrv4", threads,
-                    run.numbers[0], stages.numbers[0], stages.numbers[1], stages.numbers[2], run.numbers[1],
-                    run.numbers[2], run.peak_mb, 100 * acc.characters, 100 * acc.key_strings);
+        if (run.numbers.size() < 3 || stages.numbers.size() < 4) continue;
+        std::printf("  %7d %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f\n", threads, run.numbers[0],
+                    stages.numbers[0], stages.numbers[1], stages.numbers[2], run.numbers[1], run.numbers[2],
+                    run.peak_mb, stages.numbers[3]);
     }
-    for (int threads : {1, 2}) {
-        const ChildResult run = _tesseract_run(image, threads);
-        if (!run.ok || run.numbers.empty()) continue;
-        const auto acc = bench::measure_accuracy(known, run.text);
-        std::printf("  %-10s %7d %7s %7s %7s %7s %7s %7.0f %7s %5.1f%% %5.1f%%\n", "tesseract", threads, "-", "-", "-",
-                    "-", "-", run.numbers[0], "-", 100 * acc.characters, 100 * acc.key_strings);
+}
+
+bench::Accuracy _sum(const std::vector<bench::Accuracy>& all) {
+    bench::Accuracy s;
+    for (const auto& a : all) {
+        s.characters += a.characters / static_cast<double>(all.size());
+        s.key_strings += a.key_strings / static_cast<double>(all.size());
+        s.star_strings += a.star_strings;
+        s.star_found += a.star_found;
+        s.comma_strings += a.comma_strings;
+        s.comma_found += a.comma_found;
+    }
+    return s;
+}
+
+void _compare(const std::string& label, const std::string& image, const std::vector<std::string>& known,
+              const Options& o, std::vector<bench::Accuracy>& ours, std::vector<bench::Accuracy>& theirs) {
+    std::printf("\n%s\n", label.c_str());
+    const ChildResult run = _engine_run(image, _engine_options(2, o));
+    if (run.numbers.size() >= 3) {
+        ours.push_back(bench::measure_accuracy(known, run.text));
+        _print_accuracy("pp-ocrv4", 2, run.numbers[2], run.peak_mb, ours.back());
+    }
+    if (o.quick) return;
+    const ChildResult tess = _tesseract_run(image, 2);
+    if (!tess.numbers.empty()) {
+        theirs.push_back(bench::measure_accuracy(known, tess.text));
+        _print_accuracy("tesseract", 2, tess.numbers[0], tess.peak_mb, theirs.back());
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int side = 0;
-    bool classifier = false;
-    std::vector<std::string> args;
+    Options o;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--side") == 0 && i + 1 < argc) {
-            side = std::atoi(argv[++i]);
+            o.side = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--min-width") == 0 && i + 1 < argc) {
+            o.min_width = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--classifier") == 0) {
-            classifier = true;
+            o.classifier = true;
+        } else if (std::strcmp(argv[i], "--quick") == 0) {
+            o.quick = true;
         } else {
-            args.push_back(argv[i]);
+            std::fprintf(stderr, "usage: tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--quick]\n");
+            return 2;
         }
     }
-    if (args.empty() || args.size() % 2 != 0) {
-        std::fprintf(stderr, "usage: tessavel-ocr-bench [--side N] [--classifier] PAGE.jpg KNOWN.txt ...\n");
-        return 2;
+    const auto work = std::filesystem::temp_directory_path() / "tessavel-ocr-bench";
+    const auto pages = ocr::testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
+    std::printf("physical cores: %d; det side limit %d\n", ocr::physical_core_count(),
+                _engine_options(1, o).det_side_limit);
+
+    const ocr::testing::SamplePage* render = nullptr;
+    for (const auto& p : pages) {
+        if (!p.pdf.empty() && !render) render = &p;
     }
-    std::printf("physical cores: %d; times in ms (median of %d; 'first' is the first call)\n",
-                ocr::physical_core_count(), REPEATS);
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::vector<std::string> known = _read_lines(args[i + 1]);
-        _measure("A4 render", args[i], known, side, classifier);
-        const std::string photo = "/tmp/tessavel-bench-photo.jpg";
-        cv::imwrite(photo, tessavel::ocr::testing::make_photo_variant(cv::imread(args[i])), {cv::IMWRITE_JPEG_QUALITY, 88});
-        _measure("photo 4000x3000", photo, known, side, classifier);
-        std::remove(photo.c_str());
+    std::vector<std::pair<std::string, std::vector<std::string>>> photos;
+    if (render) {
+        const std::string photo = path_to_utf8(work / "photo_4000x3000.jpg");
+        cv::imwrite(photo, ocr::testing::make_photo_variant(cv::imread(path_to_utf8(render->image))),
+                    {cv::IMWRITE_JPEG_QUALITY, 88});
+        const std::string turned = path_to_utf8(work / "photo_4000x3000_turned.jpg");
+        ocr::testing::PhotoParams params;
+        params.tilt_degrees = -1.5;
+        params.quarter_turns = 1;
+        cv::imwrite(turned, ocr::testing::make_photo_variant(cv::imread(path_to_utf8(render->image)), params),
+                    {cv::IMWRITE_JPEG_QUALITY, 88});
+        if (!o.quick) {
+            _time_stages("200-dpi render " + render->name, path_to_utf8(render->image), o);
+            _time_stages("photo made from it", photo, o);
+        }
+        photos = {{photo, render->texts}, {turned, render->texts}};
     }
+
+    std::vector<bench::Accuracy> ours, theirs;
+    for (const auto& p : pages) _compare(p.name, path_to_utf8(p.image), p.texts, o, ours, theirs);
+    for (const auto& [photo, texts] : photos) _compare(photo, photo, texts, o, ours, theirs);
+    std::printf("\nmean over %zu pages\n", ours.size());
+    _print_accuracy("pp-ocrv4", 2, 0, 0, _sum(ours));
+    if (!theirs.empty()) _print_accuracy("tesseract", 2, 0, 0, _sum(theirs));
     return 0;
 }

@@ -44,11 +44,21 @@ Accuracy measure_accuracy(const std::vector<std::string>& known, const std::stri
     std::size_t matched = 0;
     std::size_t strings_found = 0;
     std::size_t strings = 0;
+    Accuracy a;
     for (const std::string& k : known) {
         const std::u32string want = _normalized(k);
         if (want.empty()) continue;
         ++strings;
-        if (text.find(want) != std::u32string::npos) ++strings_found;
+        const bool found = text.find(want) != std::u32string::npos;
+        if (found) ++strings_found;
+        if (want.find(U'*') != std::u32string::npos) {
+            ++a.star_strings;
+            a.star_found += found;
+        }
+        if (want.find(U',') != std::u32string::npos) {
+            ++a.comma_strings;
+            a.comma_found += found;
+        }
         for (char32_t c : want) {
             ++total;
             auto it = available.find(c);
@@ -58,7 +68,6 @@ Accuracy measure_accuracy(const std::vector<std::string>& known, const std::stri
             }
         }
     }
-    Accuracy a;
     if (total) a.characters = static_cast<double>(matched) / static_cast<double>(total);
     if (strings) a.key_strings = static_cast<double>(strings_found) / static_cast<double>(strings);
     return a;

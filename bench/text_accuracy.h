@@ -9,6 +9,9 @@ namespace tessavel::bench {
 struct Accuracy {
     double characters = 0;   ///< share of the known characters present in the output (as a multiset)
     double key_strings = 0;  ///< share of the known strings found whole in the output
+    /// Known strings holding a "*" (item names) or a thousands comma, and how many were found.
+    int star_strings = 0, star_found = 0;
+    int comma_strings = 0, comma_found = 0;
 };
 
 /// Whitespace is ignored on both sides and full-width ASCII forms count as their ASCII

@@ -1,0 +1,78 @@
+#include "sample_pages.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "common/utf8_path.h"
+
+namespace tessavel::ocr::testing {
+
+namespace {
+
+std::string _quoted(const std::filesystem::path& p) {
+    return "'" + path_to_utf8(p) + "'";
+}
+
+void _run(const std::string& command) {
+    if (std::system((command + " 2>/dev/null").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+}  // namespace
+
+std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_dir,
+                                          const std::filesystem::path& render_dir) {
+    std::ifstream in(samples_dir / "expected.json");
+    if (!in) throw std::runtime_error("no expected.json in " + path_to_utf8(samples_dir));
+    const nlohmann::json expected = nlohmann::json::parse(in);
+    std::filesystem::create_directories(render_dir);
+    std::vector<SamplePage> pages;
+    for (const auto& [name, page] : expected.at("pages").items()) {
+        if (!page.contains("texts") || page["texts"].empty()) continue;
+        SamplePage sample;
+        sample.name = name;
+        sample.texts = page["texts"].get<std::vector<std::string>>();
+        sample.page_number = page.value("page", 1);
+        const auto source = samples_dir / "invoices" / path_from_utf8(page.at("source").get<std::string>());
+        if (source.extension() == ".pdf") {
+            sample.pdf = source;
+            sample.image = render_dir / path_from_utf8(name);
+            if (!std::filesystem::exists(sample.image)) {
+                _run("mutool draw -q -r " + std::to_string(static_cast<int>(RENDER_DPI)) + " -o " +
+                     _quoted(sample.image) + " " + _quoted(source) + " " + std::to_string(sample.page_number));
+            }
+        } else {
+            sample.image = source;
+        }
+        pages.push_back(std::move(sample));
+    }
+    return pages;
+}
+
+std::vector<LayerLine> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
+    const auto xml_file = std::filesystem::temp_directory_path() / "tessavel_stext.xml";
+    _run("mutool draw -q -F stext -o " + _quoted(xml_file) + " " + _quoted(pdf) + " " + std::to_string(page_number));
+    pugi::xml_document doc;
+    if (!doc.load_file(xml_file.c_str())) throw std::runtime_error("unreadable text layer of " + path_to_utf8(pdf));
+    std::filesystem::remove(xml_file);
+    const double scale = RENDER_DPI / 72.0;
+    std::vector<LayerLine> lines;
+    for (const pugi::xpath_node& node : doc.select_nodes("//line")) {
+        LayerLine line{};
+        std::istringstream bbox(node.node().attribute("bbox").value());
+        bbox >> line.left >> line.top >> line.right >> line.bottom;
+        line.left *= scale;
+        line.top *= scale;
+        line.right *= scale;
+        line.bottom *= scale;
+        for (const pugi::xpath_node& c : node.node().select_nodes(".//char")) line.text += c.node().attribute("c").value();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace tessavel::ocr::testing
