@@ -182,7 +182,7 @@ ocr::EngineOptions _engine_options(int threads, const Options& o) {
     return options;
 }
 
-void _print_accuracy(const char* engine, int threads, double ms, double peak, const bench::Accuracy& a) {
+void _print_accuracy(const char* engine, int threads, double ms, double peak, const ocr::testing::Accuracy& a) {
     std::printf("  %-10s %2d thr %7.0f ms %6.0f MB  chars %5.1f%%  strings %5.1f%%  \"*\" %d/%d  \",\" %d/%d\n", engine,
                 threads, ms, peak, 100 * a.characters, 100 * a.key_strings, a.star_found, a.star_strings, a.comma_found,
                 a.comma_strings);
@@ -203,8 +203,8 @@ void _time_stages(const std::string& label, const std::string& image, const Opti
     }
 }
 
-bench::Accuracy _sum(const std::vector<bench::Accuracy>& all) {
-    bench::Accuracy s;
+ocr::testing::Accuracy _sum(const std::vector<ocr::testing::Accuracy>& all) {
+    ocr::testing::Accuracy s;
     for (const auto& a : all) {
         s.characters += a.characters / static_cast<double>(all.size());
         s.key_strings += a.key_strings / static_cast<double>(all.size());
@@ -217,17 +217,17 @@ bench::Accuracy _sum(const std::vector<bench::Accuracy>& all) {
 }
 
 void _compare(const std::string& label, const std::string& image, const std::vector<std::string>& known,
-              const Options& o, std::vector<bench::Accuracy>& ours, std::vector<bench::Accuracy>& theirs) {
+              const Options& o, std::vector<ocr::testing::Accuracy>& ours, std::vector<ocr::testing::Accuracy>& theirs) {
     std::printf("\n%s\n", label.c_str());
     const ChildResult run = _engine_run(image, _engine_options(2, o));
     if (run.numbers.size() >= 3) {
-        ours.push_back(bench::measure_accuracy(known, run.text));
+        ours.push_back(ocr::testing::measure_accuracy(known, run.text));
         _print_accuracy("pp-ocrv4", 2, run.numbers[2], run.peak_mb, ours.back());
     }
     if (o.quick) return;
     const ChildResult tess = _tesseract_run(image, 2);
     if (!tess.numbers.empty()) {
-        theirs.push_back(bench::measure_accuracy(known, tess.text));
+        theirs.push_back(ocr::testing::measure_accuracy(known, tess.text));
         _print_accuracy("tesseract", 2, tess.numbers[0], tess.peak_mb, theirs.back());
     }
 }
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
         photos = {{photo, render->texts}, {turned, render->texts}};
     }
 
-    std::vector<bench::Accuracy> ours, theirs;
+    std::vector<ocr::testing::Accuracy> ours, theirs;
     for (const auto& p : pages) _compare(p.name, path_to_utf8(p.image), p.texts, o, ours, theirs);
     for (const auto& [photo, texts] : photos) _compare(photo, photo, texts, o, ours, theirs);
     std::printf("\nmean over %zu pages\n", ours.size());

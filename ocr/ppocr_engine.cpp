@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/angle_classifier.h"
+#include "ocr/cjk_punctuation.h"
 #include "ocr/cpu_cores.h"
 #include "ocr/image_loader.h"
 #include "ocr/page_layout.h"
@@ -81,7 +82,7 @@ cv::Mat _half_turn(const cv::Mat& image) {
 Detection _detection(const Quad& quad, RecognizedText text) {
     Detection d;
     for (const cv::Point2f& p : quad) d.box.push_back({p.x, p.y});
-    d.text = std::move(text.text);
+    d.text = cjk_punctuation(text.text);
     d.score = text.score;
     return d;
 }

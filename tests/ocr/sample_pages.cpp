@@ -1,5 +1,8 @@
 #include "sample_pages.h"
 
+#include "code_points.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,26 +56,55 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
     return pages;
 }
 
-std::vector<LayerLine> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
+std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
     const auto xml_file = std::filesystem::temp_directory_path() / "tessavel_stext.xml";
     _run("mutool draw -q -F stext -o " + _quoted(xml_file) + " " + _quoted(pdf) + " " + std::to_string(page_number));
     pugi::xml_document doc;
     if (!doc.load_file(xml_file.c_str())) throw std::runtime_error("unreadable text layer of " + path_to_utf8(pdf));
     std::filesystem::remove(xml_file);
     const double scale = RENDER_DPI / 72.0;
-    std::vector<LayerLine> lines;
-    for (const pugi::xpath_node& node : doc.select_nodes("//line")) {
-        LayerLine line{};
-        std::istringstream bbox(node.node().attribute("bbox").value());
-        bbox >> line.left >> line.top >> line.right >> line.bottom;
-        line.left *= scale;
-        line.top *= scale;
-        line.right *= scale;
-        line.bottom *= scale;
-        for (const pugi::xpath_node& c : node.node().select_nodes(".//char")) line.text += c.node().attribute("c").value();
-        lines.push_back(std::move(line));
+    std::vector<std::vector<LayerChar>> lines;
+    for (const pugi::xpath_node& line : doc.select_nodes("//line")) {
+        std::vector<LayerChar> chars;
+        for (const pugi::xpath_node& c : line.node().select_nodes(".//char")) {
+            const std::u32string code = code_points(c.node().attribute("c").value());
+            if (code.empty()) continue;
+            std::istringstream quad(c.node().attribute("quad").value());
+            double x[4], y[4];
+            for (int k = 0; k < 4; ++k) quad >> x[k] >> y[k];
+            chars.push_back({code[0], {*std::min_element(x, x + 4) * scale, *std::min_element(y, y + 4) * scale,
+                                       *std::max_element(x, x + 4) * scale, *std::max_element(y, y + 4) * scale}});
+        }
+        lines.push_back(std::move(chars));
     }
     return lines;
+}
+
+std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>& lines, const std::string& text) {
+    std::u32string want;
+    for (char32_t c : code_points(text)) {
+        if (!is_layout_space(c)) want.push_back(c);
+    }
+    for (const auto& line : lines) {
+        std::vector<const LayerChar*> kept;
+        std::u32string have;
+        for (const LayerChar& c : line) {
+            if (is_layout_space(c.c)) continue;
+            kept.push_back(&c);
+            have.push_back(c.c);
+        }
+        const std::size_t at = have.find(want);
+        if (at == std::u32string::npos || want.empty()) continue;
+        PixelBox box = kept[at]->box;
+        for (std::size_t i = at; i < at + want.size(); ++i) {
+            box.left = std::min(box.left, kept[i]->box.left);
+            box.top = std::min(box.top, kept[i]->box.top);
+            box.right = std::max(box.right, kept[i]->box.right);
+            box.bottom = std::max(box.bottom, kept[i]->box.bottom);
+        }
+        return box;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tessavel::ocr::testing

@@ -4,6 +4,7 @@
 // printed on it, and for PDF pages the positions of the text layer's lines.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,22 @@ struct SamplePage {
 std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_dir,
                                           const std::filesystem::path& render_dir);
 
-/// One line of a PDF page's text layer, its box in pixels of the 200-dpi render.
-struct LayerLine {
-    std::string text;
-    double left, top, right, bottom;
+/// A box in pixels of the 200-dpi render.
+struct PixelBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-std::vector<LayerLine> pdf_text_lines(const std::filesystem::path& pdf, int page_number);
+/// One character of a PDF page's text layer.
+struct LayerChar {
+    char32_t c;
+    PixelBox box;
+};
+
+/// The characters of a PDF page's text layer, line by line.
+std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& pdf, int page_number);
+
+/// Where `text` (UTF-8; spaces ignored) is printed: the union of its characters' boxes in the
+/// first line holding it, if any does.
+std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>& lines, const std::string& text);
 
 }  // namespace tessavel::ocr::testing

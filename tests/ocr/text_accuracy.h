@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tessavel::bench {
+namespace tessavel::ocr::testing {
 
 struct Accuracy {
     double characters = 0;   ///< share of the known characters present in the output (as a multiset)
@@ -18,4 +18,4 @@ struct Accuracy {
 /// originals, so that layout and the two yen signs do not count as errors.
 Accuracy measure_accuracy(const std::vector<std::string>& known, const std::string& output);
 
-}  // namespace tessavel::bench
+}  // namespace tessavel::ocr::testing

@@ -1,32 +1,17 @@
 #include "text_accuracy.h"
 
+#include "code_points.h"
+
 #include <map>
 
-namespace tessavel::bench {
+namespace tessavel::ocr::testing {
 
 namespace {
 
-std::u32string _code_points(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(c);
-        i += n;
-    }
-    return out;
-}
-
-bool _is_space(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x3000 || c == 0x0C;
-}
-
 std::u32string _normalized(const std::string& s) {
     std::u32string out;
-    for (char32_t c : _code_points(s)) {
-        if (_is_space(c)) continue;
+    for (char32_t c : code_points(s)) {
+        if (is_layout_space(c)) continue;
         if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
         if (c == 0xFFE5) c = 0xA5;
         out.push_back(c);
@@ -73,4 +58,4 @@ Accuracy measure_accuracy(const std::vector<std::string>& known, const std::stri
     return a;
 }
 
-}  // namespace tessavel::bench
+}  // namespace tessavel::ocr::testing
