@@ -278,7 +278,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<ocr::testing::Accuracy> ours, theirs;
-    for (const auto& p : pages) _compare(p.name, path_to_utf8(p.image), p.texts, o, ours, theirs);
+    for (const auto& p : pages) {
+        if (!p.texts.empty()) _compare(p.name, path_to_utf8(p.image), p.texts, o, ours, theirs);
+    }
     for (const auto& [photo, texts] : photos) _compare(photo, photo, texts, o, ours, theirs);
     std::printf("\nmean over %zu pages\n", ours.size());
     _print_accuracy("pp-ocrv4", 2, 0, 0, _sum(ours));

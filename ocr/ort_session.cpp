@@ -115,6 +115,8 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads)
         Ort::ThreadingOptions pool;
         pool.SetGlobalIntraOpNumThreads(threads);
         pool.SetGlobalInterOpNumThreads(1);
+        // Idle workers sleep instead of spinning: the user's machine is doing other work too.
+        pool.SetGlobalSpinControl(0);
         state_->env.emplace(pool, ORT_LOGGING_LEVEL_ERROR, "tessavel");
     } catch (const Ort::Exception& e) {
         throw OcrError("OCR 运行库初始化失败", e.what());

@@ -35,10 +35,9 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
     std::filesystem::create_directories(render_dir);
     std::vector<SamplePage> pages;
     for (const auto& [name, page] : expected.at("pages").items()) {
-        if (!page.contains("texts") || page["texts"].empty()) continue;
         SamplePage sample;
         sample.name = name;
-        sample.texts = page["texts"].get<std::vector<std::string>>();
+        if (page.contains("texts")) sample.texts = page["texts"].get<std::vector<std::string>>();
         sample.page_number = page.value("page", 1);
         const auto source = samples_dir / "invoices" / path_from_utf8(page.at("source").get<std::string>());
         if (source.extension() == ".pdf") {
@@ -80,10 +79,15 @@ std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& 
     return lines;
 }
 
+// The two yen signs are one sign to every reader of the page.
+static char32_t _comparable(char32_t c) {
+    return c == 0xFFE5 ? 0xA5 : c;
+}
+
 std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>& lines, const std::string& text) {
     std::u32string want;
     for (char32_t c : code_points(text)) {
-        if (!is_layout_space(c)) want.push_back(c);
+        if (!is_layout_space(c)) want.push_back(_comparable(c));
     }
     for (const auto& line : lines) {
         std::vector<const LayerChar*> kept;
@@ -91,7 +95,7 @@ std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>&
         for (const LayerChar& c : line) {
             if (is_layout_space(c.c)) continue;
             kept.push_back(&c);
-            have.push_back(c.c);
+            have.push_back(_comparable(c.c));
         }
         const std::size_t at = have.find(want);
         if (at == std::u32string::npos || want.empty()) continue;

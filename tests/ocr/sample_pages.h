@@ -20,7 +20,7 @@ struct SamplePage {
     int page_number = 1;
 };
 
-/// All pages of samples/expected.json that have texts. PDF pages are rendered into `render_dir`
+/// All pages of samples/expected.json (a blank page has no texts). PDF pages are rendered into `render_dir`
 /// (created when missing). Throws std::runtime_error when the samples or mutool are missing.
 std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_dir,
                                           const std::filesystem::path& render_dir);
