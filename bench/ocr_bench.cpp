@@ -126,7 +126,7 @@ ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& opti
 ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& options) {
     return _in_child(options.threads, [&](std::ostream& out) {
         ocr::OrtRuntime runtime(options.runtime_library, options.threads);
-        ocr::TextDetector detector(runtime, options.model_dir / "ch_PP-OCRv4_det_infer.onnx", options.det_side_limit);
+        ocr::TextDetector detector(runtime, options.model_dir / "ch_PP-OCRv4_det_infer.onnx");
         ocr::TextRecognizer recognizer(runtime, options.model_dir / "ch_PP-OCRv4_rec_infer.onnx",
                                        ocr::CtcDecoder::load(options.model_dir / "ppocr_keys_v1.txt"),
                                        {options.rec_height, options.rec_min_width, options.rec_max_width, options.rec_batch});
@@ -138,7 +138,7 @@ ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& optio
         std::size_t boxes = 0;
         for (int i = 0; i < REPEATS; ++i) {
             auto start = Clock::now();
-            const auto found = detector.detect(page);
+            const auto found = detector.detect(page, options.det_side_limit);
             det.push_back(_ms(start));
             start = Clock::now();
             std::vector<cv::Mat> crops;

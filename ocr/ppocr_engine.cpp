@@ -29,6 +29,9 @@ constexpr const char* REC_MODEL = "ch_PP-OCRv4_rec_infer.onnx";
 constexpr const char* CLS_MODEL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
 constexpr const char* KEY_FILE = "ppocr_keys_v1.txt";
 
+// Images larger than the detection limit (photos) are first surveyed at this size: enough to
+// see how the page lies before it is read at full size.
+constexpr int SURVEY_SIDE = 1024;
 // Beyond this the tilt is not a skewed scan but text set at an angle; left alone.
 constexpr double MAX_SKEW_DEGREES = 20.0;
 // Upside-down pages are tested on a sample of the widest lines, and only when these read
@@ -92,7 +95,7 @@ public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
           runtime_(options_.runtime_library, options_.threads),
-          detector_(runtime_, options_.model_dir / DET_MODEL, options_.det_side_limit),
+          detector_(runtime_, options_.model_dir / DET_MODEL),
           recognizer_(runtime_, options_.model_dir / REC_MODEL, CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
                                        options_.rec_batch}) {
@@ -110,25 +113,32 @@ private:
     }
 
     std::vector<Detection> _read_page(cv::Mat page) {
-        std::vector<ScoredQuad> boxes = detector_.detect(page);
+        const bool survey = std::max(page.cols, page.rows) > options_.det_side_limit;
+        const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
+        std::vector<ScoredQuad> boxes = detector_.detect(page, first_side);
         if (boxes.empty()) return {};
+        bool moved = false;
         if (is_sideways(_quads(boxes))) {
             cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
-            boxes = detector_.detect(page);
+            boxes = detector_.detect(page, first_side);
+            moved = true;
         }
         const std::optional<double> skew = skew_degrees(_quads(boxes));
         if (skew && std::abs(*skew) >= options_.min_skew_degrees && std::abs(*skew) <= MAX_SKEW_DEGREES) {
             page = rotate_page(page, *skew);
-            boxes = detector_.detect(page);
+            moved = true;
         }
+        if (survey || moved) boxes = detector_.detect(page, options_.det_side_limit);
+
         std::vector<Quad> quads = _quads(boxes);
         std::vector<cv::Mat> crops = _crops(page, quads);
-        std::vector<RecognizedText> texts = recognizer_.recognize(crops);
-        if (_is_upside_down(crops, texts, quads)) {
+        std::vector<std::optional<RecognizedText>> known(crops.size());
+        if (_is_upside_down(crops, quads, known)) {
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
-            texts = recognizer_.recognize(crops);
+            known.assign(crops.size(), std::nullopt);
         }
+        std::vector<RecognizedText> texts = _recognize_rest(crops, known);
         if (classifier_) _reread_flipped_lines(crops, texts);
 
         std::vector<Detection> detections;
@@ -140,6 +150,23 @@ private:
         return detections;
     }
 
+    // Reads the crops whose text is not known yet.
+    std::vector<RecognizedText> _recognize_rest(const std::vector<cv::Mat>& crops,
+                                                std::vector<std::optional<RecognizedText>>& known) {
+        std::vector<std::size_t> missing;
+        std::vector<cv::Mat> todo;
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (known[i]) continue;
+            missing.push_back(i);
+            todo.push_back(crops[i]);
+        }
+        std::vector<RecognizedText> read = recognizer_.recognize(todo);
+        for (std::size_t k = 0; k < missing.size(); ++k) known[missing[k]] = std::move(read[k]);
+        std::vector<RecognizedText> texts;
+        for (auto& t : known) texts.push_back(std::move(*t));
+        return texts;
+    }
+
     static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
         std::vector<cv::Mat> crops;
         crops.reserve(quads.size());
@@ -147,16 +174,20 @@ private:
         return crops;
     }
 
-    bool _is_upside_down(const std::vector<cv::Mat>& crops, const std::vector<RecognizedText>& texts,
-                         const std::vector<Quad>& quads) {
+    // Reads a sample of the widest lines (kept in `known`); when they read poorly, tries them
+    // turned by half a turn.
+    bool _is_upside_down(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
+                         std::vector<std::optional<RecognizedText>>& known) {
         const std::vector<std::size_t> sample = _widest(quads, ORIENTATION_SAMPLE);
-        std::vector<RecognizedText> upright;
+        std::vector<cv::Mat> upright;
         std::vector<cv::Mat> turned;
         for (std::size_t i : sample) {
-            upright.push_back(texts[i]);
+            upright.push_back(crops[i]);
             turned.push_back(_half_turn(crops[i]));
         }
-        const float upright_score = _mean_score(upright);
+        std::vector<RecognizedText> read = recognizer_.recognize(upright);
+        const float upright_score = _mean_score(read);
+        for (std::size_t k = 0; k < sample.size(); ++k) known[sample[k]] = std::move(read[k]);
         if (upright_score >= UPRIGHT_SCORE) return false;
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
     }

@@ -26,11 +26,10 @@ cv::Size detector_input_size(cv::Size image, int side_limit) {
     return {_round32(image.width * scale), _round32(image.height * scale)};
 }
 
-TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, int side_limit)
-    : session_(runtime, model), side_limit_(side_limit) {}
+TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model) : session_(runtime, model) {}
 
-std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image) {
-    const cv::Size input_size = detector_input_size(image.size(), side_limit_);
+std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limit) {
+    const cv::Size input_size = detector_input_size(image.size(), side_limit);
     cv::Mat resized;
     cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
     Tensor input;

@@ -13,14 +13,14 @@ namespace tessavel::ocr {
 
 class TextDetector {
 public:
-    TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, int side_limit);
+    TextDetector(OrtRuntime& runtime, const std::filesystem::path& model);
 
-    /// Boxes of a BGR image, in its pixels; unordered.
-    std::vector<ScoredQuad> detect(const cv::Mat& image);
+    /// Boxes of a BGR image, in its pixels, unordered; the network sees the image with its
+    /// longer side at most `side_limit`.
+    std::vector<ScoredQuad> detect(const cv::Mat& image, int side_limit);
 
 private:
     OrtSession session_;
-    int side_limit_;
     DbParams params_;
 };
 
