@@ -259,29 +259,34 @@ int main(int argc, char** argv) {
     for (const auto& p : pages) {
         if (!p.pdf.empty() && !render) render = &p;
     }
-    std::vector<std::pair<std::string, std::vector<std::string>>> photos;
+    std::vector<std::pair<std::string, std::vector<std::string>>> extra;
     if (render) {
+        // The e-invoice as printed on A4 (210 × 297 mm at 200 dpi), and photos of that sheet.
+        const cv::Mat invoice = cv::imread(path_to_utf8(render->image));
+        cv::Mat a4(2339, 1654, CV_8UC3, cv::Scalar(255, 255, 255));
+        invoice(cv::Rect(0, 0, std::min(invoice.cols, a4.cols), std::min(invoice.rows, a4.rows)))
+            .copyTo(a4(cv::Rect(0, 0, std::min(invoice.cols, a4.cols), std::min(invoice.rows, a4.rows))));
+        const std::string a4_file = path_to_utf8(work / "a4_200dpi.jpg");
+        cv::imwrite(a4_file, a4, {cv::IMWRITE_JPEG_QUALITY, 90});
         const std::string photo = path_to_utf8(work / "photo_4000x3000.jpg");
-        cv::imwrite(photo, ocr::testing::make_photo_variant(cv::imread(path_to_utf8(render->image))),
-                    {cv::IMWRITE_JPEG_QUALITY, 88});
+        cv::imwrite(photo, ocr::testing::make_photo_variant(a4), {cv::IMWRITE_JPEG_QUALITY, 88});
         const std::string turned = path_to_utf8(work / "photo_4000x3000_turned.jpg");
         ocr::testing::PhotoParams params;
         params.tilt_degrees = -1.5;
         params.quarter_turns = 1;
-        cv::imwrite(turned, ocr::testing::make_photo_variant(cv::imread(path_to_utf8(render->image)), params),
-                    {cv::IMWRITE_JPEG_QUALITY, 88});
+        cv::imwrite(turned, ocr::testing::make_photo_variant(a4, params), {cv::IMWRITE_JPEG_QUALITY, 88});
         if (!o.quick) {
-            _time_stages("200-dpi render " + render->name, path_to_utf8(render->image), o);
-            _time_stages("photo made from it", photo, o);
+            _time_stages("200-dpi A4 render of " + render->name, a4_file, o);
+            _time_stages("4000x3000 photo of that sheet", photo, o);
         }
-        photos = {{photo, render->texts}, {turned, render->texts}};
+        extra = {{a4_file, render->texts}, {photo, render->texts}, {turned, render->texts}};
     }
 
     std::vector<ocr::testing::Accuracy> ours, theirs;
     for (const auto& p : pages) {
         if (!p.texts.empty()) _compare(p.name, path_to_utf8(p.image), p.texts, o, ours, theirs);
     }
-    for (const auto& [photo, texts] : photos) _compare(photo, photo, texts, o, ours, theirs);
+    for (const auto& [file, texts] : extra) _compare(file, file, texts, o, ours, theirs);
     std::printf("\nmean over %zu pages\n", ours.size());
     _print_accuracy("pp-ocrv4", 2, 0, 0, _sum(ours));
     if (!theirs.empty()) _print_accuracy("tesseract", 2, 0, 0, _sum(theirs));

@@ -9,7 +9,7 @@
 namespace tessavel::ocr {
 
 /// Loads the runtime library and the models. Throws OcrError naming the file that is missing
-/// or unusable.
+/// or unusable. The engine serves one call at a time, on the thread that uses it.
 std::unique_ptr<OcrEngine> create_engine(const EngineOptions& options = {});
 
 }  // namespace tessavel::ocr
