@@ -95,9 +95,10 @@ fi
 
 if ! _all_present "$HEADER_FILES"; then
   echo "fetch_ocr_assets: fetching $HEADERS_DEB from Debian 13 (private apt state)"
-  if ! gpg --no-default-keyring --keyring "$DEBIAN_KEYRING" --list-keys 2>/dev/null |
-      grep -q 41587F7DB8C774BCCF131416762F67A0B2C39DE4; then
-    echo "fetch_ocr_assets: $DEBIAN_KEYRING lacks the Debian 13 release key (update debian-archive-keyring)" >&2
+  # Debian 12's debian-archive-keyring carries the Debian 13 keys (in the combined keyring too);
+  # apt checks the release file's signature against it.
+  if [[ ! -f /usr/share/keyrings/debian-archive-trixie-stable.gpg ]]; then
+    echo "fetch_ocr_assets: $DEBIAN_KEYRING lacks the Debian 13 release keys (update debian-archive-keyring)" >&2
     exit 1
   fi
   apt_dir="$deps/apt"
