@@ -18,7 +18,9 @@ struct EngineOptions {
     std::filesystem::path runtime_library = default_runtime_library();
     /// Intra-op threads; 0 means one per physical core.
     int threads = 0;
-    /// Longer side of the image as the detector sees it; smaller images are not enlarged.
+    /// Longer side of the image as the detector sees it; smaller images are not enlarged, so
+    /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the
+    /// older VAT form lose characters; 2048 keeps the peak memory under 800 MB on photos.
     int det_side_limit = 2048;
     /// Images with more pixels than this are refused before they are decoded.
     long long max_pixels = 100'000'000;
@@ -26,7 +28,8 @@ struct EngineOptions {
     int rec_height = 48;
     int rec_min_width = 96;
     int rec_max_width = 1600;
-    int rec_batch = 8;
+    /// Crops per batch: on the CPU, larger batches lose to the padding more than they gain.
+    int rec_batch = 4;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
