@@ -275,11 +275,18 @@ int main(int argc, char** argv) {
         params.tilt_degrees = -1.5;
         params.quarter_turns = 1;
         cv::imwrite(turned, ocr::testing::make_photo_variant(a4, params), {cv::IMWRITE_JPEG_QUALITY, 88});
+        // A poor photo: more tilt, blur and noise, strong compression.
+        const std::string poor = path_to_utf8(work / "photo_4000x3000_poor.jpg");
+        ocr::testing::PhotoParams poor_params;
+        poor_params.tilt_degrees = 4.5;
+        poor_params.blur_sigma = 2.2;
+        poor_params.noise_sigma = 12;
+        cv::imwrite(poor, ocr::testing::make_photo_variant(a4, poor_params), {cv::IMWRITE_JPEG_QUALITY, 65});
         if (!o.quick) {
             _time_stages("200-dpi A4 render of " + render->name, a4_file, o);
             _time_stages("4000x3000 photo of that sheet", photo, o);
         }
-        extra = {{a4_file, render->texts}, {photo, render->texts}, {turned, render->texts}};
+        extra = {{a4_file, render->texts}, {photo, render->texts}, {turned, render->texts}, {poor, render->texts}};
     }
 
     std::vector<ocr::testing::Accuracy> ours, theirs;
