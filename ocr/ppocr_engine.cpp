@@ -29,9 +29,10 @@ constexpr const char* REC_MODEL = "ch_PP-OCRv4_rec_infer.onnx";
 constexpr const char* CLS_MODEL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
 constexpr const char* KEY_FILE = "ppocr_keys_v1.txt";
 
-// Images larger than the detection limit (photos) are first surveyed at this size: enough to
-// see how the page lies before it is read at full size.
+// Images well beyond the detection limit (photos) are first surveyed at a small size: enough
+// to see how the page lies before it is read at full size. Scans are read at once.
 constexpr int SURVEY_SIDE = 1024;
+constexpr double SURVEY_ABOVE_LIMIT = 1.5;
 // Beyond this the tilt is not a skewed scan but text set at an angle; left alone.
 constexpr double MAX_SKEW_DEGREES = 20.0;
 // Upside-down pages are tested on a sample of the widest lines, and only when these read
@@ -113,7 +114,7 @@ private:
     }
 
     std::vector<Detection> _read_page(cv::Mat page) {
-        const bool survey = std::max(page.cols, page.rows) > options_.det_side_limit;
+        const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
         const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
         std::vector<ScoredQuad> boxes = detector_.detect(page, first_side);
         if (boxes.empty()) return {};
