@@ -1,42 +1,14 @@
 #include "ocr/cjk_punctuation.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "ocr/code_points.h"
 
 namespace tessavel::ocr {
 
 namespace {
-
-std::u32string _decode(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (std::size_t k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(c);
-        i += n;
-    }
-    return out;
-}
-
-void _encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool _is_chinese(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F && c != 0x3000) ||
@@ -55,7 +27,7 @@ std::optional<char32_t> _full_width(char32_t c) {
 }  // namespace
 
 std::string cjk_punctuation(std::string_view text) {
-    std::u32string s = _decode(text);
+    std::u32string s = utf8_to_code_points(text);
     std::vector<bool> drop(s.size(), false);
     bool changed = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -74,11 +46,11 @@ std::string cjk_punctuation(std::string_view text) {
         if (chinese_right) std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i + 1), drop.begin() + static_cast<std::ptrdiff_t>(right), true);
     }
     if (!changed) return std::string(text);
-    std::string out;
+    std::u32string kept;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!drop[i]) _encode(s[i], out);
+        if (!drop[i]) kept.push_back(s[i]);
     }
-    return out;
+    return code_points_to_utf8(kept);
 }
 
 }  // namespace tessavel::ocr

@@ -27,24 +27,11 @@ const std::string RENDERED = "电子发票_办公用品_1.jpg";
 
 // The two yen signs are one for the finders, and layout spaces are not text.
 std::string _plain(const std::string& text) {
-    std::string out;
+    std::u32string out;
     for (char32_t c : testing::code_points(text)) {
-        if (testing::is_layout_space(c)) continue;
-        if (c == 0xFFE5) c = 0xA5;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            // Re-encode: only BMP characters occur on the pages.
-            if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-            } else {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            }
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        if (!testing::is_layout_space(c)) out.push_back(c == 0xFFE5 ? 0xA5 : c);
     }
-    return out;
+    return code_points_to_utf8(out);
 }
 
 struct Bounds {
