@@ -1,6 +1,8 @@
 #include "ocr/page_transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -16,6 +18,32 @@ cv::Mat rotate_page(const cv::Mat& image, double degrees) {
     cv::warpAffine(image, rotated, transform, cv::Size(static_cast<int>(std::ceil(bounds.width)), static_cast<int>(std::ceil(bounds.height))),
                    cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255, 255, 255));
     return rotated;
+}
+
+namespace {
+
+constexpr int CONTENT_SCALE = 4;
+constexpr int PAPER_GREY = 200;
+constexpr int CONTENT_MARGIN = 32;
+
+}  // namespace
+
+cv::Rect content_bounds(const cv::Mat& image) {
+    cv::Mat small;
+    cv::resize(image, small, cv::Size(std::max(1, image.cols / CONTENT_SCALE), std::max(1, image.rows / CONTENT_SCALE)), 0,
+               0, cv::INTER_AREA);
+    cv::Mat grey;
+    cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point> ink;
+    cv::findNonZero(grey < PAPER_GREY, ink);
+    if (ink.empty()) return {};
+    const cv::Rect found = cv::boundingRect(ink);
+    const double sx = static_cast<double>(image.cols) / small.cols;
+    const double sy = static_cast<double>(image.rows) / small.rows;
+    const cv::Rect bounds(cv::Point(static_cast<int>(found.x * sx) - CONTENT_MARGIN, static_cast<int>(found.y * sy) - CONTENT_MARGIN),
+                          cv::Point(static_cast<int>(std::ceil(found.br().x * sx)) + CONTENT_MARGIN,
+                                    static_cast<int>(std::ceil(found.br().y * sy)) + CONTENT_MARGIN));
+    return bounds & cv::Rect(0, 0, image.cols, image.rows);
 }
 
 Quad rotate_quad_half_turn(const Quad& q, cv::Size size) {

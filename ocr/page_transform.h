@@ -11,6 +11,10 @@ namespace tessavel::ocr {
 /// of it, new areas white: a page skewed by `degrees` comes out level.
 cv::Mat rotate_page(const cv::Mat& image, double degrees);
 
+/// The part of a page holding anything darker than blank paper, with a margin; empty for a
+/// blank page. Detection skips the white margins and the empty half of a half-used sheet.
+cv::Rect content_bounds(const cv::Mat& image);
+
 /// A box of a `size` image, as it lies once that image is turned by half a turn.
 Quad rotate_quad_half_turn(const Quad& quad, cv::Size size);
 

@@ -116,12 +116,12 @@ private:
     std::vector<Detection> _read_page(cv::Mat page) {
         const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
         const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
-        std::vector<ScoredQuad> boxes = detector_.detect(page, first_side);
+        std::vector<ScoredQuad> boxes = _detect(page, first_side);
         if (boxes.empty()) return {};
         bool moved = false;
         if (is_sideways(_quads(boxes))) {
             cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
-            boxes = detector_.detect(page, first_side);
+            boxes = _detect(page, first_side);
             moved = true;
         }
         const std::optional<double> skew = skew_degrees(_quads(boxes));
@@ -129,7 +129,7 @@ private:
             page = rotate_page(page, *skew);
             moved = true;
         }
-        if (survey || moved) boxes = detector_.detect(page, options_.det_side_limit);
+        if (survey || moved) boxes = _detect(page, options_.det_side_limit);
 
         std::vector<Quad> quads = _quads(boxes);
         std::vector<cv::Mat> crops = _crops(page, quads);
@@ -166,6 +166,17 @@ private:
         std::vector<RecognizedText> texts;
         for (auto& t : known) texts.push_back(std::move(*t));
         return texts;
+    }
+
+    // Boxes of the page's content only, in the page's pixels.
+    std::vector<ScoredQuad> _detect(const cv::Mat& page, int side) {
+        const cv::Rect content = content_bounds(page);
+        if (content.empty()) return {};
+        std::vector<ScoredQuad> boxes = detector_.detect(page(content), side);
+        for (ScoredQuad& box : boxes) {
+            for (cv::Point2f& p : box.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
+        }
+        return boxes;
     }
 
     static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {

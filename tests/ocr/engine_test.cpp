@@ -155,9 +155,11 @@ TEST_P(KeyFieldOnRender, IsWholeBoxAtItsPrintedPlace) {
     const Bounds ink = _ink(cv::imread(path_to_utf8(p.image), cv::IMREAD_GRAYSCALE), *printed);
     EXPECT_NEAR(box.cx(), ink.cx(), 4) << d->text;
     EXPECT_NEAR(box.cy(), ink.cy(), 4) << d->text;
-    // The box holds the ink with a margin of a few pixels.
-    EXPECT_NEAR(box.right - box.left, ink.right - ink.left, 12) << d->text;
-    EXPECT_NEAR(box.bottom - box.top, ink.bottom - ink.top, 10) << d->text;
+    // The box holds the ink with the detector's margin: up to 8 px a side at this print size.
+    EXPECT_GE(box.right - box.left, ink.right - ink.left - 2) << d->text;
+    EXPECT_LE(box.right - box.left, ink.right - ink.left + 16) << d->text;
+    EXPECT_GE(box.bottom - box.top, ink.bottom - ink.top - 2) << d->text;
+    EXPECT_LE(box.bottom - box.top, ink.bottom - ink.top + 16) << d->text;
     EXPECT_GT(d->score, 0.8);
 }
 

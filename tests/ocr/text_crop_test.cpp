@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ocr/page_transform.h"
 #include "ocr/text_recognizer.h"
 
 namespace tessavel::ocr {
@@ -34,6 +35,20 @@ TEST(BatchesByWidth, GroupSimilarAspectRatios) {
     EXPECT_EQ(batches[0], (std::vector<std::size_t>{1, 3}));
     EXPECT_EQ(batches[1], (std::vector<std::size_t>{2, 0}));
     EXPECT_EQ(batches[2], (std::vector<std::size_t>{4}));
+}
+
+TEST(ContentBounds, SkipsBlankPaperAndFindsNothingOnBlankPage) {
+    cv::Mat sheet(2339, 1654, CV_8UC3, cv::Scalar(250, 250, 250));
+    EXPECT_TRUE(content_bounds(sheet).empty());
+    sheet(cv::Rect(100, 200, 800, 40)).setTo(cv::Scalar(30, 30, 30));
+    sheet(cv::Rect(1400, 900, 20, 20)).setTo(cv::Scalar(0, 0, 200));  // a red seal mark
+    const cv::Rect bounds = content_bounds(sheet);
+    EXPECT_LE(bounds.x, 100);
+    EXPECT_LE(bounds.y, 200);
+    EXPECT_GE(bounds.br().x, 1420);
+    EXPECT_GE(bounds.br().y, 920);
+    EXPECT_LT(bounds.br().y, 1000);  // the empty lower half is left out
+    EXPECT_GT(bounds.y, 100);
 }
 
 }  // namespace
