@@ -23,8 +23,25 @@ cv::Mat rotate_page(const cv::Mat& image, double degrees) {
 namespace {
 
 constexpr int CONTENT_SCALE = 4;
-constexpr int PAPER_GREY = 200;
+// Ink is anything this much darker than the paper (the brightest twentieth of the page), so
+// that grey recycled paper and faded print are judged alike.
+constexpr int INK_BELOW_PAPER = 35;
 constexpr int CONTENT_MARGIN = 32;
+
+int _paper_grey(const cv::Mat& grey) {
+    int histogram[256] = {};
+    for (int y = 0; y < grey.rows; ++y) {
+        const auto* row = grey.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) ++histogram[row[x]];
+    }
+    const long long wanted = static_cast<long long>(grey.total()) / 20;
+    long long seen = 0;
+    for (int level = 255; level > 0; --level) {
+        seen += histogram[level];
+        if (seen > wanted) return level;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -35,7 +52,7 @@ cv::Rect content_bounds(const cv::Mat& image) {
     cv::Mat grey;
     cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
     std::vector<cv::Point> ink;
-    cv::findNonZero(grey < PAPER_GREY, ink);
+    cv::findNonZero(grey < _paper_grey(grey) - INK_BELOW_PAPER, ink);
     if (ink.empty()) return {};
     const cv::Rect found = cv::boundingRect(ink);
     const double sx = static_cast<double>(image.cols) / small.cols;

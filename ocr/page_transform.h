@@ -11,7 +11,7 @@ namespace tessavel::ocr {
 /// of it, new areas white: a page skewed by `degrees` comes out level.
 cv::Mat rotate_page(const cv::Mat& image, double degrees);
 
-/// The part of a page holding anything darker than blank paper, with a margin; empty for a
+/// The part of a page holding anything clearly darker than its paper, with a margin; empty for a
 /// blank page. Detection skips the white margins and the empty half of a half-used sheet.
 cv::Rect content_bounds(const cv::Mat& image);
 

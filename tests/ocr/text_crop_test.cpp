@@ -51,5 +51,16 @@ TEST(ContentBounds, SkipsBlankPaperAndFindsNothingOnBlankPage) {
     EXPECT_GT(bounds.y, 100);
 }
 
+TEST(ContentBounds, JudgesInkAgainstThePaper) {
+    cv::Mat grey_paper(1000, 800, CV_8UC3, cv::Scalar(185, 185, 185));
+    EXPECT_TRUE(content_bounds(grey_paper).empty());
+    grey_paper(cv::Rect(300, 400, 200, 30)).setTo(cv::Scalar(120, 120, 120));
+    EXPECT_TRUE(content_bounds(grey_paper).contains(cv::Point(400, 415)));
+
+    cv::Mat faded(1000, 800, CV_8UC3, cv::Scalar(250, 250, 250));
+    faded(cv::Rect(300, 400, 200, 30)).setTo(cv::Scalar(205, 205, 205));
+    EXPECT_TRUE(content_bounds(faded).contains(cv::Point(400, 415)));
+}
+
 }  // namespace
 }  // namespace tessavel::ocr
