@@ -4,7 +4,7 @@
 // pinned to as many cores. For every sample page: character accuracy and whole strings found,
 // against the page's known texts.
 //
-//   tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--quick]
+//   tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--first-core N] [--quick]
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -26,6 +26,7 @@
 #include "common/utf8_path.h"
 #include "ocr/cpu_cores.h"
 #include "ocr/image_loader.h"
+#include "ocr/page_transform.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
@@ -50,10 +51,13 @@ double _median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The first core the runs are pinned to (--first-core), to keep clear of other work on the machine.
+int first_core = 0;
+
 void _pin_to_cores(int cores) {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
+    for (int c = 0; c < cores; ++c) CPU_SET(first_core + c, &set);
     sched_setaffinity(0, sizeof set, &set);
 }
 
@@ -138,7 +142,11 @@ ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& optio
         std::size_t boxes = 0;
         for (int i = 0; i < REPEATS; ++i) {
             auto start = Clock::now();
-            const auto found = detector.detect(page, options.det_side_limit);
+            const cv::Rect content = ocr::content_bounds(page);
+        auto found = detector.detect(page(content), options.det_side_limit);
+        for (auto& b : found) {
+            for (auto& p : b.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
+        }
             det.push_back(_ms(start));
             start = Clock::now();
             std::vector<cv::Mat> crops;
@@ -243,10 +251,12 @@ int main(int argc, char** argv) {
             o.min_width = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--classifier") == 0) {
             o.classifier = true;
+        } else if (std::strcmp(argv[i], "--first-core") == 0 && i + 1 < argc) {
+            first_core = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--quick") == 0) {
             o.quick = true;
         } else {
-            std::fprintf(stderr, "usage: tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--quick]\n");
+            std::fprintf(stderr, "usage: tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--first-core N] [--quick]\n");
             return 2;
         }
     }
