@@ -311,5 +311,20 @@ TEST(EngineCreation, NamesTheMissingModelFolderFile) {
     }
 }
 
+// Each run creates its own engine: the runtime is unloaded with the last one and loaded again.
+TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
+    const auto page = path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png");
+    std::vector<std::string> first;
+    {
+        const auto engine = create_engine();
+        for (const Detection& d : *engine->recognize(page)) first.push_back(d.text);
+    }
+    const auto engine = create_engine();
+    std::vector<std::string> second;
+    for (const Detection& d : *engine->recognize(page)) second.push_back(d.text);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
 }  // namespace
 }  // namespace tessavel::ocr
