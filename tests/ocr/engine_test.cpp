@@ -314,14 +314,18 @@ TEST(EngineCreation, NamesTheMissingModelFolderFile) {
 // Each run creates its own engine: the runtime is unloaded with the last one and loaded again.
 TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
     const auto page = path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png");
+    auto texts_of = [](const std::optional<std::vector<Detection>>& detections) {
+        std::vector<std::string> texts;
+        for (const Detection& d : detections.value()) texts.push_back(d.text);
+        return texts;
+    };
     std::vector<std::string> first;
     {
         const auto engine = create_engine();
-        for (const Detection& d : *engine->recognize(page)) first.push_back(d.text);
+        first = texts_of(engine->recognize(page));
     }
     const auto engine = create_engine();
-    std::vector<std::string> second;
-    for (const Detection& d : *engine->recognize(page)) second.push_back(d.text);
+    const std::vector<std::string> second = texts_of(engine->recognize(page));
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 }
