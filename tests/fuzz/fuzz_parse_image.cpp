@@ -1,0 +1,163 @@
+// The recognition rules on arbitrary engine output: any number of boxes with any points (NaN,
+// infinities and boxes without points included) and texts made of the rules' own keywords,
+// digits of both widths, whitespace of every kind and any other code point. parse_image must
+// always return a record that keeps its invariants, and a recognised record must go into the
+// workbook: one strange page may not cost the user the whole summary.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "excel_out/export_excel.h"
+#include "parser/invoice_record.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace fz = tessavel::fuzz;
+namespace ocr = tessavel::ocr;
+
+namespace {
+
+// Labels and marks the finders look for, so that inputs reach past the first test.
+constexpr std::array<const char*, 40> WORDS = {
+    "发票号码", "票据号码", "号码", "No", "开票日期", "日期", "年", "月", "日", "-", "/", "购买方", "销售方",
+    "名称", "交款人", "收款单位", "价税合计", "合计", "（小写）", "(小写)", "小写", "大写", "￥", "¥", "：", ":",
+    "项目名称", "货物或应税劳务、服务名称", "金额", "数量", "单价", "税额", "*", "（", "）", "(", ")", ".", ",", "?"};
+
+constexpr std::array<double, 9> ODD_NUMBERS = {std::numeric_limits<double>::quiet_NaN(),
+                                               std::numeric_limits<double>::infinity(),
+                                               -std::numeric_limits<double>::infinity(),
+                                               0.0,
+                                               -0.0,
+                                               std::numeric_limits<double>::max(),
+                                               std::numeric_limits<double>::lowest(),
+                                               std::numeric_limits<double>::denorm_min(),
+                                               1e15};
+
+void _append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string _text(FuzzedDataProvider& in) {
+    std::string text;
+    const int pieces = in.ConsumeIntegralInRange(0, 12);
+    for (int i = 0; i < pieces; ++i) {
+        switch (in.ConsumeIntegralInRange(0, 5)) {
+            case 0: text += WORDS[in.ConsumeIntegralInRange<std::size_t>(0, WORDS.size() - 1)]; break;
+            case 1: text += std::to_string(in.ConsumeIntegral<std::uint64_t>()); break;
+            case 2: _append_utf8(text, U'０' + in.ConsumeIntegralInRange(0, 9)); break;  // full-width digit
+            case 3: {
+                constexpr std::array<char32_t, 6> SPACES = {U' ', U'\t', U'\u3000', U'\u00A0', U'\n', U'\u2028'};
+                _append_utf8(text, SPACES[in.ConsumeIntegralInRange<std::size_t>(0, SPACES.size() - 1)]);
+                break;
+            }
+            case 4: {
+                char32_t cp = in.ConsumeIntegralInRange<char32_t>(1, 0x10FFFF);
+                if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a surrogate is no code point
+                _append_utf8(text, cp);
+                break;
+            }
+            default: text += std::string(in.ConsumeIntegralInRange(1, 400), '9'); break;  // past a double
+        }
+    }
+    return text;
+}
+
+double _coordinate(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: return ODD_NUMBERS[in.ConsumeIntegralInRange<std::size_t>(0, ODD_NUMBERS.size() - 1)];
+        case 1: return in.ConsumeFloatingPoint<double>();
+        default: return in.ConsumeFloatingPointInRange(-100.0, 2500.0);
+    }
+}
+
+// Answers with what the fuzzer chose: an error, no answer, or detections.
+class ScriptedEngine : public ocr::OcrEngine {
+public:
+    explicit ScriptedEngine(FuzzedDataProvider& in) : in_(in) {}
+
+    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override {
+        switch (in_.ConsumeIntegralInRange(0, 15)) {
+            case 0: throw tessavel::OcrError(_text(in_));
+            case 1: return std::nullopt;
+            default: break;
+        }
+        std::vector<ocr::Detection> detections(in_.ConsumeIntegralInRange<std::size_t>(0, 48));
+        for (ocr::Detection& d : detections) {
+            d.box.resize(in_.ConsumeIntegralInRange(0, 100) == 0 ? 0 : in_.ConsumeIntegralInRange(1, 6));
+            for (ocr::Point& p : d.box) p = {_coordinate(in_), _coordinate(in_)};
+            d.text = _text(in_);
+            d.score = in_.ConsumeProbability<double>();
+        }
+        return detections;
+    }
+
+private:
+    FuzzedDataProvider& in_;
+};
+
+bool _valid_utf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (int k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+void _check(const tessavel::parser::InvoiceRecord& r) {
+    fz::require(r.file == "page.jpg", "file is not the bare name");
+    fz::require(r.ok == r.reason.empty(), "ok and reason disagree");
+    if (r.ok) {
+        fz::require(!r.invoice_no.empty() && r.total.has_value() && !r.items.empty(), "recognised without its fields");
+    }
+    for (const std::string* text : {&r.invoice_no, &r.date, &r.buyer, &r.seller, &r.reason}) {
+        fz::require(_valid_utf8(*text), "a field is not valid UTF-8");
+    }
+    for (const auto& item : r.items) {
+        fz::require(_valid_utf8(item.name) && _valid_utf8(item.qty), "an item is not valid UTF-8");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fz::ScratchFolder folder("records");
+    FuzzedDataProvider in(data, size);
+    ScriptedEngine engine(in);
+    const tessavel::parser::InvoiceRecord record = tessavel::parser::parse_image(engine, folder.path() / "page.jpg");
+    _check(record);
+    if (record.ok) {
+        try {
+            tessavel::excel_out::export_excel({record}, folder.path() / "Tessavel.xlsx");
+        } catch (const tessavel::Error& e) {
+            fz::require(false, std::string("a recognised record cannot be written: ") + e.what());
+        }
+    }
+    return 0;
+}
