@@ -85,14 +85,17 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
 cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels) {
     if (bytes.empty()) throw OcrError(_undecodable(name, "文件为空"));
     const ImageHeader header = read_image_header(bytes);
-    if (header.width && header.height) {
-        if (*header.width <= 0 || *header.height <= 0) throw OcrError(_undecodable(name, "图片尺寸无效"));
-        const long long pixels = *header.width * *header.height;
-        if (pixels > max_pixels) {
-            throw OcrError(_undecodable(name, "图片过大：" + std::to_string(*header.width) + "×" +
-                                                  std::to_string(*header.height) + " 像素，上限 " +
-                                                  std::to_string(max_pixels / 1'000'000) + " 百万像素"));
-        }
+    // The decoder knows more formats than the image rule admits, some of them compressed
+    // (Radiance, Sun raster): only a picture whose size was read here may reach it, or the
+    // pixel limit could be passed by with a file a few megabytes long.
+    if (header.format == ImageFormat::unknown) throw OcrError(_undecodable(name, "不是可识别的图片格式"));
+    if (!header.width || !header.height) throw OcrError(_undecodable(name, "文件已损坏（读不出图片尺寸）"));
+    if (*header.width <= 0 || *header.height <= 0) throw OcrError(_undecodable(name, "图片尺寸无效"));
+    // Divided, not multiplied: two stated sides of four billion would overflow.
+    if (*header.width > max_pixels / *header.height) {
+        throw OcrError(_undecodable(name, "图片过大：" + std::to_string(*header.width) + "×" +
+                                              std::to_string(*header.height) + " 像素，上限 " +
+                                              std::to_string(max_pixels / 1'000'000) + " 百万像素"));
     }
     if (!header.complete) throw OcrError(_undecodable(name, "文件不完整（数据被截断）"));
     // JPEG has no alpha, so the decoder's colour mode keeps its EXIF rotation; other formats
@@ -106,10 +109,7 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
     } catch (const cv::Exception& e) {
         throw OcrError(_undecodable(name, "文件已损坏"), e.what());
     }
-    if (decoded.empty()) {
-        const std::string why = header.format == ImageFormat::unknown ? "不是可识别的图片格式" : "文件已损坏或不完整";
-        throw OcrError(_undecodable(name, why));
-    }
+    if (decoded.empty()) throw OcrError(_undecodable(name, "文件已损坏或不完整"));
     if (static_cast<long long>(decoded.rows) * decoded.cols > max_pixels) {
         throw OcrError(_undecodable(name, "图片过大"));
     }

@@ -23,6 +23,7 @@ rm -rf "$seeds"
 # The repository's own samples join the generated seeds.
 shopt -s nullglob
 cp "$root"/samples/invoices/*.pdf "$seeds/prepare_pdf/"
+cp "$root"/samples/invoices/*.png "$seeds/decode_image/"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

@@ -5,10 +5,15 @@
 
 #include <zip.h>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/utf8_path.h"
 #include "excel_out/export_excel.h"
@@ -70,6 +75,26 @@ void _workbook_seeds(const fs::path& dir) {
     tt::write_bytes(dir / "summary_parts.txt", split);
 }
 
+// Small pictures in every format the image rule admits, with grey, alpha and 16-bit samples.
+void _image_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    cv::Mat page(60, 80, CV_8UC3, cv::Scalar(245, 245, 245));
+    cv::putText(page, "No 0123", {4, 36}, cv::FONT_HERSHEY_SIMPLEX, 0.6, {20, 20, 20}, 2);
+    cv::Mat grey, alpha, deep;
+    cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(page, alpha, cv::COLOR_BGR2BGRA);
+    grey.convertTo(deep, CV_16U, 257);
+    const std::vector<std::pair<std::string, cv::Mat>> images = {
+        {"page.jpg", page}, {"grey.png", grey}, {"alpha.png", alpha}, {"deep.png", deep},
+        {"page.bmp", page}, {"page.tif", page}, {"page.webp", page}};
+    for (const auto& [name, image] : images) {
+        std::vector<unsigned char> bytes;
+        if (cv::imencode(fs::path(name).extension().string(), image, bytes)) {
+            tt::write_bytes(dir / name, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +105,6 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     _pdf_seeds(out / "prepare_pdf");
     _workbook_seeds(out / "read_workbook");
+    _image_seeds(out / "decode_image");
     return 0;
 }

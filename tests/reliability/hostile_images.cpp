@@ -50,6 +50,23 @@ std::string png_declaring(unsigned width, unsigned height) {
     return png;
 }
 
+std::string radiance_picture(int width, int height) {
+    std::string out = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+                      std::to_string(width) + "\n";
+    std::string row = {2, 2, static_cast<char>((width >> 8) & 0xFF), static_cast<char>(width & 0xFF)};
+    for (int component = 0; component < 4; ++component) {
+        for (int left = width; left > 0;) {
+            const int run = left < 127 ? left : 127;
+            row += static_cast<char>(128 + run);
+            row += static_cast<char>(component < 3 ? 100 : 128);
+            left -= run;
+        }
+    }
+    out.reserve(out.size() + row.size() * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) out += row;
+    return out;
+}
+
 std::string truncated_png(double fraction) {
     const std::string png = _sample_png();
     return png.substr(0, static_cast<std::size_t>(png.size() * fraction));

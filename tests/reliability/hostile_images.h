@@ -14,6 +14,10 @@ std::string jpeg_declaring(int width, int height);
 /// the image data of a tiny picture.
 std::string png_declaring(unsigned width, unsigned height);
 
+/// A Radiance (RGBE) picture of `width` x `height` pixels, its rows run-length encoded: a file
+/// of some 60 bytes per 1000 pixels of a row that decodes to 12 bytes a pixel.
+std::string radiance_picture(int width, int height);
+
 /// The first `fraction` of a real PNG of the samples.
 std::string truncated_png(double fraction);
 

@@ -1,0 +1,135 @@
+// Image files that are not what their names say, or that lie about their size, read by the
+// real engine: each is refused with a reason naming it, before any decoder allocates for it;
+// names outside the BMP read like any other.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "ocr/engine_options.h"
+#include "ocr/image_loader.h"
+#include "ocr/ppocr_engine.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/reliability/child_process.h"
+#include "tests/reliability/hostile_images.h"
+
+namespace fs = std::filesystem;
+namespace ocr = tessavel::ocr;
+namespace tt = tessavel::testing;
+using tessavel::path_from_utf8;
+
+namespace {
+
+std::string _sample(const char* name) {
+    return tt::read_bytes(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8(name));
+}
+
+class EngineOnAwkwardFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine_ = ocr::create_engine(); }
+    static void TearDownTestSuite() { engine_.reset(); }
+
+    // The engine's reason for the file, or "" when it read the file.
+    static std::string reason_for(const fs::path& file) {
+        try {
+            engine_->recognize(file);
+            return "";
+        } catch (const tessavel::OcrError& e) {
+            return e.what();
+        }
+    }
+
+    static std::unique_ptr<ocr::OcrEngine> engine_;
+    tt::TempFolder folder_;
+};
+
+std::unique_ptr<ocr::OcrEngine> EngineOnAwkwardFiles::engine_;
+
+struct AwkwardFile {
+    const char* name;
+    std::string file_name;
+    std::string (*bytes)();  // nullptr: a link to a folder
+    const char* why;
+};
+
+void PrintTo(const AwkwardFile& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFile : public EngineOnAwkwardFiles, public ::testing::WithParamInterface<AwkwardFile> {};
+
+TEST_P(RefusedFile, GivesItsReasonNamingTheFile) {
+    const AwkwardFile& c = GetParam();
+    const fs::path file = folder_.path() / path_from_utf8(c.file_name);
+    if (c.bytes) {
+        tt::write_bytes(file, c.bytes());
+    } else {
+        fs::create_directory(folder_.path() / "real folder");
+        fs::create_directory_symlink(folder_.path() / "real folder", file);
+    }
+    const std::string reason = reason_for(file);
+    EXPECT_NE(reason.find(c.file_name), std::string::npos) << reason;
+    EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    ::testing::Values(
+        AwkwardFile{"empty_file", "empty.jpg", [] { return std::string(); }, "文件为空"},
+        AwkwardFile{"truncated_png", "cut.png", [] { return tt::truncated_png(1.0 / 3); }, "损坏"},
+        AwkwardFile{"pdf_named_jpg", "invoice.jpg", [] { return tt::make_pdf_bytes(tt::a4_pages(1)); },
+                    "不是可识别的图片格式"},
+        AwkwardFile{"link_to_a_folder", "folder.jpg", nullptr, "不是普通文件"},
+        AwkwardFile{"jpeg_declaring_60000_by_60000", "huge.jpg", [] { return tt::jpeg_declaring(60000, 60000); },
+                    "图片过大：60000×60000"},
+        AwkwardFile{"png_sides_past_the_product_of_two_ints", "wide.png",
+                    [] { return tt::png_declaring(4000000000u, 4000000000u); }, "图片过大：4000000000×4000000000"},
+        AwkwardFile{"compressed_radiance_named_jpg", "radiance.jpg", [] { return tt::radiance_picture(600, 400); },
+                    "不是可识别的图片格式"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineOnAwkwardFiles, NamesOutsideTheBmpReadLikeAnyOther) {
+    const std::string name = "非税收入😀𠀀.png";
+    tt::write_bytes(folder_.path() / path_from_utf8(name), _sample("非税收入票据.png"));
+    const auto detections = engine_->recognize(folder_.path() / path_from_utf8(name));
+    ASSERT_TRUE(detections.has_value());
+    EXPECT_GT(detections->size(), 5u);
+}
+
+struct BombCase {
+    const char* name;
+    std::string (*bytes)();
+};
+
+void PrintTo(const BombCase& c, std::ostream* os) { *os << c.name; }
+
+class DecompressionBomb : public ::testing::TestWithParam<BombCase> {};
+
+// The loader the engine reads every file with, at the engine's own pixel limit, in a child so
+// that its peak memory shows what the decoder allocated.
+TEST_P(DecompressionBomb, IsRefusedBeforeTheDecoderAllocates) {
+    const std::string bytes = GetParam().bytes();
+    // A forked child starts with this process's memory (the engine's models among it).
+    const long baseline_kb = tt::run_in_child([] { return std::string(); }).peak_rss_kb;
+    const tt::ChildOutcome child = tt::run_in_child([&] {
+        const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        ocr::decode_image(data, "bomb.jpg", ocr::EngineOptions{}.max_pixels);
+        return std::string("decoded");
+    });
+    EXPECT_TRUE(child.report.starts_with("threw ")) << child.report;
+    EXPECT_LT(child.peak_rss_kb - baseline_kb, 64 * 1024) << "the decoder allocated before the refusal";
+}
+
+// The Radiance file is 4 MB and would decode to 768 MB of floats.
+INSTANTIATE_TEST_SUITE_P(Files, DecompressionBomb,
+                         ::testing::Values(BombCase{"jpeg_60000_by_60000", [] { return tt::jpeg_declaring(60000, 60000); }},
+                                           BombCase{"png_30000_by_30000", [] { return tt::png_declaring(30000, 30000); }},
+                                           BombCase{"radiance_8000_by_8000", [] { return tt::radiance_picture(8000, 8000); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
