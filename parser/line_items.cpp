@@ -1,0 +1,195 @@
+// The item table: the column headings, the band of lines between the heading row and the first
+// totals line below it, its rows, and in each row the numbers nearest the amount and quantity
+// headings. Rows with a name but no amount belong to a neighbouring item's name.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "parser/finders.h"
+#include "parser/keywords.h"
+#include "parser/line_geometry.h"
+#include "parser/numbers.h"
+#include "parser/patterns.h"
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr double BAND_MARGIN = 8;
+
+enum class Heading { name, qty, unit_price, amount, none };
+
+struct Headings {
+    std::optional<double> name_y;
+    std::optional<double> qty_x;
+    std::optional<double> amount_x;
+};
+
+const Pattern& column_number() {
+    static const Pattern p("([￥¥]?)(" + std::string(NUM) + ")(?:/.+)?");
+    return p;
+}
+
+template <class Words, class Excluded>
+std::optional<double> heading_x(const std::vector<TextLine>& lines, std::size_t i, const Words& words,
+                                const Excluded& excluded) {
+    if (contains_any(lines[i].text, words) && !contains_any(lines[i].text, excluded)) return lines[i].cx;
+    return std::nullopt;
+}
+
+// The first rule a line meets decides its kind; x is where its column stands.
+Heading heading_of(const std::vector<TextLine>& lines, std::size_t i, double& x) {
+    const std::array<std::string_view, 0> none{};
+    if (auto at = heading_x(lines, i, NAME_HEADINGS, none)) return x = *at, Heading::name;
+    if (auto at = heading_x(lines, i, QTY_HEADINGS, none)) return x = *at, Heading::qty;
+    if (heading_x(lines, i, UNIT_PRICE_HEADINGS, none)) return Heading::unit_price;
+    if (auto at = heading_x(lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return x = *at, Heading::amount;
+    return Heading::none;
+}
+
+Headings find_headings(const std::vector<TextLine>& lines) {
+    Headings h;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double x = 0;
+        switch (heading_of(lines, i, x)) {
+            case Heading::name:
+                if (!h.name_y) h.name_y = lines[i].cy;
+                break;
+            case Heading::qty:
+                if (!h.qty_x) h.qty_x = x;
+                break;
+            case Heading::amount:
+                if (!h.amount_x) h.amount_x = x;
+                break;
+            case Heading::unit_price:
+            case Heading::none:
+                break;
+        }
+    }
+    return h;
+}
+
+// The first totals line below the heading row; without one the table runs to the lowest line.
+double table_end(const std::vector<TextLine>& lines, double name_y) {
+    std::optional<double> end;
+    double lowest = lines.front().cy;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lowest = std::max(lowest, lines[i].cy);
+        if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
+        if (contains_any(remove_whitespace(lines[i].text), TABLE_END_WORDS)) end = lines[i].cy;
+    }
+    return end.value_or(lowest);
+}
+
+struct RowResult {
+    bool item = false;  // else a name-only row
+    std::string name;
+    std::string qty;
+    double amount = 0;
+};
+
+std::string row_name(const std::vector<TableCell>& row) {
+    const std::string* name = nullptr;
+    std::size_t length = 0;
+    for (const TableCell& c : row) {
+        if (!has_ideograph_or_star(c.line->text)) continue;
+        const std::size_t n = code_point_count(c.line->text);
+        if (!name || n > length) name = &c.line->text, length = n;
+    }
+    return name ? *name : std::string();
+}
+
+std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) {
+    if (!h.qty_x) return {};
+    const std::optional<double> q = claim(row, *h.qty_x);
+    if (!q) return {};
+    for (const TableCell& c : row) {
+        if (!c.qty_text.empty() && c.value == q) return c.qty_text;
+    }
+    return {};
+}
+
+std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Headings& h) {
+    RowResult r;
+    r.name = row_name(row);
+    const std::optional<double> amount = h.amount_x ? claim(row, *h.amount_x) : std::nullopt;
+    const bool qty_digit = h.qty_x && std::any_of(row.begin(), row.end(), [&](const TableCell& c) {
+        return has_digit(c.line->text) && within(c.line->cx, *h.qty_x, COL_TOL);
+    });
+    // A label such as "备注：" or "说明：" heads no item.
+    if (ends_with_colon(r.name) && !qty_digit) return std::nullopt;
+    if (!amount && r.name.empty()) return std::nullopt;
+    if (!amount) return r;
+    r.item = true;
+    r.amount = *amount;
+    r.qty = quantity_text(row, h);
+    return r;
+}
+
+std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
+    std::vector<LineItem> items;
+    std::string pending;
+    for (const RowResult& r : rows) {
+        if (r.item) {
+            items.push_back({pending + r.name, r.qty, r.amount});
+            pending.clear();
+        } else {
+            pending += r.name;
+        }
+    }
+    if (!pending.empty() && !items.empty()) items.back().name += pending;
+    return items;
+}
+
+}  // namespace
+
+TableCell table_cell(const TextLine& line) {
+    TableCell c;
+    c.line = &line;
+    if (auto m = column_number().match_whole(remove_whitespace(line.text))) {
+        c.candidate = true;
+        c.value = to_f32(m->groups[2]);
+        if (m->groups[1].empty()) c.qty_text = m->groups[2];
+    }
+    return c;
+}
+
+std::optional<double> claim(const std::vector<TableCell>& row, double x) {
+    std::optional<double> best;
+    std::optional<double> best_distance;
+    for (const TableCell& c : row) {
+        if (!c.candidate) continue;
+        const double d = std::fabs(c.line->cx - x);
+        if (d < COL_TOL && (!best_distance || d < *best_distance)) {
+            best = c.value;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
+    if (lines.empty()) return {};
+    const Headings h = find_headings(lines);
+    if (!h.name_y) return {};
+    const double end_y = table_end(lines, *h.name_y);
+
+    std::vector<const TextLine*> band;
+    for (const TextLine& line : lines) {
+        if (line.cy > *h.name_y + BAND_MARGIN && line.cy < end_y - BAND_MARGIN) band.push_back(&line);
+    }
+    sort_row_order(band);
+
+    std::vector<RowResult> results;
+    for (const auto& row : group_rows(band, [](const TextLine* l) { return l->cy; })) {
+        std::vector<TableCell> cells;
+        cells.reserve(row.size());
+        for (const TextLine* l : row) cells.push_back(table_cell(*l));
+        if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
+    }
+    return join_rows(results);
+}
+
+}  // namespace tessavel::parser
