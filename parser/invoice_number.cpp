@@ -28,6 +28,13 @@ const Pattern& receipt_no_label() {
     return p;
 }
 
+// Older paper VAT invoices print their number only as "No 12345678". Tried before the lone
+// 20-digit line, or the check code those invoices also print would win.
+const Pattern& paper_no() {
+    static const Pattern p("(?:No|NO|№)" + std::string(WS) + "*(\\p{Nd}{8})(?!\\p{Nd})");
+    return p;
+}
+
 const Pattern& twenty_digits() {
     static const Pattern p("\\p{Nd}{20}");
     return p;
@@ -36,7 +43,7 @@ const Pattern& twenty_digits() {
 }  // namespace
 
 std::string _find_invoice_no(const std::string& full_text, const std::vector<TextLine>& lines, double page_width) {
-    for (const Pattern* p : {&invoice_no_label(), &receipt_no_label()}) {
+    for (const Pattern* p : {&invoice_no_label(), &receipt_no_label(), &paper_no()}) {
         if (auto m = p->find(full_text)) return m->groups[1];
     }
     for (const TextLine& line : lines) {

@@ -22,8 +22,9 @@ inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
 // Grand total: "合计", "价税合计", "金额合计", also letter-spaced ("合　计").
 inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
 
-// Item table headings.
-inline constexpr std::array<std::string_view, 3> NAME_HEADINGS = {"项目名称", "货物或服务名称", "收费项目"};
+// Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称".
+inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
+    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务"};
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
 inline constexpr std::array<std::string_view, 1> UNIT_PRICE_HEADINGS = {"单价"};
 inline constexpr std::array<std::string_view, 1> AMOUNT_HEADINGS = {"金额"};

@@ -32,28 +32,33 @@ const Pattern& column_number() {
     return p;
 }
 
+// The heading's horizontal position: its own centre, or the middle of the boxes its
+// letter-spaced word was read across.
 template <class Words, class Excluded>
-std::optional<double> heading_x(const std::vector<TextLine>& lines, std::size_t i, const Words& words,
-                                const Excluded& excluded) {
+std::optional<double> heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
+                                const Words& words, const Excluded& excluded) {
     if (contains_any(lines[i].text, words) && !contains_any(lines[i].text, excluded)) return lines[i].cx;
+    for (std::string_view w : words) {
+        if (auto last = spaced.read(i, w, excluded)) return (lines[i].cx + lines[*last].cx) / 2;
+    }
     return std::nullopt;
 }
 
 // The first rule a line meets decides its kind; x is where its column stands.
-Heading heading_of(const std::vector<TextLine>& lines, std::size_t i, double& x) {
+Heading heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i, double& x) {
     const std::array<std::string_view, 0> none{};
-    if (auto at = heading_x(lines, i, NAME_HEADINGS, none)) return x = *at, Heading::name;
-    if (auto at = heading_x(lines, i, QTY_HEADINGS, none)) return x = *at, Heading::qty;
-    if (heading_x(lines, i, UNIT_PRICE_HEADINGS, none)) return Heading::unit_price;
-    if (auto at = heading_x(lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return x = *at, Heading::amount;
+    if (auto at = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return x = *at, Heading::name;
+    if (auto at = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return x = *at, Heading::qty;
+    if (heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return Heading::unit_price;
+    if (auto at = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return x = *at, Heading::amount;
     return Heading::none;
 }
 
-Headings find_headings(const std::vector<TextLine>& lines) {
+Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         double x = 0;
-        switch (heading_of(lines, i, x)) {
+        switch (heading_of(spaced, lines, i, x)) {
             case Heading::name:
                 if (!h.name_y) h.name_y = lines[i].cy;
                 break;
@@ -72,13 +77,18 @@ Headings find_headings(const std::vector<TextLine>& lines) {
 }
 
 // The first totals line below the heading row; without one the table runs to the lowest line.
-double table_end(const std::vector<TextLine>& lines, double name_y) {
+double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lowest = std::max(lowest, lines[i].cy);
         if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
-        if (contains_any(remove_whitespace(lines[i].text), TABLE_END_WORDS)) end = lines[i].cy;
+        for (std::string_view w : TABLE_END_WORDS) {
+            if (spaced.read(i, w)) {
+                end = lines[i].cy;
+                break;
+            }
+        }
     }
     return end.value_or(lowest);
 }
@@ -128,13 +138,25 @@ std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Hea
     return r;
 }
 
+bool begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
+
+// On fully electronic invoices a long name wraps and the amount stands on its first line, so
+// the second line is a name-only row between its item and the next "*类别*" item.
+bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
+    return k > 0 && k + 1 < rows.size() && rows[k - 1].item && rows[k + 1].item &&
+           begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
+}
+
 std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
-    for (const RowResult& r : rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowResult& r = rows[k];
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount});
             pending.clear();
+        } else if (continues_previous(rows, k)) {
+            items.back().name += r.name;
         } else {
             pending += r.name;
         }
@@ -172,9 +194,10 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
 
 std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
     if (lines.empty()) return {};
-    const Headings h = find_headings(lines);
+    const SpacedWords spaced(lines);
+    const Headings h = find_headings(spaced, lines);
     if (!h.name_y) return {};
-    const double end_y = table_end(lines, *h.name_y);
+    const double end_y = table_end(spaced, lines, *h.name_y);
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {

@@ -58,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceNumberTest, ::testing::ValuesIn(std::vect
     {"Nothing", {{"增值税电子普通发票", 1000, 50}}, ""},
 }), [](const auto& info) { return std::string(info.param.name); });
 
+// Older paper VAT invoices print their number only as "No 12345678", beside a 20-digit check code.
+INSTANTIATE_TEST_SUITE_P(PaperInvoices, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
+    {"NoAndSpace", {{"No 12345678", 1500, 80}}, "12345678"},
+    {"NoUpperCaseNoSpace", {{"NO12345678", 1500, 80}}, "12345678"},
+    {"NumeroSign", {{"№　12345678", 1500, 80}}, "12345678"},
+    {"NoFullWidthDigits", {{"No １２３４５６７８", 1500, 80}}, "１２３４５６７８"},
+    {"NoInNextBox", {{"No", 1400, 80}, {"12345678", 1500, 80}}, "12345678"},
+    {"NoBeatsLoneCheckCode", {{N20, 1500, 100}, {"No 12345678", 1500, 80}}, "12345678"},
+    {"LabelledBeatsNo", {{"No 12345678", 1500, 80}, {"发票号码：87654321", 1500, 120}}, "87654321"},
+    {"ReceiptLabelBeatsNo", {{"No 12345678", 1500, 80}, {"票据号码：654321", 1500, 120}}, "654321"},
+    {"NoNineDigits", {{"No 123456789", 1500, 80}}, ""},
+    {"NoSevenDigits", {{"No 1234567", 1500, 80}}, ""},
+    {"NoLowerCase", {{"no 12345678", 1500, 80}}, ""},
+    {"NoWithColonIsNot", {{"No：12345678", 1500, 80}}, ""},
+    {"NoNineDigitsFallsToCheckCode", {{"No 123456789", 1500, 80}, {N20, 1500, 100}}, N20},
+}), [](const auto& info) { return std::string(info.param.name); });
+
 struct DateCase {
     const char* name;
     std::string full_text;

@@ -159,6 +159,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineItemsCaseTest, ::testing::ValuesIn(std::vect
      {{"纸", "", 5}}},
 }), [](const auto& info) { return std::string(info.param.name); });
 
+// Layouts of real invoices: headings and totals printed letter-spaced, one box per character;
+// older VAT invoices' name heading.
+std::vector<L> spaced_table(std::vector<L> headings, std::vector<L> body) {
+    std::vector<L> lines = {{"项目名称", 100, 100}};
+    lines.insert(lines.end(), headings.begin(), headings.end());
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 100, 300});
+    return lines;
+}
+
+const std::vector<L> PAPER = {{"纸", 100, 150}, {"2", 400, 150}, {"5", 700, 150}};
+
+INSTANTIATE_TEST_SUITE_P(RealLayouts, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"AmountHeadingOneBoxSpaced", spaced_table({{"金　额", 700, 100}}, PAPER), {{"纸", "", 5}}},
+    {"AmountHeadingSeparateBoxes", spaced_table({{"金", 680, 100}, {"额", 720, 100}}, PAPER), {{"纸", "", 5}}},
+    // The heading stands midway between its boxes: 870 is 170 from 700 but 190 from "金".
+    {"SeparateBoxesHeadingAtMeanRight",
+     spaced_table({{"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 870, 150}}), {{"纸", "", 5}}},
+    {"SeparateBoxesHeadingAtMeanLeft",
+     spaced_table({{"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 530, 150}}), {{"纸", "", 5}}},
+    {"SeparateBoxesOtherRowOrderInOcr",
+     spaced_table({{"额", 720, 105}, {"金", 680, 100}}, PAPER), {{"纸", "", 5}}},
+    {"QtyHeadingSeparateBoxes",
+     spaced_table({{"数", 380, 100}, {"量", 420, 100}, {"金额", 700, 100}}, PAPER), {{"纸", "2", 5}}},
+    {"NameHeadingSeparateBoxes",
+     {{"项", 70, 100}, {"目", 90, 100}, {"名", 110, 100}, {"称", 130, 100}, {"金额", 700, 100}, {"纸", 100, 150},
+      {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    // The totals row would otherwise be an item ("计", "", 530387.89).
+    {"EndLineSeparateBoxes",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 250},
+      {"¥530387.89", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSubtotalSeparateBoxes",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"小", 80, 250}, {"计", 160, 250},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSeparateBoxesJustUnder22",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 271.9},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSeparateBoxes22ApartIsNone",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 272},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}, {"合计", "", 9}}},
+    {"NotReadAcrossALineBetween",
+     spaced_table({{"金", 650, 100}, {"—", 700, 100}, {"额", 750, 100}}, PAPER), {}},
+    {"NotReadLeftwards", spaced_table({{"金", 720, 100}, {"额", 680, 100}}, PAPER), {}},
+    {"NotReadFromTheRowBelow", spaced_table({{"金", 680, 100}, {"额", 720, 122}}, PAPER), {}},
+    // "规格" comes first in OCR order and spells "规格金额", but the word does not start in it.
+    {"WordMustStartInTheLine",
+     spaced_table({{"规格", 300, 100}, {"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 870, 150}}),
+     {{"纸", "", 5}}},
+    {"ExclusionInTheLineStillHolds",
+     spaced_table({{"小写金", 680, 100}, {"额", 720, 100}}, PAPER), {}},
+    {"OlderVatNameHeading",
+     {{"货物或应税劳务、服务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"OlderVatNameHeadingShort",
+     {{"货物或应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"PartOfOlderHeadingIsNone",
+     {{"应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Fully electronic invoices wrap a long name and print the amount on its first line.
+INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"ContinuationJoinsPreviousItem",
+     table({{"*信息技术服务*软件开", 100, 150}, {"900", 700, 150}, {"发及运维服务", 100, 180}, {"*餐饮服务*餐费", 100, 210},
+            {"80", 700, 210}}),
+     {{"*信息技术服务*软件开发及运维服务", "", 900}, {"*餐饮服务*餐费", "", 80}}},
+    {"DroppedRowsDoNotCount",
+     table({{"*信息技术服务*软件开", 100, 130}, {"900", 700, 130}, {"备注：", 100, 155}, {"发及运维服务", 100, 180},
+            {"说明：", 100, 205}, {"*餐饮服务*餐费", 100, 230}, {"80", 700, 230}}),
+     {{"*信息技术服务*软件开发及运维服务", "", 900}, {"*餐饮服务*餐费", "", 80}}},
+    {"NextNameWithLeadingSpaceBeginsWithStar",
+     table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}, {" *餐饮服务*餐费", 100, 210}, {"80", 700, 210}}),
+     {{"*服务*开发", "", 900}, {" *餐饮服务*餐费", "", 80}}},
+    {"NextNameWithoutStarKeepsPending",
+     table({{"打印纸", 100, 150}, {"900", 700, 150}, {"设备安装", 100, 180}, {"调试费", 100, 210}, {"80", 700, 210}}),
+     {{"打印纸", "", 900}, {"设备安装调试费", "", 80}}},
+    {"RowBeginningWithStarKeepsPending",
+     table({{"*服务*开发", 100, 150}, {"900", 700, 150}, {" *餐饮服务*", 100, 180}, {"*餐费", 100, 210}, {"80", 700, 210}}),
+     {{"*服务*开发", "", 900}, {" *餐饮服务**餐费", "", 80}}},
+    {"NoItemBeforeKeepsPending",
+     table({{"规格型号", 100, 150}, {"*餐饮服务*餐费", 100, 210}, {"80", 700, 210}}), {{"规格型号*餐饮服务*餐费", "", 80}}},
+    {"TwoNameOnlyRowsKeepPending",
+     table({{"*服务*开", 100, 130}, {"900", 700, 130}, {"发及", 100, 160}, {"运维", 100, 190}, {"*餐饮服务*餐费", 100, 220},
+            {"80", 700, 220}}),
+     {{"*服务*开", "", 900}, {"发及运维*餐饮服务*餐费", "", 80}}},
+    {"AfterLastItemStillAppended",
+     table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}}), {{"*服务*开发", "", 900}}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     const auto lines = page({{"5", 600, 0}, {"7", 800, 0}, {"8", 790, 0}, {",,", 710, 0}, {"9", 702, 0}, {"折", 700, 0}});
     auto cells = [&](std::initializer_list<int> idx) {

@@ -108,14 +108,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartiesTest, ::testing::ValuesIn(std::vector<Par
     {"OneNameRowBuyerOnly", {{"名称：甲公司", 500, 100}}, "甲公司", ""},
     {"LabelThatIsANameRow",
      {{"购买方名称：甲公司", 300, 300}, {"销售方名称：乙公司", 300, 700}}, "甲公司", "乙公司"},
-    {"WindowTieBrokenByText",
+    {"WindowEqualCyNearestLabelWins",
      {{"购买方", 60, 300}, {"名称：乙公司", 900, 310}, {"名称：甲公司", 500, 310}, {"销售方信息", 60, 600},
       {"名称：丙公司", 500, 610}},
+     "甲公司", "丙公司"},
+    {"WindowFullTieBrokenByText",
+     {{"购买方", 60, 300}, {"名称：甲公司", 100, 310}, {"名称：乙公司", 20, 310}, {"销售方信息", 60, 600},
+      {"名称：丙公司", 500, 610}},
      "乙公司", "丙公司"},
-    {"SideBySide",
-     {{"购买方信息", 40, 300}, {"名称：甲公司", 400, 312}, {"销售方信息", 840, 300}, {"名称：乙公司", 1200, 310}},
-     "乙公司", "乙公司"},
     {"NoNameRows", {{"购买方", 60, 300}, {"销售方信息", 60, 900}}, "", ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Fully electronic invoices print the two blocks side by side; small scans put "名称：" and
+// the company in separate boxes, with rows only ~19 px apart.
+INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vector<PartiesCase>{
+    // Each label window holds both name rows; the row nearest each label is its own.
+    {"SideBySideLabelWindows",
+     {{"购买方信息", 40, 300}, {"名称：甲公司", 400, 312}, {"销售方信息", 840, 300}, {"名称：乙公司", 1200, 310}},
+     "甲公司", "乙公司"},
+    {"SideBySideHalfPixelApartNoLabels", {{"名称：甲公司", 400, 300.5}, {"名称：乙公司", 1200, 300}}, "甲公司", "乙公司"},
+    {"NameRowsJustUnder22ApartAreOneRow", {{"名称：甲公司", 1200, 300}, {"名称：乙公司", 400, 321.9}}, "乙公司", "甲公司"},
+    {"NameRows22ApartAreTwoRows", {{"名称：甲公司", 1200, 300}, {"名称：乙公司", 400, 322}}, "甲公司", "乙公司"},
+    {"WindowRowsOutside22OfTopNotConsidered",
+     {{"购买方", 60, 300}, {"名称：甲公司", 900, 300}, {"名称：乙公司", 100, 322}, {"销售方信息", 60, 900},
+      {"名称：丙公司", 500, 905}},
+     "甲公司", "丙公司"},
+    {"WindowRowsJustInside22OfTopNearestLabel",
+     {{"购买方", 60, 300}, {"名称：甲公司", 900, 300}, {"名称：乙公司", 100, 321.9}, {"销售方信息", 60, 900},
+      {"名称：丙公司", 500, 905}},
+     "乙公司", "丙公司"},
+    // The buyer window reaches down to the seller's row, which both windows then take.
+    {"SameCompanyBothSidesFallsBackToTopToBottom",
+     {{"名称：甲公司", 500, 300}, {"购买方", 60, 700}, {"销售方信息", 60, 880}, {"名称：乙公司", 500, 890}},
+     "甲公司", "乙公司"},
+    {"SameCompanyKeptWhenNoOtherName", {{"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}}, "乙公司", "乙公司"},
+    {"SameCompanyKeptWhenAllNamesEqual",
+     {{"购买方", 60, 300}, {"名称：乙公司", 500, 305}, {"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}},
+     "乙公司", "乙公司"},
+    {"NameInNextBox",
+     {{"名称：", 300, 300}, {"北京甲公司", 560, 305}, {"名称:", 1100, 300}, {"　上海乙公司 ", 1360, 295}},
+     "北京甲公司", "上海乙公司"},
+    {"NameInNextBoxNearestToTheRight",
+     {{"名称：", 300, 300}, {"乙公司", 900, 300}, {"甲公司", 500, 300}, {"名称：丙公司", 300, 600}}, "甲公司", "丙公司"},
+    {"NameInNextBoxJustUnder12", {{"名称：", 300, 300}, {"甲公司", 500, 311.5}, {"名称：丙公司", 300, 600}}, "甲公司", "丙公司"},
+    {"LineBelowAt12IsNotTheName",
+     {{"名称：", 300, 300}, {"纳税人识别号：9111", 500, 312}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    {"LineToTheLeftIsNotTheName", {{"甲公司", 100, 300}, {"名称：", 300, 300}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    {"NextBoxThatIsANameRowLeavesItEmpty", {{"名称：", 300, 300}, {"名称：乙公司", 900, 300}}, "", "乙公司"},
+    {"NonEmptyNameIgnoresNextBox", {{"名称：甲公司", 300, 300}, {"分公司", 600, 300}}, "甲公司", ""},
 }), [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
