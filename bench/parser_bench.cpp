@@ -93,8 +93,8 @@ void run(const char* label, const std::vector<Detection>& page) {
     std::sort(micros.begin(), micros.end());
     double sum = 0;
     for (double m : micros) sum += m;
-    std::printf("  per page over %d pages: mean %.1f us, median %.1f us, p99 %.1f us\n", PAGES, sum / PAGES,
-                micros[PAGES / 2], micros[PAGES * 99 / 100]);
+    std::printf("  per page over %d pages: min %.1f us, median %.1f us, mean %.1f us, p99 %.1f us\n", PAGES,
+                micros.front(), micros[PAGES / 2], sum / PAGES, micros[PAGES * 99 / 100]);
 }
 
 int main() {

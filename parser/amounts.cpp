@@ -2,6 +2,7 @@
 // amount, else a number beside a "合计" line.
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "parser/finders.h"
@@ -16,6 +17,7 @@ namespace tessavel::parser {
 namespace {
 
 const std::string YEN = "[￥¥]";
+constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
 
 const Pattern& in_figures() {
     static const Pattern p("[（(]小写[)）]" + std::string(WS) + "*[￥¥?]?" + std::string(WS) + "*(" + std::string(NUM) + ")");
@@ -37,6 +39,7 @@ bool nonzero(const std::optional<double>& v) { return v && *v != 0; }
 std::optional<double> largest_yen_amount(const std::vector<TextLine>& lines) {
     std::optional<double> largest;
     for (const TextLine& line : lines) {
+        if (!contains_any(line.text, YEN_SIGNS)) continue;
         for (const Match& m : yen_amount().find_all(line.text)) {
             const std::optional<double> v = to_f32(m.groups[1]);
             if (nonzero(v) && (!largest || *v > *largest)) largest = v;

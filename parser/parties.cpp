@@ -43,8 +43,9 @@ const Pattern& leading_label() {
     return p;
 }
 
+// The substring tests first: most lines hold no "称" and need no pattern.
 bool is_name_row(const TextLine& line) {
-    return !contains_any(line.text, NOT_NAME_ROW) && name_mark().find(line.text).has_value();
+    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) && name_mark().find(line.text).has_value();
 }
 
 // "名称：" in one box and the company in the next one to its right.
@@ -129,6 +130,7 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
     std::string seller;
 
     for (const TextLine& line : lines) {
+        if (!contains(line.text, PAYER_LABEL)) continue;
         if (auto m = payer_mark().find(line.text)) {
             buyer = m->groups[1];
             break;
