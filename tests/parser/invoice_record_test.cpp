@@ -1,6 +1,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,96 @@ TEST(ParseImageTest, NoDateNoPartiesStillRecognised) {
     EXPECT_EQ(r.date, "");
     EXPECT_EQ(r.buyer, "");
     EXPECT_EQ(r.seller, "");
+}
+
+// Whole pages as the detector returns them on two common layouts, to check the record a person
+// reading the page would write down.
+std::vector<Detection> boxes(const std::vector<std::tuple<std::string, double, double>>& rows) {
+    std::vector<Detection> page;
+    for (const auto& [text, cx, cy] : rows) page.push_back(box(text, cx, cy));
+    return page;
+}
+
+void expect_items(const InvoiceRecord& r, const std::vector<LineItem>& items) {
+    ASSERT_EQ(r.items.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(r.items[i].name, items[i].name) << i;
+        EXPECT_EQ(r.items[i].qty, items[i].qty) << i;
+        EXPECT_EQ(r.items[i].amount, items[i].amount) << i;
+    }
+}
+
+// Fully electronic invoice: the two "名称：" rows side by side half a pixel apart, each name in
+// its own box, a wrapped item name, "合　　计" returned as two boxes.
+TEST(ParseImagePageTest, FullyElectronicInvoice) {
+    FakeEngine engine(boxes({
+        {"电子发票（普通发票）", 800, 60}, {"发票号码：", 1350, 70}, {"24442000000087654321", 1530, 70},
+        {"开票日期：", 1350, 110}, {"2024年07月18日", 1510, 110}, {"购买方信息", 60, 260}, {"名称：", 150, 220.5},
+        {"深圳某某电子商务有限公司", 400, 221}, {"销售方信息", 860, 260}, {"名称：", 950, 220},
+        {"广州某某信息技术有限公司", 1200, 220}, {"统一社会信用代码/纳税人识别号：", 250, 290},
+        {"91440300MA5F8HJK33", 560, 290}, {"统一社会信用代码/纳税人识别号：", 1050, 290}, {"91440101MA59LMNP03", 1360, 290},
+        {"项目名称", 180, 400}, {"规格型号", 420, 400}, {"单位", 560, 400}, {"数量", 680, 400}, {"单价", 820, 400},
+        {"金额", 980, 400}, {"税率/征收率", 1150, 400}, {"税额", 1320, 400},
+        {"*信息技术服务*软件开发及运维", 200, 450}, {"1", 680, 450}, {"30,000.00", 820, 450}, {"30,000.00", 980, 450},
+        {"6%", 1150, 450}, {"1,800.00", 1320, 450}, {"服务费", 120, 478},
+        {"*信息技术服务*技术咨询费", 190, 510}, {"2", 680, 510}, {"2,500.00", 820, 510}, {"5,000.00", 980, 510},
+        {"6%", 1150, 510}, {"300.00", 1320, 510},
+        {"合", 100, 600}, {"计", 200, 600}, {"¥35,000.00", 980, 600}, {"¥2,100.00", 1320, 600},
+        {"价税合计（大写）", 180, 650}, {"叁万柒仟壹佰圆整", 500, 650}, {"（小写）", 1100, 650}, {"¥37,100.00", 1250, 650},
+        {"开票人：", 150, 720}, {"陈静", 260, 720}}));
+    const InvoiceRecord r = parse_image(engine, IMAGE);
+    EXPECT_EQ(r.reason, "");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.invoice_no, "24442000000087654321");
+    EXPECT_EQ(r.date, "2024-07-18");
+    EXPECT_EQ(r.buyer, "深圳某某电子商务有限公司");
+    EXPECT_EQ(r.seller, "广州某某信息技术有限公司");
+    EXPECT_EQ(r.total, 37100);
+    expect_items(r, {{"*信息技术服务*软件开发及运维服务费", "1", 30000}, {"*信息技术服务*技术咨询费", "2", 5000}});
+}
+
+// Older VAT invoice: "No" number, vertical one-character side labels, "名　　称：" apart from the
+// name, the older name heading and letter-spaced headings in one box.
+std::vector<Detection> older_vat_page(bool labelled_number) {
+    std::vector<Detection> page = boxes({
+        {"机器编号：499099775570", 200, 60}, {"增值税普通发票", 900, 60}, {"发　票　联", 900, 100}, {"No 12345678", 1500, 70},
+        {"发票代码：", 1450, 110}, {"011002300111", 1650, 110}, {"开票日期：", 1450, 170}, {"2023年11月20日", 1620, 170},
+        {"校 验 码：", 1450, 200}, {"61847 20395 88164 52037", 1650, 200}, {"购", 40, 260}, {"买", 40, 290},
+        {"方", 40, 320}, {"名　　称：", 150, 250}, {"北京某某贸易有限公司", 400, 252}, {"纳税人识别号：", 160, 280},
+        {"91110105MA00QRPT5A", 420, 280}, {"地 址、电 话：", 160, 310}, {"北京市朝阳区某某路88号 010-65123456", 480, 310},
+        {"开户行及账号：", 160, 340}, {"中国工商银行北京某某支行 0200001234567890123", 500, 340},
+        {"货物或应税劳务、服务名称", 220, 400}, {"规格型号", 520, 400}, {"单位", 640, 400}, {"数　量", 760, 400},
+        {"单　价", 900, 400}, {"金　额", 1080, 400}, {"税率", 1240, 400}, {"税　额", 1400, 400},
+        {"*纸制品*复印纸", 200, 440}, {"A4 80g", 520, 440}, {"10", 760, 440}, {"100.00", 900, 440}, {"1,000.00", 1080, 440},
+        {"13%", 1240, 440}, {"130.00", 1400, 440}, {"*计算机外部设备*硒鼓", 220, 475}, {"HP-88A", 520, 475},
+        {"5", 760, 475}, {"200.00", 900, 475}, {"1,000.00", 1080, 475}, {"13%", 1240, 475}, {"130.00", 1400, 475},
+        {"合　　计", 200, 560}, {"¥2,000.00", 1080, 560}, {"¥260.00", 1400, 560}, {"价税合计（大写）", 220, 600},
+        {"贰仟贰佰陆拾圆整", 600, 600}, {"（小写）", 1200, 600}, {"¥2,260.00", 1350, 600}, {"销", 40, 660},
+        {"售", 40, 690}, {"方", 40, 720}, {"名　　称：", 150, 650}, {"上海某某办公设备有限公司", 420, 651},
+        {"纳税人识别号：", 160, 680}, {"91310104MA1FUNWX8G", 420, 680}, {"地 址、电 话：", 160, 710},
+        {"上海市徐汇区某某路1288号 021-64876543", 480, 710}, {"开户行及账号：", 160, 740},
+        {"招商银行上海某某支行 121900123410601", 500, 740}, {"收款人：", 150, 800}, {"李丽", 230, 800},
+        {"复核：", 500, 800}, {"张伟", 560, 800}, {"开票人：", 800, 800}, {"王芳", 880, 800}, {"销售方：（章）", 1300, 800}});
+    if (labelled_number) {
+        page.insert(page.begin() + 6, box("发票号码：", 1450, 140));
+        page.insert(page.begin() + 7, box("12345678", 1620, 140));
+    }
+    return page;
+}
+
+TEST(ParseImagePageTest, OlderVatInvoice) {
+    for (bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "with 发票号码" : "number as No only");
+        FakeEngine engine(older_vat_page(labelled));
+        const InvoiceRecord r = parse_image(engine, IMAGE);
+        EXPECT_EQ(r.reason, "");
+        EXPECT_EQ(r.invoice_no, "12345678");
+        EXPECT_EQ(r.date, "2023-11-20");
+        EXPECT_EQ(r.buyer, "北京某某贸易有限公司");
+        EXPECT_EQ(r.seller, "上海某某办公设备有限公司");
+        EXPECT_EQ(r.total, 2260);
+        expect_items(r, {{"*纸制品*复印纸", "10", 1000}, {"*计算机外部设备*硒鼓", "5", 1000}});
+    }
 }
 
 }  // namespace
