@@ -54,24 +54,35 @@ Heading heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines
     return Heading::none;
 }
 
+// Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
+// stands on the amount heading's row is the table's own.
 Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
+    std::vector<double> name_rows;
+    std::optional<double> amount_y;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         double x = 0;
         switch (heading_of(spaced, lines, i, x)) {
             case Heading::name:
-                if (!h.name_y) h.name_y = lines[i].cy;
+                name_rows.push_back(lines[i].cy);
                 break;
             case Heading::qty:
                 if (!h.qty_x) h.qty_x = x;
                 break;
             case Heading::amount:
-                if (!h.amount_x) h.amount_x = x;
+                if (!h.amount_x) h.amount_x = x, amount_y = lines[i].cy;
                 break;
             case Heading::unit_price:
             case Heading::none:
                 break;
         }
+    }
+    if (name_rows.empty()) return h;
+    h.name_y = name_rows.front();
+    if (amount_y) {
+        const auto on_row = std::find_if(name_rows.begin(), name_rows.end(),
+                                         [&](double y) { return within(y, *amount_y, ROW_HEIGHT); });
+        if (on_row != name_rows.end()) h.name_y = *on_row;
     }
     return h;
 }

@@ -253,6 +253,26 @@ INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(st
      table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}}), {{"*服务*开发", "", 900}}},
 }), [](const auto& info) { return std::string(info.param.name); });
 
+// A receipt's subtitle "收费项目明细" holds a name-heading keyword above the header rows.
+INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"NameHeadingOnAmountRowWins",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 100}, {"金额（元）", 700, 105},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"挂号费", "", 5}}},
+    {"NameHeadingOnAmountRowJustUnder22",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 121.9}, {"金额", 700, 100},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"挂号费", "", 5}}},
+    {"NoNameHeadingOnAmountRowFirstCounts",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 122}, {"金额", 700, 100},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"交款人：张三金额项目名称挂号费", "", 5}}},
+    {"FirstOnAmountRowCounts",
+     {{"项目名称", 100, 100}, {"收费项目", 300, 90}, {"金额", 700, 100}, {"挂号费", 100, 105}, {"5", 700, 105},
+      {"诊疗费", 100, 150}, {"6", 700, 150}, {"合计", 100, 300}},
+     {{"诊疗费", "", 6}}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     const auto lines = page({{"5", 600, 0}, {"7", 800, 0}, {"8", 790, 0}, {",,", 710, 0}, {"9", 702, 0}, {"折", 700, 0}});
     auto cells = [&](std::initializer_list<int> idx) {
