@@ -44,14 +44,19 @@ std::optional<double> heading_x(const SpacedWords& spaced, const std::vector<Tex
     return std::nullopt;
 }
 
-// The first rule a line meets decides its kind; x is where its column stands.
-Heading heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i, double& x) {
+struct HeadingLine {
+    Heading kind = Heading::none;
+    double x = 0;  ///< where its column stands
+};
+
+// The first rule a line meets decides its kind.
+HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
     const std::array<std::string_view, 0> none{};
-    if (auto at = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return x = *at, Heading::name;
-    if (auto at = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return x = *at, Heading::qty;
-    if (heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return Heading::unit_price;
-    if (auto at = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return x = *at, Heading::amount;
-    return Heading::none;
+    if (auto x = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
+    if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
+    if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
+    if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    return {};
 }
 
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
@@ -61,20 +66,14 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     std::vector<double> name_rows;
     std::optional<double> amount_y;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        double x = 0;
-        switch (heading_of(spaced, lines, i, x)) {
-            case Heading::name:
-                name_rows.push_back(lines[i].cy);
-                break;
-            case Heading::qty:
-                if (!h.qty_x) h.qty_x = x;
-                break;
-            case Heading::amount:
-                if (!h.amount_x) h.amount_x = x, amount_y = lines[i].cy;
-                break;
-            case Heading::unit_price:
-            case Heading::none:
-                break;
+        const HeadingLine heading = heading_of(spaced, lines, i);
+        if (heading.kind == Heading::name) {
+            name_rows.push_back(lines[i].cy);
+        } else if (heading.kind == Heading::qty && !h.qty_x) {
+            h.qty_x = heading.x;
+        } else if (heading.kind == Heading::amount && !h.amount_x) {
+            h.amount_x = heading.x;
+            amount_y = lines[i].cy;
         }
     }
     if (name_rows.empty()) return h;

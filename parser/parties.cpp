@@ -120,7 +120,12 @@ bool values_differ(const std::vector<NameRow>& rows) {
 }  // namespace
 
 std::string _name_value(std::string_view text) {
-    if (auto m = leading_label().find(text)) text.remove_prefix(m->groups[0].size());
+    if (leading_label().find(text)) {
+        // The label ends at the first colon; cut there in the UTF-8 itself.
+        const std::size_t ascii = text.find(':');
+        const std::size_t wide = text.find("：");
+        text.remove_prefix(ascii < wide ? ascii + 1 : wide + std::string_view("：").size());
+    }
     return trim_whitespace(text);
 }
 
