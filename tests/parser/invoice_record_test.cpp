@@ -1,6 +1,8 @@
+#include <atomic>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -169,12 +171,26 @@ std::vector<Detection> boxes(const std::vector<std::tuple<std::string, double, d
     return page;
 }
 
-void expect_items(const InvoiceRecord& r, const std::vector<LineItem>& items) {
-    ASSERT_EQ(r.items.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(r.items[i].name, items[i].name) << i;
-        EXPECT_EQ(r.items[i].qty, items[i].qty) << i;
-        EXPECT_EQ(r.items[i].amount, items[i].amount) << i;
+// What a person reading the page writes down.
+struct Written {
+    std::string invoice_no, date, buyer, seller;
+    double total;
+    std::vector<LineItem> items;
+};
+
+void expect_recognised(const InvoiceRecord& r, const Written& w) {
+    EXPECT_EQ(r.reason, "");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.invoice_no, w.invoice_no);
+    EXPECT_EQ(r.date, w.date);
+    EXPECT_EQ(r.buyer, w.buyer);
+    EXPECT_EQ(r.seller, w.seller);
+    EXPECT_EQ(r.total, w.total);
+    ASSERT_EQ(r.items.size(), w.items.size());
+    for (std::size_t i = 0; i < w.items.size(); ++i) {
+        EXPECT_EQ(r.items[i].name, w.items[i].name) << i;
+        EXPECT_EQ(r.items[i].qty, w.items[i].qty) << i;
+        EXPECT_EQ(r.items[i].amount, w.items[i].amount) << i;
     }
 }
 
@@ -196,15 +212,9 @@ TEST(ParseImagePageTest, FullyElectronicInvoice) {
         {"合", 100, 600}, {"计", 200, 600}, {"¥35,000.00", 980, 600}, {"¥2,100.00", 1320, 600},
         {"价税合计（大写）", 180, 650}, {"叁万柒仟壹佰圆整", 500, 650}, {"（小写）", 1100, 650}, {"¥37,100.00", 1250, 650},
         {"开票人：", 150, 720}, {"陈静", 260, 720}}));
-    const InvoiceRecord r = parse_image(engine, IMAGE);
-    EXPECT_EQ(r.reason, "");
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.invoice_no, "24442000000087654321");
-    EXPECT_EQ(r.date, "2024-07-18");
-    EXPECT_EQ(r.buyer, "深圳某某电子商务有限公司");
-    EXPECT_EQ(r.seller, "广州某某信息技术有限公司");
-    EXPECT_EQ(r.total, 37100);
-    expect_items(r, {{"*信息技术服务*软件开发及运维服务费", "1", 30000}, {"*信息技术服务*技术咨询费", "2", 5000}});
+    expect_recognised(parse_image(engine, IMAGE),
+                      {"24442000000087654321", "2024-07-18", "深圳某某电子商务有限公司", "广州某某信息技术有限公司", 37100,
+                       {{"*信息技术服务*软件开发及运维服务费", "1", 30000}, {"*信息技术服务*技术咨询费", "2", 5000}}});
 }
 
 // Older VAT invoice: "No" number, vertical one-character side labels, "名　　称：" apart from the
@@ -240,14 +250,9 @@ TEST(ParseImagePageTest, OlderVatInvoice) {
     for (bool labelled : {true, false}) {
         SCOPED_TRACE(labelled ? "with 发票号码" : "number as No only");
         FakeEngine engine(older_vat_page(labelled));
-        const InvoiceRecord r = parse_image(engine, IMAGE);
-        EXPECT_EQ(r.reason, "");
-        EXPECT_EQ(r.invoice_no, "12345678");
-        EXPECT_EQ(r.date, "2023-11-20");
-        EXPECT_EQ(r.buyer, "北京某某贸易有限公司");
-        EXPECT_EQ(r.seller, "上海某某办公设备有限公司");
-        EXPECT_EQ(r.total, 2260);
-        expect_items(r, {{"*纸制品*复印纸", "10", 1000}, {"*计算机外部设备*硒鼓", "5", 1000}});
+        expect_recognised(parse_image(engine, IMAGE),
+                          {"12345678", "2023-11-20", "北京某某贸易有限公司", "上海某某办公设备有限公司", 2260,
+                           {{"*纸制品*复印纸", "10", 1000}, {"*计算机外部设备*硒鼓", "5", 1000}}});
     }
 }
 
@@ -265,14 +270,25 @@ TEST(ParseImagePageTest, MedicalFeeReceipt) {
         {"合计", 150, 520}, {"358.50", 1060, 520}, {"金额合计（大写）叁佰伍拾捌元伍角", 400, 570},
         {"（小写）¥358.50", 1200, 570}, {"备注", 150, 620}, {"收款单位（章）：某某市第一人民医院", 300, 680},
         {"复核人：周敏", 900, 680}, {"收款人：李娜", 1300, 680}}));
-    const InvoiceRecord r = parse_image(engine, IMAGE);
-    EXPECT_EQ(r.reason, "");
-    EXPECT_EQ(r.invoice_no, "0012345678");
-    EXPECT_EQ(r.date, "2024-03-15");
-    EXPECT_EQ(r.buyer, "张三");
-    EXPECT_EQ(r.seller, "");
-    EXPECT_EQ(r.total, 358.5);
-    expect_items(r, {{"西药费", "1", 128.5}, {"检查费", "1", 150}, {"治疗费", "2", 80}});
+    expect_recognised(parse_image(engine, IMAGE), {"0012345678", "2024-03-15", "张三", "", 358.5,
+                                                   {{"西药费", "1", 128.5}, {"检查费", "1", 150}, {"治疗费", "2", 80}}});
+}
+
+// The run recognises on a worker thread; nothing of the rules may be shared between calls.
+TEST(ParseImageTest, ConcurrentCallsGiveTheSameRecord) {
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            FakeEngine engine(older_vat_page(false));
+            for (int i = 0; i < 50; ++i) {
+                const InvoiceRecord r = parse_image(engine, IMAGE);
+                if (!r.ok || r.invoice_no != "12345678" || r.items.size() != 2) ++mismatches;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
