@@ -116,7 +116,10 @@ std::string row_name(const std::vector<TableCell>& row) {
     for (const TableCell& c : row) {
         if (!has_ideograph_or_star(c.line->text)) continue;
         const std::size_t n = code_point_count(c.line->text);
-        if (!name || n > length) name = &c.line->text, length = n;
+        if (!name || n > length) {
+            name = &c.line->text;
+            length = n;
+        }
     }
     return name ? *name : std::string();
 }
