@@ -29,7 +29,7 @@ TEST_P(GrandTotalTest, FirstStrategyThatYieldsDecides) {
     EXPECT_EQ(_find_total(page(GetParam().lines)), GetParam().total);
 }
 
-// The total row of the worked example, with no amount in figures and no yen amount.
+// A total row with no amount in figures and no yen amount on the page.
 std::vector<L> total_row(bool with_amount) {
     std::vector<L> lines = {{"合 计", 150, 600}, {"备注", 700, 605}, {"130.00", 1300, 630}};
     if (with_amount) lines.push_back({"1,130.00", 1500, 615});

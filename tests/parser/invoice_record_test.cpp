@@ -43,7 +43,7 @@ Detection box(std::string text, double cx, double cy) {
     return {{{cx - 20, cy - 10}, {cx + 20, cy - 10}, {cx + 20, cy + 10}, {cx - 20, cy + 10}}, std::move(text), 0.99};
 }
 
-std::vector<Detection> worked_page() {
+std::vector<Detection> consulting_invoice() {
     return {box("发票号码：24312000000012345678", 1500, 80), box("开票日期：2024年05月06日", 1500, 120),
             box("名称：甲公司", 400, 300),                    box("名称：乙公司", 1200, 300),
             box("项目名称", 200, 420),                        box("金额", 1100, 420),
@@ -64,8 +64,8 @@ void expect_initial_fields(const InvoiceRecord& r) {
     EXPECT_FALSE(r.ok);
 }
 
-TEST(ParseImageTest, WorkedExampleIsRecognised) {
-    FakeEngine engine(worked_page());
+TEST(ParseImageTest, ElectronicInvoiceIsRecognised) {
+    FakeEngine engine(consulting_invoice());
     const InvoiceRecord r = parse_image(engine, IMAGE);
     EXPECT_EQ(engine.seen, IMAGE);
     EXPECT_EQ(r.file, "发票_1.jpg");
@@ -118,7 +118,7 @@ std::vector<Detection> without(std::vector<Detection> page, std::initializer_lis
 }
 
 TEST(ParseImageTest, MissingNumberKeepsEveryOtherField) {
-    FakeEngine engine(without(worked_page(), {"发票号码"}));
+    FakeEngine engine(without(consulting_invoice(), {"发票号码"}));
     const InvoiceRecord r = parse_image(engine, IMAGE);
     EXPECT_EQ(r.reason, "未识别出发票号码");
     EXPECT_FALSE(r.ok);
@@ -137,7 +137,7 @@ TEST(ParseImageTest, TotalIsTestedBeforeItems) {
 }
 
 TEST(ParseImageTest, NumberAndTotalWithoutItems) {
-    FakeEngine engine(without(worked_page(), {"项目名称"}));
+    FakeEngine engine(without(consulting_invoice(), {"项目名称"}));
     const InvoiceRecord r = parse_image(engine, IMAGE);
     EXPECT_EQ(r.reason, "未识别出明细项目");
     EXPECT_EQ(r.total, 1060);
@@ -145,7 +145,7 @@ TEST(ParseImageTest, NumberAndTotalWithoutItems) {
 }
 
 TEST(ParseImageTest, ZeroTotalCountsAsFound) {
-    auto page = without(worked_page(), {"小写"});
+    auto page = without(consulting_invoice(), {"小写"});
     page.push_back(box("（小写）¥0.00", 1300, 650));
     FakeEngine engine(page);
     const InvoiceRecord r = parse_image(engine, IMAGE);
@@ -155,7 +155,7 @@ TEST(ParseImageTest, ZeroTotalCountsAsFound) {
 }
 
 TEST(ParseImageTest, NoDateNoPartiesStillRecognised) {
-    FakeEngine engine(without(worked_page(), {"开票日期", "名称："}));
+    FakeEngine engine(without(consulting_invoice(), {"开票日期", "名称："}));
     const InvoiceRecord r = parse_image(engine, IMAGE);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.date, "");

@@ -27,29 +27,29 @@ using fixtures::L;
 using fixtures::page;
 using Items = std::vector<LineItem>;
 
-// The worked example: headings, two items over five rows, a note, the totals.
-std::vector<L> worked_example(bool with_line_14 = true) {
+// Headings, two items over five rows, a note, the totals.
+std::vector<L> paper_and_installation(bool with_installation_amount = true) {
     std::vector<L> lines = {
         {"货物或服务名称", 130, 240}, {"数量", 450, 240}, {"单价", 560, 240}, {"金额", 700, 240},
         {"税额", 880, 240},         {"打印纸", 150, 290}, {"10", 452, 288},  {"25.00", 560, 288},
         {"250.00", 701, 291},       {"A4", 310, 311},     {"设备安装", 150, 350}, {"调试费", 150, 390},
         {"1", 450, 392},            {"800.00", 690, 392}, {"64.00", 875, 392}, {"含上门服务", 150, 440},
         {"说明：", 150, 470},        {"合\u3000计", 150, 520}, {"价税合计（大写）", 150, 580}};
-    if (!with_line_14) lines.erase(lines.begin() + 13);
+    if (!with_installation_amount) lines.erase(lines.begin() + 13);
     return lines;
 }
 
-TEST(LineItemsTest, WorkedExample) {
-    EXPECT_EQ(_find_items(page(worked_example())),
+TEST(LineItemsTest, TwoItemsFromFiveRows) {
+    EXPECT_EQ(_find_items(page(paper_and_installation())),
               (Items{{"打印纸", "10", 250}, {"设备安装调试费含上门服务", "1", 800}}));
 }
 
-TEST(LineItemsTest, WorkedExampleWithoutLine14HasOneItem) {
-    EXPECT_EQ(_find_items(page(worked_example(false))), (Items{{"打印纸设备安装调试费含上门服务", "10", 250}}));
+TEST(LineItemsTest, WithoutTheInstallationAmountOneItem) {
+    EXPECT_EQ(_find_items(page(paper_and_installation(false))), (Items{{"打印纸设备安装调试费含上门服务", "10", 250}}));
 }
 
-TEST(LineItemsTest, WorkedExampleLine10At309JoinsRowA) {
-    auto lines = worked_example();
+TEST(LineItemsTest, LineAt309JoinsTheFirstRow) {
+    auto lines = paper_and_installation();
     lines[9].cy = 309;  // "A4": within 22 of row A's first line, still no name (no ideograph)
     EXPECT_EQ(_find_items(page(lines)), (Items{{"打印纸", "10", 250}, {"设备安装调试费含上门服务", "1", 800}}));
     lines[9].text = "A4纸张";  // an ideograph makes it a name, and the longest of row A
