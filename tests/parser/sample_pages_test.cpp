@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ class SamplePagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // The samples are copied so the repository's folder is never written to.
-        folder_ = std::filesystem::temp_directory_path() / "tessavel_parser_samples";
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tessavel_parser_samples_" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(SAMPLES / "invoices", folder_);
         const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder_, true);
