@@ -1,5 +1,7 @@
 #include "parser/invoice_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "common/utf8_path.h"
@@ -56,9 +58,13 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     record.total = _find_total(lines);
     record.items = _find_items(lines);
 
+    // A digit run too long for a double converts to infinity: no real amount, and nothing a
+    // workbook could hold, so such a total or item amount counts as not found.
+    const bool items_finite = std::all_of(record.items.begin(), record.items.end(),
+                                          [](const LineItem& item) { return std::isfinite(item.amount); });
     if (record.invoice_no.empty()) record.reason = NO_INVOICE_NO;
-    else if (!record.total) record.reason = NO_TOTAL;
-    else if (record.items.empty()) record.reason = NO_ITEMS;
+    else if (!record.total || !std::isfinite(*record.total)) record.reason = NO_TOTAL;
+    else if (record.items.empty() || !items_finite) record.reason = NO_ITEMS;
     else record.ok = true;
     return record;
 }

@@ -154,6 +154,28 @@ TEST(ParseImageTest, ZeroTotalCountsAsFound) {
     EXPECT_EQ(r.total, 0.0);
 }
 
+// A digit run too long for a double converts to infinity; such a page must not count as
+// recognised, or its record would carry a value no workbook can hold.
+TEST(ParseImageTest, InfiniteAmountsAreNotRecognised) {
+    const std::string huge(400, '9');
+    {
+        auto page = without(consulting_invoice(), {"小写"});
+        page.push_back(box("（小写）¥" + huge, 1300, 650));
+        FakeEngine engine(page);
+        const InvoiceRecord r = parse_image(engine, IMAGE);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, "未识别出价税合计");
+    }
+    {
+        auto page = without(consulting_invoice(), {"1000.00"});
+        page.push_back(box(huge, 1100, 470));
+        FakeEngine engine(page);
+        const InvoiceRecord r = parse_image(engine, IMAGE);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, "未识别出明细项目");
+    }
+}
+
 TEST(ParseImageTest, NoDateNoPartiesStillRecognised) {
     FakeEngine engine(without(consulting_invoice(), {"开票日期", "名称："}));
     const InvoiceRecord r = parse_image(engine, IMAGE);
