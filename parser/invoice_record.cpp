@@ -18,6 +18,13 @@ const std::string NO_INVOICE_NO = "未识别出发票号码";
 const std::string NO_TOTAL = "未识别出价税合计";
 const std::string NO_ITEMS = "未识别出明细项目";
 
+// No invoice's amount comes near this (face values stop at some ten billion yuan): a larger one
+// is a long digit run misread as an amount, or infinity from a run too long for a double. Kept,
+// it would let the sums of a single page overflow and cost the whole workbook.
+constexpr double MAX_AMOUNT = 1e15;
+
+bool _is_amount(double value) { return std::fabs(value) < MAX_AMOUNT; }  // false for NaN too
+
 // A box without points has no position on the page, so it takes no part in the rules.
 std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
     std::erase_if(detections, [](const ocr::Detection& d) { return d.box.empty(); });
@@ -58,13 +65,12 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     record.total = _find_total(lines);
     record.items = _find_items(lines);
 
-    // A digit run too long for a double converts to infinity: no real amount, and nothing a
-    // workbook could hold, so such a total or item amount counts as not found.
-    const bool items_finite = std::all_of(record.items.begin(), record.items.end(),
-                                          [](const LineItem& item) { return std::isfinite(item.amount); });
+    // A total or item amount beyond any invoice's counts as not found.
+    const bool items_are_amounts = std::all_of(record.items.begin(), record.items.end(),
+                                               [](const LineItem& item) { return _is_amount(item.amount); });
     if (record.invoice_no.empty()) record.reason = NO_INVOICE_NO;
-    else if (!record.total || !std::isfinite(*record.total)) record.reason = NO_TOTAL;
-    else if (record.items.empty() || !items_finite) record.reason = NO_ITEMS;
+    else if (!record.total || !_is_amount(*record.total)) record.reason = NO_TOTAL;
+    else if (record.items.empty() || !items_are_amounts) record.reason = NO_ITEMS;
     else record.ok = true;
     return record;
 }

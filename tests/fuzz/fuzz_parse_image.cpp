@@ -1,8 +1,10 @@
 // The recognition rules on arbitrary engine output: any number of boxes with any points (NaN,
 // infinities and boxes without points included) and texts made of the rules' own keywords,
-// digits of both widths, whitespace of every kind and any other code point. parse_image must
-// always return a record that keeps its invariants, and a recognised record must go into the
-// workbook: one strange page may not cost the user the whole summary.
+// digits of both widths, whitespace of every kind and any other code point. An input that
+// begins with "L\n" is instead a page written as lines of "cx cy text" (strtod numbers, so
+// "nan" and "1e400" too), which lets real pages serve as seeds. parse_image must always return
+// a record that keeps its invariants, and a recognised record must go into the workbook: one
+// strange page may not cost the user the whole summary.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,12 +15,14 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/error.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_record.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/reliability/page_engine.h"
 
 namespace fz = tessavel::fuzz;
 namespace ocr = tessavel::ocr;
@@ -117,19 +121,6 @@ private:
     FuzzedDataProvider& in_;
 };
 
-bool _valid_utf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (int k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 void _check(const tessavel::parser::InvoiceRecord& r) {
     fz::require(r.file == "page.jpg", "file is not the bare name");
     fz::require(r.ok == r.reason.empty(), "ok and reason disagree");
@@ -137,10 +128,11 @@ void _check(const tessavel::parser::InvoiceRecord& r) {
         fz::require(!r.invoice_no.empty() && r.total.has_value() && !r.items.empty(), "recognised without its fields");
     }
     for (const std::string* text : {&r.invoice_no, &r.date, &r.buyer, &r.seller, &r.reason}) {
-        fz::require(_valid_utf8(*text), "a field is not valid UTF-8");
+        fz::require(tessavel::testing::is_valid_utf8(*text), "a field is not valid UTF-8");
     }
     for (const auto& item : r.items) {
-        fz::require(_valid_utf8(item.name) && _valid_utf8(item.qty), "an item is not valid UTF-8");
+        fz::require(tessavel::testing::is_valid_utf8(item.name) && tessavel::testing::is_valid_utf8(item.qty),
+                    "an item is not valid UTF-8");
     }
 }
 
@@ -148,8 +140,11 @@ void _check(const tessavel::parser::InvoiceRecord& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fz::ScratchFolder folder("records");
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     FuzzedDataProvider in(data, size);
-    ScriptedEngine engine(in);
+    ScriptedEngine scripted(in);
+    tessavel::testing::PageEngine page(std::string(input.substr(input.starts_with("L\n") ? 2 : 0)));
+    ocr::OcrEngine& engine = input.starts_with("L\n") ? static_cast<ocr::OcrEngine&>(page) : scripted;
     const tessavel::parser::InvoiceRecord record = tessavel::parser::parse_image(engine, folder.path() / "page.jpg");
     _check(record);
     if (record.ok) {

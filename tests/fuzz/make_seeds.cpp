@@ -95,6 +95,21 @@ void _image_seeds(const fs::path& dir) {
     }
 }
 
+// Pages in the parse_image target's text form: a VAT e-invoice and a receipt, each recognised.
+void _page_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    tt::write_bytes(dir / "e_invoice.txt",
+                    "L\n1500 80 发票号码：24312000000012345678\n1500 120 开票日期：2024年05月06日\n"
+                    "400 300 名称：甲公司\n1200 300 名称：乙公司\n200 420 项目名称\n1100 420 金额\n"
+                    "200 470 *信息技术服务*咨询费\n1100 470 1000.00\n200 520 *办公用品*签字笔\n"
+                    "900 520 2\n1100 520 60.00\n200 600 合计\n1300 650 （小写）¥1,060.00\n");
+    tt::write_bytes(dir / "receipt.txt",
+                    "L\n800 60 票据号码：0012345678\n800 100 开票日期：2024-05-06\n300 200 交款人：张三\n"
+                    "900 200 收款单位：某某医院\n200 300 项目名称\n600 300 数量\n1000 300 金额\n"
+                    "200 350 西药费\n600 350 1\n1000 350 12.50\n200 400 检查费\n600 400 １\n"
+                    "1000 400 1,030.10\n200 500 合计（大写）壹仟零肆拾贰元陆角\n1000 500 ￥1042.60\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,5 +121,6 @@ int main(int argc, char** argv) {
     _pdf_seeds(out / "prepare_pdf");
     _workbook_seeds(out / "read_workbook");
     _image_seeds(out / "decode_image");
+    _page_seeds(out / "parse_image");
     return 0;
 }
