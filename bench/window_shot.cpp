@@ -1,0 +1,81 @@
+// Opens the real window, saves what it shows right after construction and, given a folder,
+// after a run over it; prints how long the process took to show the window.
+//   window_shot OUT_DIR [FOLDER]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/main_window.h"
+
+namespace {
+
+// Milliseconds since this process was started by the kernel (Linux).
+double ms_since_process_start() {
+    std::ifstream stat("/proc/self/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(content.substr(content.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;  // field 22: start time in clock ticks
+    const double start_s = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream uptime("/proc/uptime");
+    double up_s = 0;
+    uptime >> up_s;
+    return (up_s - start_s) * 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: window_shot OUT_DIR [FOLDER]\n";
+        return 2;
+    }
+    const QString out_dir = QString::fromLocal8Bit(argv[1]);
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    QWidget root;
+    tessavel::app::App window(&root);
+    QStringList dialogs;
+    window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
+    root.show();
+    QTimer::singleShot(0, [&] {
+        std::printf("shown_ms=%.0f\n", ms_since_process_start());
+        std::fflush(stdout);
+        QTimer::singleShot(300, [&] {
+            root.grab().save(out_dir + "/window_start.png");
+            if (folder.isEmpty()) {
+                application.quit();
+                return;
+            }
+            window.folder = folder.toStdString();
+            window.ent->setText(folder);
+            QElapsedTimer clock;
+            clock.start();
+            window.start();
+            auto* wait = new QTimer(&root);
+            QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
+                if (window.running) return;
+                wait->stop();
+                std::printf("run_ms=%lld\n", static_cast<long long>(clock.elapsed()));
+                for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
+                root.grab().save(out_dir + "/window_after_run.png");
+                application.quit();
+            });
+            wait->start(50);
+        });
+    });
+    const int code = application.exec();
+    std::fflush(stdout);
+    std::quick_exit(code);
+}
