@@ -69,8 +69,11 @@ int main(int argc, char** argv) {
                 wait->stop();
                 std::printf("run_ms=%lld\n", static_cast<long long>(clock.elapsed()));
                 for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
-                root.grab().save(out_dir + "/window_after_run.png");
-                application.quit();
+                // Let the layout take in the last texts before the picture is taken.
+                QTimer::singleShot(300, [&] {
+                    root.grab().save(out_dir + "/window_after_run.png");
+                    application.quit();
+                });
             });
             wait->start(50);
         });

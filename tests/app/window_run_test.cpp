@@ -29,7 +29,7 @@ QStringList names_in(const QString& folder) {
 // Sheet names, then per sheet its row count and column B, read by openpyxl.
 QString read_workbook(const QString& path) {
     QProcess python;
-    python.start("python3", {"-c",
+    python.start("/usr/bin/python3", {"-c",
                              "import sys, openpyxl\n"
                              "wb = openpyxl.load_workbook(sys.argv[1])\n"
                              "for ws in wb.worksheets:\n"
