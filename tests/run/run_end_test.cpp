@@ -5,13 +5,22 @@
 #include <chrono>
 
 #include "common/error.h"
-#include "temp_folder.h"
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
 
 namespace tessavel::run {
 namespace {
 
 using parser::InvoiceRecord;
-using testing_support::TempFolder;
+using testing::TempFolder;
+
+// A small file in `folder`, named in UTF-8.
+std::filesystem::path put(const TempFolder& folder, const std::string& name, const std::string& bytes = "data") {
+    const std::filesystem::path file = folder.path() / path_from_utf8(name);
+    testing::write_bytes(file, bytes);
+    return file;
+}
 
 InvoiceRecord record(std::string file, bool ok) {
     InvoiceRecord r;
@@ -72,12 +81,12 @@ TEST(WrittenLines, WithoutPreparationNoPdfLines) {
 class CopyUnrecognised : public ::testing::Test {
 protected:
     TempFolder work;
-    std::filesystem::path unknown() const { return work / "未识别"; }
+    std::filesystem::path unknown() const { return work.path() / path_from_utf8("未识别"); }
 };
 
 TEST_F(CopyUnrecognised, CopiesOnlyUnrecognisedImagesKeepingTheirTimes) {
-    work.write("a.jpg", "aaa");
-    const auto b = work.write("坏.jpg", "bbbb");
+    put(work, "a.jpg", "aaa");
+    const auto b = put(work, "坏.jpg", "bbbb");
     const auto old_time = std::filesystem::last_write_time(b) - std::chrono::hours(48);
     std::filesystem::last_write_time(b, old_time);
 
@@ -90,19 +99,16 @@ TEST_F(CopyUnrecognised, CopiesOnlyUnrecognisedImagesKeepingTheirTimes) {
 }
 
 TEST_F(CopyUnrecognised, ASecondRunCopiesNothingAgain) {
-    work.write("x.jpg", "new");
+    put(work, "x.jpg", "new");
     std::filesystem::create_directories(unknown());
-    std::ofstream(unknown() / "x.jpg") << "earlier";
+    testing::write_bytes(unknown() / "x.jpg", "earlier");
     EXPECT_EQ(copy_unrecognised(work.path(), {record("x.jpg", false)}), 0);
-    std::ifstream kept(unknown() / "x.jpg");
-    std::string content;
-    kept >> content;
-    EXPECT_EQ(content, "earlier");
+    EXPECT_EQ(testing::read_bytes(unknown() / "x.jpg"), "earlier");
 }
 
 TEST_F(CopyUnrecognised, SkipsWhatCannotBeCopied) {
-    std::filesystem::create_directories(work / "folder.jpg");
-    work.write("good.jpg");
+    std::filesystem::create_directories(work.path() / "folder.jpg");
+    put(work, "good.jpg");
     const std::vector<InvoiceRecord> records = {record("missing.jpg", false), record("folder.jpg", false),
                                                 record("good.jpg", false)};
     EXPECT_EQ(copy_unrecognised(work.path(), records), 1);
@@ -111,13 +117,13 @@ TEST_F(CopyUnrecognised, SkipsWhatCannotBeCopied) {
 }
 
 TEST_F(CopyUnrecognised, AFileInTheWayOfTheFolderGivesNoCopies) {
-    work.write("未识别", "not a folder");
-    work.write("x.jpg");
+    put(work, "未识别", "not a folder");
+    put(work, "x.jpg");
     EXPECT_EQ(copy_unrecognised(work.path(), {record("x.jpg", false)}), 0);
 }
 
 TEST_F(CopyUnrecognised, NothingUnrecognisedMakesNoFolder) {
-    work.write("a.jpg");
+    put(work, "a.jpg");
     EXPECT_EQ(copy_unrecognised(work.path(), {record("a.jpg", true)}), 0);
     EXPECT_FALSE(std::filesystem::exists(unknown()));
 }
@@ -138,7 +144,7 @@ TEST(FinishRun, NoImageWritesNothing) {
 
 TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
     TempFolder work;
-    work.write("x.jpg");
+    put(work, "x.jpg");
     pdf_convert::PrepareResult prep;
     prep.work_dir = work.path();
     const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)},
@@ -146,7 +152,7 @@ TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
     EXPECT_EQ(end.kind, RunEndKind::write_failed);
     EXPECT_EQ(end.lines, std::vector<std::string>{"导出 Excel 失败：文件被占用"});
     EXPECT_EQ(end.copies, 1);
-    EXPECT_TRUE(std::filesystem::exists(work / "未识别" / "x.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(work.path() / path_from_utf8("未识别/x.jpg")));
 }
 
 TEST(JoinLines, LineFeedsBetweenLinesOnly) {

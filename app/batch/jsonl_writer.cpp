@@ -1,4 +1,4 @@
-#include "run/batch/jsonl_writer.h"
+#include "app/batch/jsonl_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "run/batch/progress_printer.h"
+#include "app/batch/progress_printer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,18 +47,17 @@ std::string clock_text(std::chrono::seconds elapsed) {
     return buf;
 }
 
-ProgressPrinter::ProgressPrinter(std::ostream& err, bool terminal, int width)
-    : err_(err), terminal_(terminal), width_(width), images_start_(std::chrono::steady_clock::now()) {}
+ProgressPrinter::ProgressPrinter(Write write, bool terminal, int width)
+    : write_(std::move(write)), terminal_(terminal), width_(width), images_start_(std::chrono::steady_clock::now()) {}
 
 void ProgressPrinter::_line(const std::string& text) {
     if (terminal_) {
         // Back to the line's start and clear it: the bar is redrawn in place.
-        err_ << "\r\x1b[K" << fit_columns(text, std::max(width_ - 1, 10));
+        write_("\r\x1b[K" + fit_columns(text, std::max(width_ - 1, 10)));
         open_line_ = true;
     } else {
-        err_ << text << '\n';
+        write_(text + "\n");
     }
-    err_.flush();
 }
 
 void ProgressPrinter::stage(const std::string& text) {
@@ -86,9 +85,8 @@ void ProgressPrinter::image_done(int i, int n, const std::string& name) {
 }
 
 void ProgressPrinter::finish() {
-    if (open_line_) err_ << '\n';
+    if (open_line_) write_("\n");
     open_line_ = false;
-    err_.flush();
 }
 
 }  // namespace tessavel::batch

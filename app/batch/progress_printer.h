@@ -3,15 +3,19 @@
 // a terminal, one plain line per image otherwise.
 
 #include <chrono>
-#include <ostream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tessavel::batch {
 
 class ProgressPrinter {
 public:
-    /// `terminal`: redraw one line in place; `width`: the terminal's columns.
-    ProgressPrinter(std::ostream& err, bool terminal, int width = 80);
+    using Write = std::function<void(std::string_view)>;
+
+    /// `write` receives the text for standard error; `terminal`: redraw one line in place;
+    /// `width`: the terminal's columns.
+    ProgressPrinter(Write write, bool terminal, int width = 80);
 
     void stage(const std::string& text);
     /// Preparation is over; `status` is the run's own status text for it.
@@ -23,7 +27,7 @@ public:
 private:
     void _line(const std::string& text);
 
-    std::ostream& err_;
+    Write write_;
     bool terminal_;
     int width_;
     bool open_line_ = false;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
-#include "run/batch/batch_options.h"
-#include "run/batch/jsonl_writer.h"
-#include "run/batch/progress_printer.h"
-#include "temp_folder.h"
+#include "app/batch/batch_options.h"
+#include "app/batch/jsonl_writer.h"
+#include "app/batch/progress_printer.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
 
 namespace tessavel::batch {
 namespace {
@@ -82,8 +82,8 @@ TEST(RecordJson, AbsentTotalIsNull) {
 }
 
 TEST(JsonlWriter, NothingUnderTheFinalNameUntilCommitted) {
-    testing_support::TempFolder dir;
-    const auto target = dir / "out.jsonl";
+    testing::TempFolder dir;
+    const auto target = dir.path() / "out.jsonl";
     {
         JsonlWriter writer(target);
         parser::InvoiceRecord r;
@@ -92,36 +92,35 @@ TEST(JsonlWriter, NothingUnderTheFinalNameUntilCommitted) {
         EXPECT_FALSE(std::filesystem::exists(target));
         writer.commit();
     }
-    std::ifstream in(target);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line.rfind(R"({"file":"a.jpg",)", 0), 0u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    const std::string content = testing::read_bytes(target);
+    EXPECT_EQ(content.rfind(R"({"file":"a.jpg",)", 0), 0u);
+    EXPECT_EQ(content.back(), '\n');
+    EXPECT_EQ(testing::names_in(dir.path()), std::vector<std::string>{"out.jsonl"});
 }
 
 TEST(JsonlWriter, AnAbandonedWriterLeavesNothing) {
-    testing_support::TempFolder dir;
-    { JsonlWriter writer(dir / "out.jsonl"); }
+    testing::TempFolder dir;
+    { JsonlWriter writer(dir.path() / "out.jsonl"); }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(ProgressPrinter, PlainLinesWhenNotATerminal) {
-    std::ostringstream err;
-    ProgressPrinter printer(err, false);
+    std::string err;
+    ProgressPrinter printer([&err](std::string_view text) { err += text; }, false);
     printer.stage("准备目录：处理后");
     printer.prepared("0/2");
     printer.image_done(1, 2, "a.jpg");
     printer.finish();
-    EXPECT_EQ(err.str(), "准备目录：处理后\n0/2\n1/2  a.jpg  用时 00:00，剩余 00:00\n");
+    EXPECT_EQ(err, "准备目录：处理后\n0/2\n1/2  a.jpg  用时 00:00，剩余 00:00\n");
 }
 
 TEST(ProgressPrinter, RedrawsOneLineOnATerminalWithinItsWidth) {
-    std::ostringstream err;
-    ProgressPrinter printer(err, true, 40);
+    std::string err;
+    ProgressPrinter printer([&err](std::string_view text) { err += text; }, true, 40);
     printer.image_done(1, 4, "很长很长很长很长很长很长很长很长的文件名.jpg");
     printer.finish();
     // 39 cells: 32 before the name leave 7, that is three characters of two cells each.
-    EXPECT_EQ(err.str(), "\r\x1b[K[######..................] 1/4  很长很\n");
+    EXPECT_EQ(err, "\r\x1b[K[######..................] 1/4  很长很\n");
 }
 
 TEST(ClockText, MinutesAndHours) {

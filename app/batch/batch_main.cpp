@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,17 +9,18 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include "app/std_output.h"
+#include "app/utf8_args.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "run/batch/batch_options.h"
-#include "run/batch/jsonl_writer.h"
-#include "run/batch/progress_printer.h"
+#include "app/batch/batch_options.h"
+#include "app/batch/jsonl_writer.h"
+#include "app/batch/progress_printer.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -50,26 +50,11 @@ int terminal_width() {
     return 80;
 }
 
-std::vector<std::string> utf8_arguments(int argc, char** argv) {
-#ifdef _WIN32
-    // The narrow argv is in the system code page; the wide command line is the truth.
-    (void)argc;
-    (void)argv;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) args.push_back(path_to_utf8(std::filesystem::path(wide[i])));
-    LocalFree(wide);
-    SetConsoleOutputCP(CP_UTF8);
-    return args;
-#else
-    return std::vector<std::string>(argv + 1, argv + argc);
-#endif
-}
+using app::write_standard_error;
+using app::write_standard_output;
 
-void print_lines(std::ostream& stream, const std::vector<std::string>& lines) {
-    stream << run::join_lines(lines) << '\n';
-    stream.flush();
+void print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
+    write(run::join_lines(lines) + "\n");
 }
 
 struct RunOutcome {
@@ -80,7 +65,7 @@ struct RunOutcome {
 
 RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options, JsonlWriter* jsonl) {
     const bool terminal = stderr_is_terminal();
-    ProgressPrinter printer(std::cerr, terminal, terminal ? terminal_width() : 80);
+    ProgressPrinter printer(write_standard_error, terminal, terminal ? terminal_width() : 80);
     RunOutcome outcome;
     const auto on_message = [&](run::RunMessage message) {
         if (auto* m = std::get_if<run::StageMessage>(&message)) {
@@ -106,11 +91,11 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options, 
 int run_batch(const BatchOptions& options) {
     const run::StartCheck check = run::check_start(options.folder, options.use_pdf);
     if (check.verdict == run::StartVerdict::no_folder) {
-        std::cerr << check.text << "：" << options.folder << '\n';
+        write_standard_error(check.text + "：" + options.folder + "\n");
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        std::cout << check.text << '\n';
+        write_standard_output(check.text + "\n");
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;
@@ -118,7 +103,7 @@ int run_batch(const BatchOptions& options) {
 
     RunOutcome outcome = recognise(check, options, jsonl ? &*jsonl : nullptr);
     if (outcome.failure || !outcome.done) {
-        std::cerr << "识别中断：" << outcome.failure.value_or("未知错误") << '\n';
+        write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
     if (jsonl) jsonl->commit();
@@ -126,9 +111,9 @@ int run_batch(const BatchOptions& options) {
     const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records,
                                             [&] { return run::export_records(outcome.records, done.work); });
     switch (end.kind) {
-    case run::RunEndKind::no_image: print_lines(std::cout, end.lines); return EXIT_NOTHING;
-    case run::RunEndKind::write_failed: print_lines(std::cerr, end.lines); return EXIT_FAILED;
-    case run::RunEndKind::written: print_lines(std::cout, end.lines); return EXIT_WRITTEN;
+    case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
+    case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;
+    case run::RunEndKind::written: print_lines(write_standard_output, end.lines); return EXIT_WRITTEN;
     }
     return EXIT_FAILED;
 }
@@ -139,22 +124,26 @@ int run_batch(const BatchOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace tessavel::batch;
+    using tessavel::app::write_standard_error;
+    using tessavel::app::write_standard_output;
     try {
-        const BatchOptions options = parse_batch_args(utf8_arguments(argc, argv));
+        std::vector<std::string> args = tessavel::app::utf8_arguments(argc, argv);
+        args.erase(args.begin());  // the program's own path
+        const BatchOptions options = parse_batch_args(args);
         if (options.help) {
-            std::cout << usage_text();
+            write_standard_output(usage_text());
             return EXIT_WRITTEN;
         }
         if (options.version) {
-            std::cout << "tessavel-batch " << tessavel::VERSION << '\n';
+            write_standard_output("tessavel-batch " + std::string(tessavel::VERSION) + "\n");
             return EXIT_WRITTEN;
         }
         return run_batch(options);
     } catch (const UsageError& e) {
-        std::cerr << e.what() << "\n\n" << usage_text();
+        write_standard_error(std::string(e.what()) + "\n\n" + usage_text());
         return EXIT_FAILED;
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+        write_standard_error(std::string(e.what()) + "\n");
         return EXIT_FAILED;
     }
 }

@@ -8,26 +8,23 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "temp_folder.h"
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tessavel::path_from_utf8;
-using tessavel::testing_support::TempFolder;
+using tessavel::testing::TempFolder;
+using tessavel::testing::read_bytes;
+using tessavel::testing::write_bytes;
 
 struct Outcome {
     int code = -1;
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string quoted(const std::string& text) {
     std::string q = "'";
@@ -40,18 +37,20 @@ protected:
     Outcome run(const std::vector<std::string>& args) {
         std::string command = quoted(TESSAVEL_BATCH_EXE);
         for (const std::string& arg : args) command += " " + quoted(arg);
-        const fs::path out = logs / "out.txt";
-        const fs::path err = logs / "err.txt";
+        const fs::path out = logs.path() / "out.txt";
+        const fs::path err = logs.path() / "err.txt";
         command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(out), read_bytes(err)};
     }
 
     void copy_sample(const std::string& name) {
-        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name), folder / name);
+        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name), in(name));
     }
 
-    std::string folder_text() const { return folder.path().string(); }
+    std::string folder_text() const { return tessavel::path_to_utf8(folder.path()); }
+    fs::path in(const std::string& name) const { return folder.path() / path_from_utf8(name); }
+    void put(const std::string& name, const std::string& bytes = "data") const { write_bytes(in(name), bytes); }
 
     TempFolder folder;
     TempFolder logs;
@@ -61,7 +60,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     copy_sample("电子发票_办公用品.pdf");
     copy_sample("非税收入票据.png");
     copy_sample("空白页.png");
-    const fs::path jsonl = logs / "records.jsonl";
+    const fs::path jsonl = logs.path() / "records.jsonl";
     const std::string work = folder_text() + "/处理后";
 
     Outcome first = run({folder_text(), "--jsonl", jsonl.string()});
@@ -87,7 +86,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
 
     EXPECT_TRUE(fs::is_regular_file(path_from_utf8(work + "/Tessavel.xlsx")));
     EXPECT_TRUE(fs::is_regular_file(path_from_utf8(work + "/未识别/空白页.png")));
-    std::istringstream records(slurp(jsonl));
+    std::istringstream records(read_bytes(jsonl));
     std::vector<std::string> json;
     for (std::string line; std::getline(records, line);) json.push_back(line);
     ASSERT_EQ(json.size(), 3u);
@@ -122,24 +121,24 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     const Outcome outcome = run({"--no-pdf", folder_text()});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」\n");
-    EXPECT_FALSE(fs::exists(folder / "处理后"));
+    EXPECT_FALSE(fs::exists(in("处理后")));
 }
 
 TEST_F(BatchCommand, NothingToRecogniseIsExitCodeOne) {
-    folder.write("notes.txt");
+    put("notes.txt");
     const Outcome outcome = run({folder_text()});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.out, "该文件夹下没有找到图片或 PDF 文件\n");
 }
 
 TEST_F(BatchCommand, PdfsThatAllFailGiveTheWarningAndExitCodeOne) {
-    folder.write("坏.pdf", "not a pdf");
+    put("坏.pdf", "not a pdf");
     const Outcome outcome = run({folder_text()});
     EXPECT_EQ(outcome.code, 1) << outcome.err;
     EXPECT_EQ(outcome.out.rfind("没有可识别的图片文件。\n\n以下文件未能转换（已归入「未识别」）：\n  · 坏.pdf（", 0), 0u)
         << outcome.out;
     EXPECT_NE(outcome.out.find("）\n\n工作目录：" + folder_text() + "/处理后\n"), std::string::npos) << outcome.out;
-    EXPECT_FALSE(fs::exists(folder / "处理后" / "Tessavel.xlsx"));
+    EXPECT_FALSE(fs::exists(in("处理后/Tessavel.xlsx")));
 }
 
 TEST_F(BatchCommand, FailuresAreExitCodeTwoWithTheReasonOnStandardError) {
@@ -149,8 +148,8 @@ TEST_F(BatchCommand, FailuresAreExitCodeTwoWithTheReasonOnStandardError) {
     EXPECT_EQ(missing.err, "请先选择有效的文件夹：" + folder_text() + "/nowhere\n");
 
     // The work folder cannot be made: a file of its name stands there.
-    folder.write("a.pdf", "%PDF-1.4");
-    folder.write("处理后", "in the way");
+    put("a.pdf", "%PDF-1.4");
+    put("处理后", "in the way");
     const Outcome blocked = run({folder_text()});
     EXPECT_EQ(blocked.code, 2);
     EXPECT_EQ(blocked.out, "");
@@ -159,13 +158,13 @@ TEST_F(BatchCommand, FailuresAreExitCodeTwoWithTheReasonOnStandardError) {
 
 TEST_F(BatchCommand, AnUnwritableWorkbookIsExitCodeTwo) {
     copy_sample("空白页.png");
-    fs::create_directory(folder / "Tessavel.xlsx");
-    const fs::path jsonl = logs / "r.jsonl";
+    fs::create_directory(in("Tessavel.xlsx"));
+    const fs::path jsonl = logs.path() / "r.jsonl";
     const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
     EXPECT_EQ(outcome.code, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_NE(outcome.err.find("\n导出 Excel 失败："), std::string::npos) << outcome.err;
-    EXPECT_TRUE(fs::exists(folder / "未识别" / "空白页.png"));
+    EXPECT_TRUE(fs::exists(in("未识别/空白页.png")));
     EXPECT_TRUE(fs::is_regular_file(jsonl));  // the records themselves were fine
 }
 

@@ -1,4 +1,4 @@
-#include "run/batch/batch_options.h"
+#include "app/batch/batch_options.h"
 
 namespace tessavel::batch {
 
