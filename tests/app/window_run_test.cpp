@@ -44,6 +44,19 @@ QStringList row(const char* file, const char* no, const char* date, const char* 
     return {file, no, date, buyer, seller, nitems, total, state};
 }
 
+// The closing message of a run over the PDF, the receipt and the blank page.
+QString closing_text(int copies, const QString& preparation, const QString& work) {
+    return QString("识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 %1 张）。\n"
+                   "\n"
+                   "PDF 预处理：%2\n"
+                   "工作目录：%3\n"
+                   "\n"
+                   "Excel 已生成：%3/Tessavel.xlsx\n"
+                   "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00")
+        .arg(copies)
+        .arg(preparation, work);
+}
+
 const QStringList OFFICE_ROW = row("电子发票_办公用品_1.jpg", "24312000000012345678", "2024-05-06", "北京某某科技有限公司",
                                    "上海某某文化用品有限公司", "2", "1,130.00", "成功");
 const QStringList NON_TAX_ROW = row("非税收入票据.png", "0004567890", "2024-04-22", "上海某某物业管理有限公司",
@@ -87,14 +100,7 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
 
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
-    QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 1 张）。\n"
-                                        "\n"
-                                        "PDF 预处理：PDF 1 个 → 图片 1 页，原始图片 2 张\n"
-                                        "工作目录：%1\n"
-                                        "\n"
-                                        "Excel 已生成：%1/Tessavel.xlsx\n"
-                                        "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00")
-                                    .arg(work));
+    QCOMPARE(w.dialogs[0].text, closing_text(1, "PDF 1 个 → 图片 1 页，原始图片 2 张", work));
     QCOMPARE(names_in(work + "/未识别"), QStringList{"空白页.png"});
     QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), QFileInfo(dir.filePath("空白页.png")).lastModified());
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
@@ -117,14 +123,7 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QVERIFY(w.wait_for_end());
     QCOMPARE(w.rows(), (std::vector<QStringList>{OFFICE_ROW, BLANK_ROW, NON_TAX_ROW}));
     QCOMPARE(int(w.dialogs.size()), 1);
-    QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。\n"
-                                        "\n"
-                                        "PDF 预处理：PDF 1 个 → 图片 1 页，其中 1 页沿用已有文件，原始图片 2 张\n"
-                                        "工作目录：%1\n"
-                                        "\n"
-                                        "Excel 已生成：%1/Tessavel.xlsx\n"
-                                        "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00")
-                                    .arg(work));
+    QCOMPARE(w.dialogs[0].text, closing_text(0, "PDF 1 个 → 图片 1 页，其中 1 页沿用已有文件，原始图片 2 张", work));
     QCOMPARE(names_in(work + "/未识别"), QStringList{"空白页.png"});
     QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), copy_time);
     QCOMPARE(names_in(work), (QStringList{"Tessavel.xlsx", "未识别", "电子发票_办公用品_1.jpg", "空白页.png",
