@@ -33,6 +33,15 @@ double ms_since_process_start() {
     return (up_s - start_s) * 1000.0;
 }
 
+// Whether the OCR runtime is mapped into this process yet.
+bool ocr_runtime_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("onnxruntime") != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +59,8 @@ int main(int argc, char** argv) {
     window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
     root.show();
     QTimer::singleShot(0, [&] {
-        std::printf("shown_ms=%.0f\n", ms_since_process_start());
+        std::printf("shown_ms=%.0f ocr_runtime_loaded=%s\n", ms_since_process_start(),
+                    ocr_runtime_loaded() ? "yes" : "no");
         std::fflush(stdout);
         QTimer::singleShot(300, [&] {
             root.grab().save(out_dir + "/window_start.png");
@@ -67,7 +77,8 @@ int main(int argc, char** argv) {
             QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
                 if (window.running) return;
                 wait->stop();
-                std::printf("run_ms=%lld\n", static_cast<long long>(clock.elapsed()));
+                std::printf("run_ms=%lld ocr_runtime_loaded=%s\n", static_cast<long long>(clock.elapsed()),
+                            ocr_runtime_loaded() ? "yes" : "no");
                 for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
                 // Let the layout take in the last texts before the picture is taken.
                 QTimer::singleShot(300, [&] {
