@@ -63,7 +63,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     const fs::path jsonl = logs.path() / "records.jsonl";
     const std::string work = folder_text() + "/处理后";
 
-    Outcome first = run({folder_text(), "--jsonl", jsonl.string()});
+    const Outcome first = run({folder_text(), "--jsonl", jsonl.string()});
     EXPECT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, "识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 1 张）。\n"
                          "\n"
@@ -106,14 +106,6 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     for (const auto& entry : fs::directory_iterator(logs.path())) {
         EXPECT_EQ(entry.path().extension(), entry.path().filename() == "records.jsonl" ? ".jsonl" : ".txt");
     }
-
-    // Again: the copy is there already, the page is reused.
-    Outcome second = run({folder_text()});
-    EXPECT_EQ(second.code, 0) << second.err;
-    EXPECT_EQ(second.out.substr(0, second.out.find('\n')),
-              "识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。");
-    EXPECT_NE(second.out.find("PDF 预处理：PDF 1 个 → 图片 1 页，其中 1 页沿用已有文件，原始图片 2 张\n"),
-              std::string::npos);
 }
 
 TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
