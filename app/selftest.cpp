@@ -7,6 +7,7 @@
 
 #include "app/std_output.h"
 #include "common/safe_write.h"
+#include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/image_files.h"
 #include "pdf_convert/prepare.h"
@@ -72,7 +73,7 @@ int _selftest(const std::string& folder_text) {
         // prepare treats an unlistable folder as an empty one; the self-test must not pass it.
         std::error_code ec;
         fs::directory_iterator probe(folder, ec);
-        if (ec) return _fail("无法读取文件夹「" + folder_text + "」：" + ec.message());
+        if (ec) return _fail("无法读取文件夹「" + folder_text + "」：" + system_error_text(ec));
     }
 
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/safe_write.h"
+#include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/render_pdf.h"
@@ -30,7 +31,7 @@ bool _entry_exists(const fs::path& path) {
 void _create_folder(const fs::path& folder, std::string_view name) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + ec.message(), path_to_utf8(folder));
+    if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
 }
 
 void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
