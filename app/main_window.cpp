@@ -328,8 +328,13 @@ void App::start() {
     progress->setValue(0);
     lbl_stat->setText(qs("准备文件…"));
     ++*live_workers_;
-    // Detached: closing the window ends the process without waiting for it.
-    std::thread(&App::_worker, q, check.folder, use_pdf, make_engine_, live_workers_).detach();
+    try {
+        // Detached: closing the window ends the process without waiting for it.
+        std::thread(&App::_worker, q, check.folder, use_pdf, make_engine_, live_workers_).detach();
+    } catch (const std::exception& e) {
+        --*live_workers_;
+        _abandon(e.what());
+    }
 }
 
 void App::_worker(std::shared_ptr<run::MessageQueue> q, std::filesystem::path folder, bool use_pdf,
