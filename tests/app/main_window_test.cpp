@@ -88,12 +88,24 @@ void MainWindowTest::state_after_construction() {
     QCOMPARE(buttons.size(), 4);
     QVERIFY(buttons.contains("浏览…"));
 
-    // Extra height goes to the list alone.
+    // Extra height goes to the list alone; extra width to the entry, the bar, the list and the
+    // space before the re-export button.
     const int list_height = app.tree->height();
     const int status_y = app.lbl_stat->y();
-    w.root->resize(1080, 900);
+    const QList<int> widths = {app.ent->width(), app.progress->width(), app.tree->width(), app.lbl_stat->width(),
+                               app.btn_run->width(), app.btn_open->width(), app.btn_export->width()};
+    const int export_x = app.btn_export->x();
+    w.root->resize(1280, 900);
     QTRY_COMPARE(app.tree->height(), list_height + 180);
     QCOMPARE(app.lbl_stat->y(), status_y);
+    QCOMPARE(app.ent->width(), widths[0] + 200);
+    QCOMPARE(app.progress->width(), widths[1] + 200);
+    QCOMPARE(app.tree->width(), widths[2] + 200);
+    QCOMPARE(app.lbl_stat->width(), widths[3]);
+    QCOMPARE(app.btn_run->width(), widths[4]);
+    QCOMPARE(app.btn_open->width(), widths[5]);
+    QCOMPARE(app.btn_export->width(), widths[6]);
+    QCOMPARE(app.btn_export->x(), export_x + 200);
 }
 
 void MainWindowTest::list_columns() {
