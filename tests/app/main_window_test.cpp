@@ -2,6 +2,7 @@
 // how it shows a run's messages. Runs here recognise with an engine the test holds back, so
 // that every moment of a run can be looked at; the real engine runs in window_run_test.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTest>
@@ -39,6 +40,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void state_after_construction();
+    void named_styles();
     void list_columns();
     void key_release_trims_the_folder_value();
     void pick_folder_replaces_the_entry();
@@ -106,6 +108,43 @@ void MainWindowTest::state_after_construction() {
     QCOMPARE(app.btn_open->width(), widths[5]);
     QCOMPARE(app.btn_export->width(), widths[6]);
     QCOMPARE(app.btn_export->x(), export_x + 200);
+}
+
+void MainWindowTest::named_styles() {
+    Window w;
+    auto label_with = [&w](const QString& text) {
+        for (QLabel* label : w.root->findChildren<QLabel*>()) {
+            if (label->text().startsWith(text)) return label;
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    const QLabel* title = label_with("Tessavel");
+    const QLabel* hint = label_with("选择文件夹");
+    QVERIFY(title && hint);
+    QCOMPARE(title->font().family(), QString("微软雅黑"));
+    QCOMPARE(title->font().pointSize(), 16);
+    QVERIFY(title->font().bold());
+    QCOMPARE(title->palette().color(QPalette::WindowText), QColor("#1F4E79"));
+    for (const QLabel* small : {hint, static_cast<const QLabel*>(w.app->lbl_out)}) {
+        QCOMPARE(small->font().pointSize(), 9);
+        QVERIFY(!small->font().bold());
+        QCOMPARE(small->palette().color(QPalette::WindowText), QColor("#666666"));
+    }
+    QCOMPARE(label_with("票据文件夹")->font().pointSize(), 10);
+    QCOMPARE(w.app->lbl_stat->font().pointSize(), 10);
+    QCOMPARE(w.app->lbl_stat->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(w.app->lbl_stat->width(), QFontMetrics(w.app->lbl_stat->font()).horizontalAdvance('0') * 32);
+    for (const QPushButton* button : w.root->findChildren<QPushButton*>()) {
+        QCOMPARE(button->font().family(), QString("微软雅黑"));
+        QCOMPARE(button->font().pointSize(), 10);
+    }
+    QCOMPARE(w.app->tree->font().pointSize(), 9);
+    QVERIFY(!w.app->tree->font().bold());
+    QCOMPARE(w.app->tree->header()->font().pointSize(), 9);
+    QVERIFY(w.app->tree->header()->font().bold());
+    // The check box and the entry keep the default font.
+    QCOMPARE(w.app->var_pdf->font(), QApplication::font(w.app->var_pdf));
+    QCOMPARE(w.app->ent->font(), QApplication::font(w.app->ent));
 }
 
 void MainWindowTest::list_columns() {
