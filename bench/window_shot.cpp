@@ -10,12 +10,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "app/main_window.h"
+#include "app/window_mode.h"
 
 namespace {
 
@@ -45,27 +45,23 @@ bool ocr_runtime_loaded() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     if (argc < 2) {
-        std::cerr << "usage: window_shot OUT_DIR [FOLDER]\n";
+        std::fprintf(stderr, "usage: window_shot OUT_DIR [FOLDER]\n");
         return 2;
     }
     const QString out_dir = QString::fromLocal8Bit(argv[1]);
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-
-    QWidget root;
-    tessavel::app::App window(&root);
     QStringList dialogs;
-    window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
-    root.show();
-    QTimer::singleShot(0, [&] {
+    // The program's own window mode: what start-up costs is what a user waits for.
+    return tessavel::app::run_window(argc, argv, [&](tessavel::app::App& window) {
         std::printf("shown_ms=%.0f ocr_runtime_loaded=%s\n", ms_since_process_start(),
                     ocr_runtime_loaded() ? "yes" : "no");
         std::fflush(stdout);
-        QTimer::singleShot(300, [&] {
-            root.grab().save(out_dir + "/window_start.png");
+        window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
+        QTimer::singleShot(300, window.root, [&] {
+            window.root->grab().save(out_dir + "/window_start.png");
             if (folder.isEmpty()) {
-                application.quit();
+                QApplication::quit();
                 return;
             }
             window.folder = folder.toStdString();
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
             QElapsedTimer clock;
             clock.start();
             window.start();
-            auto* wait = new QTimer(&root);
+            auto* wait = new QTimer(window.root);
             QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
                 if (window.running) return;
                 wait->stop();
@@ -81,15 +77,12 @@ int main(int argc, char** argv) {
                             ocr_runtime_loaded() ? "yes" : "no");
                 for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
                 // Let the layout take in the last texts before the picture is taken.
-                QTimer::singleShot(300, [&] {
-                    root.grab().save(out_dir + "/window_after_run.png");
-                    application.quit();
+                QTimer::singleShot(300, window.root, [&] {
+                    window.root->grab().save(out_dir + "/window_after_run.png");
+                    QApplication::quit();
                 });
             });
             wait->start(50);
         });
     });
-    const int code = application.exec();
-    std::fflush(stdout);
-    std::quick_exit(code);
 }
