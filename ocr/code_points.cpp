@@ -1,5 +1,7 @@
 #include "ocr/code_points.h"
 
+#include "common/utf8_text.h"
+
 namespace tessavel::ocr {
 
 std::u32string utf8_to_code_points(std::string_view s) {
@@ -19,23 +21,7 @@ std::u32string utf8_to_code_points(std::string_view s) {
 
 std::string code_points_to_utf8(std::u32string_view code_points) {
     std::string out;
-    for (const char32_t c : code_points) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : code_points) append_utf8(out, c);
     return out;
 }
 

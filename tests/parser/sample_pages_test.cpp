@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "parser/image_files.h"
 #include "parser/invoice_record.h"
 #include "pdf_convert/prepare.h"
+#include "tests/support/unique_temp.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ class SamplePagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // The samples are copied so the repository's folder is never written to.
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tessavel_parser_samples_" + std::to_string(std::random_device{}()));
+        folder_ = tessavel::testing::unique_temp_path("tessavel_parser_samples");
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(SAMPLES / "invoices", folder_);
         const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder_, true);
