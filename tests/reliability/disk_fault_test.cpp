@@ -87,9 +87,9 @@ TEST_P(FullDisk, FailsWriteByWriteWithReasonsAndLeavesNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDisk,
-                         ::testing::Values(FullDiskCase{"selftest_on_a_full_tmpfs", {"selftest", tt::selftest_argv}, true},
+                         ::testing::Values(FullDiskCase{"selftest_on_a_full_tmpfs", {"selftest", tt::selftest_argv, tt::fill_mixed_folder}, true},
                                            FullDiskCase{"selftest_with_a_file_size_limit",
-                                                        {"selftest", tt::selftest_argv}, false}),
+                                                        {"selftest", tt::selftest_argv, tt::fill_mixed_folder}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The unknown folder cannot be made on a read-only disk, which fails the preparation as a

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,30 +24,37 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const fs::path WORK = tessavel::path_from_utf8(tessavel::WORK_DIR);
-constexpr int KILLS = 6;
 
-class KilledRun : public ::testing::TestWithParam<tt::Command> {};
+struct KillCase {
+    tt::Command command;
+    int kills;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.command.name; }
+
+class KilledRun : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledRun, LeavesOnlyCompleteFilesAndTheNextRunFinishesTheWork) {
+    const tt::Command& command = GetParam().command;
     tt::TempFolder reference;
-    tt::fill_mixed_folder(reference.path());
+    command.fill(reference.path());
     const auto started = Clock::now();
-    const tt::ProgramOutcome full = tt::run_program(GetParam().argv(reference.path()));
+    const tt::ProgramOutcome full = tt::run_program(command.argv(reference.path()));
     const auto duration = Clock::now() - started;
     ASSERT_EQ(full.exit_code, 0) << full.err;
     const auto expected = tt::final_files(reference.path() / WORK);
-    ASSERT_GE(expected.size(), 11u);
+    ASSERT_GE(expected.size(), 4u);
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-    for (int round = 0; round < KILLS; ++round) {
+    for (int round = 0; round < GetParam().kills; ++round) {
         tt::TempFolder chosen;
-        tt::fill_mixed_folder(chosen.path());
+        command.fill(chosen.path());
         const auto input = tt::snapshot(chosen.path());
         const long at = moment(random);
         {
-            tt::Program program(GetParam().argv(chosen.path()));
+            tt::Program program(command.argv(chosen.path()));
             std::this_thread::sleep_for(std::chrono::microseconds(at));
             program.kill_now();
             program.wait();
@@ -57,7 +65,7 @@ TEST_P(KilledRun, LeavesOnlyCompleteFilesAndTheNextRunFinishesTheWork) {
             ASSERT_NE(want, expected.end()) << rel << " should not exist; " << when;
             EXPECT_TRUE(bytes == want->second) << rel << " is incomplete or wrong (" << bytes.size() << " of " << want->second.size() << " bytes); " << when;
         }
-        const tt::ProgramOutcome again = tt::run_program(GetParam().argv(chosen.path()));
+        const tt::ProgramOutcome again = tt::run_program(command.argv(chosen.path()));
         EXPECT_EQ(again.exit_code, 0) << again.err << when;
         EXPECT_TRUE(tt::final_files(chosen.path() / WORK) == expected) << "the second run did not finish the work; " << when;
         auto after = tt::snapshot(chosen.path(), tessavel::path_to_utf8(WORK));
@@ -66,7 +74,11 @@ TEST_P(KilledRun, LeavesOnlyCompleteFilesAndTheNextRunFinishesTheWork) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, KilledRun, ::testing::Values(tt::Command{"selftest", tt::selftest_argv}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The self-test renders and copies; the batch run also recognises, copies into the unknown
+// folder and writes the workbook.
+INSTANTIATE_TEST_SUITE_P(Programs, KilledRun,
+                         ::testing::Values(KillCase{{"selftest", tt::selftest_argv, tt::fill_mixed_folder}, 6},
+                                           KillCase{{"batch", tt::batch_argv, tt::fill_recognition_folder}, 4}),
+                         [](const auto& info) { return std::string(info.param.command.name); });
 
 }  // namespace

@@ -39,6 +39,15 @@ std::string _workbook_content(const fs::path& path) {
 
 }  // namespace
 
+void fill_recognition_folder(const fs::path& folder) {
+    const fs::path samples = fs::path(TESSAVEL_SAMPLES_DIR) / "invoices";
+    for (const char* name : {"电子发票_办公用品.pdf", "非税收入票据.png"}) {
+        fs::copy_file(samples / path_from_utf8(name), folder / path_from_utf8(name));
+    }
+    fs::copy_file(samples / path_from_utf8("空白页.png"), folder / "blank.png");
+    write_bytes(folder / "bars.jpg", make_jpeg_bytes(64, 48));
+}
+
 std::map<std::string, std::string> final_files(const fs::path& work) {
     std::map<std::string, std::string> files;
     for (const auto& [rel, state] : snapshot(work)) {
@@ -52,5 +61,7 @@ std::map<std::string, std::string> final_files(const fs::path& work) {
 std::vector<std::string> selftest_argv(const fs::path& folder) {
     return {TESSAVEL_EXE, "--selftest", path_to_utf8(folder)};
 }
+
+std::vector<std::string> batch_argv(const fs::path& folder) { return {TESSAVEL_BATCH_EXE, path_to_utf8(folder)}; }
 
 }  // namespace tessavel::testing
