@@ -56,6 +56,8 @@ void Program::kill_now() {
     if (pid_ > 0) ::kill(pid_, SIGKILL);
 }
 
+std::string Program::error_so_far() const { return read_bytes(err_path_); }
+
 ProgramOutcome Program::wait() {
     if (outcome_) return *outcome_;
     ProgramOutcome outcome;

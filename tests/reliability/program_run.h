@@ -26,6 +26,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     void kill_now();
+    /// What the program has written to its standard error so far.
+    std::string error_so_far() const;
     /// Waits for the end and collects the output.
     ProgramOutcome wait();
 
