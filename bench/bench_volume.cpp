@@ -1,7 +1,8 @@
 // A chosen folder of many small images (and one PDF, so that the images are copied into the
-// work folder): time and peak memory of the scan, the preparation and the work folder's
-// listing, each in a child process of its own, for a tenth of the images and for all of them,
-// so that what grows with the count shows.
+// work folder): time and peak memory of the scan, the preparation, the work folder's listing
+// and the whole batch run (recognition, copies into the unknown folder, workbook), each in a
+// child process of its own, for a tenth of the images and for all of them, so that what grows
+// with the count shows.
 //
 //   bench_volume [images]        (default 10000)
 
@@ -21,6 +22,8 @@
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 #include "tests/reliability/child_process.h"
+#include "tests/reliability/mixed_folder.h"
+#include "tests/reliability/program_run.h"
 
 namespace fs = std::filesystem;
 namespace pc = tessavel::pdf_convert;
@@ -86,6 +89,11 @@ void _bench(int images) {
         const std::size_t n = _list_work_folder(dir / tessavel::path_from_utf8(tessavel::WORK_DIR));
         return std::to_string(n) + " listed in " + std::to_string(_seconds_since(start)) + " s";
     });
+    const auto start = Clock::now();
+    const tt::ProgramOutcome run = tt::run_program(tt::batch_argv(dir));
+    const std::size_t first_line = run.out.find('\n');
+    std::printf("%-10s %6d images  %.1f s, exit %d, peak %.1f MB: %s\n", "batch", images, _seconds_since(start),
+                run.exit_code, run.peak_rss_kb / 1024.0, run.out.substr(0, first_line).c_str());
 }
 
 }  // namespace

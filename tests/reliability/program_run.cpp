@@ -62,8 +62,10 @@ ProgramOutcome Program::wait() {
     if (outcome_) return *outcome_;
     ProgramOutcome outcome;
     int status = 0;
-    if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+    rusage usage{};
+    if (pid_ > 0 && ::wait4(pid_, &status, 0, &usage) == pid_) {
         outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.peak_rss_kb = usage.ru_maxrss;
     }
     outcome.out = read_bytes(out_path_);
     outcome.err = read_bytes(err_path_);

@@ -14,6 +14,7 @@ struct ProgramOutcome {
     int exit_code = -1;  ///< 128 + signal when killed
     std::string out;     ///< standard output
     std::string err;     ///< standard error
+    long peak_rss_kb = 0;
 };
 
 class Program {
