@@ -98,7 +98,9 @@ StextPtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_rast
     fz_try(ctx) {
         stext = fz_new_stext_page(ctx, fz_transform_rect(fz_bound_page(ctx, page), page_to_raster));
         fz_stext_options options{};
-        options.flags = FZ_STEXT_MEDIABOX_CLIP;
+        // Spaces MuPDF would invent from gaps follow the drawn font's advances, which differ from
+        // the PDF's widths when the font is substituted; the box rules judge gaps themselves.
+        options.flags = FZ_STEXT_MEDIABOX_CLIP | FZ_STEXT_INHIBIT_SPACES;
         collector = fz_new_stext_device(ctx, stext, &options);
         filter = _new_filter(ctx, collector, invisible_chars);
         fz_run_page(ctx, page, &filter->super, page_to_raster, nullptr);

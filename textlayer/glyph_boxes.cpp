@@ -18,8 +18,8 @@ constexpr double OVERPRINT_OFFSET = 0.1;
 constexpr double BASELINE_TOLERANCE = 0.25;
 // A lone ideograph has no neighbour closer than this; letter-spacing is judged between lone ones.
 constexpr double LONE_GAP = 0.5;
-// Glyphs from different lines closer than this need no space between them.
-constexpr double SPACE_GAP = 0.25;
+// A gap this wide between two non-CJK glyphs reads as a space even where none was drawn.
+constexpr double SPACE_GAP = 0.3;
 
 struct Placed {
     Glyph glyph;
@@ -100,7 +100,6 @@ bool _joins(const std::vector<Placed>& row, std::size_t i) {
 
 bool _space_between(const Placed& left, const Placed& right) {
     if (is_cjk(left.glyph.c) && is_cjk(right.glyph.c)) return false;
-    if (left.glyph.line == right.glyph.line) return right.space_before;
     return right.space_before || _gap(left, right) > SPACE_GAP * _height(left, right);
 }
 

@@ -1,0 +1,15 @@
+#include "textlayer/page_layer.h"
+
+namespace tessavel::textlayer {
+
+TextLayer make_text_layer(const std::vector<Glyph>& glyphs, const LayerReport& report, const RasterView& raster) {
+    TextLayer layer;
+    layer.width = static_cast<std::uint32_t>(raster.width);
+    layer.height = static_cast<std::uint32_t>(raster.height);
+    layer.report = report;
+    layer.report.uninked_chars = count_uninked(glyphs, raster);
+    layer.boxes = join_glyphs(glyphs);
+    return layer;
+}
+
+}  // namespace tessavel::textlayer
