@@ -65,12 +65,14 @@ std::vector<std::vector<Placed>> _rows(std::vector<Placed> glyphs) {
     std::stable_sort(glyphs.begin(), glyphs.end(),
                      [](const Placed& a, const Placed& b) { return a.glyph.baseline < b.glyph.baseline; });
     std::vector<std::vector<Placed>> rows;
-    double row_baseline = 0;
+    double row_baseline = 0, row_size = 0;
     for (auto& g : glyphs) {
-        if (rows.empty() ||
-            g.glyph.baseline - row_baseline > BASELINE_TOLERANCE * std::max(g.glyph.size, rows.back().back().glyph.size)) {
+        // Measured against the row's first glyph with the smaller size, so that small text
+        // just below a large title starts its own row.
+        if (rows.empty() || g.glyph.baseline - row_baseline > BASELINE_TOLERANCE * std::min(g.glyph.size, row_size)) {
             rows.emplace_back();
             row_baseline = g.glyph.baseline;
+            row_size = g.glyph.size;
         }
         rows.back().push_back(g);
     }
@@ -98,8 +100,9 @@ bool _joins(const std::vector<Placed>& row, std::size_t i) {
            _lone(row, i - 1) && _lone(row, i);
 }
 
+// OCR prints no space beside a CJK character, whatever the gap.
 bool _space_between(const Placed& left, const Placed& right) {
-    if (is_cjk(left.glyph.c) && is_cjk(right.glyph.c)) return false;
+    if (is_cjk(left.glyph.c) || is_cjk(right.glyph.c)) return false;
     return right.space_before || _gap(left, right) > SPACE_GAP * _height(left, right);
 }
 

@@ -21,7 +21,7 @@ struct Glyph {
 /// within one extraction line, JOIN_ACROSS_LINES between lines (a wider limit there joins a
 /// quantity to its unit price) — and lone ideographs spread apart ("金　额", "名　　称") join up
 /// to LETTER_SPACED_MAX. A glyph drawn again over itself (fake bold) counts once. Whitespace
-/// between two CJK characters is dropped, other whitespace becomes one space. Returns the boxes
+/// beside a CJK character is dropped, other whitespace becomes one space. Returns the boxes
 /// in reading order, each with score 1.
 std::vector<ocr::Detection> join_glyphs(const std::vector<Glyph>& glyphs);
 

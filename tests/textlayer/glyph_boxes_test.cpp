@@ -64,7 +64,15 @@ const JoinCase JOIN_CASES[] = {
      {"张三", "复核"}},
     {"SpaceBetweenIdeographsDropped", Pen{}.put("合　计", 100, 100), {"合计"}},
     {"SpaceBetweenLatinWordsKept", Pen{}.put("No.  A1", 100, 100), {"No. A1"}},
-    {"SpaceBeforeFullWidthColonDropped", Pen{}.put("日期 ：2024", 100, 100), {"日期：2024"}},
+    {"SpaceBesideCjkDropped", Pen{}.put("日期 ： 2024 年", 100, 100), {"日期：2024年"}},
+    {"SmallTextBelowATitleIsItsOwnRow",
+     [] {
+         Pen pen;
+         pen.glyphs.push_back({U'标', 300, 60, 340, 100, 96, 40, 0});
+         pen.next_line().put("上海市", 100, 104);
+         return pen;
+     }(),
+     {"标", "上海市"}},
     {"FakeBoldCountsOnce",
      Pen{}.put("价税合计", 100, 100).next_line().put("价税合计", 100.6, 100.3), {"价税合计"}},
     {"RepeatedCharactersStay", Pen{}.put("1111", 100, 100), {"1111"}},
