@@ -5,7 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "textlayer/reading_order.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {
@@ -133,7 +132,6 @@ std::vector<ocr::Detection> join_glyphs(const std::vector<Glyph>& glyphs) {
             first = i;
         }
     }
-    sort_reading_order(boxes);
     return boxes;
 }
 

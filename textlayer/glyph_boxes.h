@@ -22,7 +22,8 @@ struct Glyph {
 /// quantity to its unit price) — and lone ideographs spread apart ("金　额", "名　　称") join up
 /// to LETTER_SPACED_MAX. A glyph drawn again over itself (fake bold) counts once. Whitespace
 /// beside a CJK character is dropped, other whitespace becomes one space. Returns the boxes
-/// in reading order, each with score 1.
+/// row by row from the top, each row left to right, each box with score 1; the engine puts
+/// them in its own reading order when it reads them back.
 std::vector<ocr::Detection> join_glyphs(const std::vector<Glyph>& glyphs);
 
 inline constexpr double JOIN_IN_LINE = 1.5;
