@@ -13,29 +13,42 @@ namespace {
 constexpr double INSET = 0.1;
 
 int _luma(const unsigned char* px, int components) {
+    // Green weighs most, as in luminance; integer weights keep the scan cheap.
     if (components < 3) return px[0];
     return (px[0] + 2 * px[1] + px[2]) / 4;
 }
 
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+PixelBox _clip(double x0, double y0, double x1, double y1, const RasterView& r) {
+    return {std::max(0, static_cast<int>(std::floor(x0))), std::max(0, static_cast<int>(std::floor(y0))),
+            std::min(r.width, static_cast<int>(std::ceil(x1))), std::min(r.height, static_cast<int>(std::ceil(y1)))};
+}
+
+const unsigned char* _pixel(const RasterView& r, int x, int y) {
+    return r.samples + static_cast<std::ptrdiff_t>(y) * r.stride + static_cast<std::ptrdiff_t>(x) * r.components;
+}
+
+int _brightest(const PixelBox& b, const RasterView& r) {
+    int brightest = 0;
+    for (int y = b.y0; y < b.y1; ++y) {
+        for (int x = b.x0; x < b.x1; ++x) brightest = std::max(brightest, _luma(_pixel(r, x, y), r.components));
+    }
+    return brightest;
+}
+
 bool _inked(const Glyph& g, const RasterView& r) {
     const double inset = INSET * (g.x1 - g.x0);
-    const int x0 = std::max(0, static_cast<int>(std::floor(g.x0 + inset)));
-    const int x1 = std::min(r.width, static_cast<int>(std::ceil(g.x1 - inset)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(g.y0)));
-    const int y1 = std::min(r.height, static_cast<int>(std::ceil(g.y1)));
-    if (x0 >= x1 || y0 >= y1) return false;
-    int brightest = 0;
-    for (int y = y0; y < y1; ++y) {
-        const unsigned char* row = r.samples + static_cast<std::ptrdiff_t>(y) * r.stride;
-        for (int x = x0; x < x1; ++x) brightest = std::max(brightest, _luma(row + x * r.components, r.components));
-    }
+    const PixelBox b = _clip(g.x0 + inset, g.y0, g.x1 - inset, g.y1, r);
+    if (b.empty()) return false;
+    const int ink_level = _brightest(b, r) - INK_CONTRAST;
     int ink = 0;
-    for (int y = y0; y < y1; ++y) {
-        const unsigned char* row = r.samples + static_cast<std::ptrdiff_t>(y) * r.stride;
-        for (int x = x0; x < x1; ++x) {
-            if (_luma(row + x * r.components, r.components) <= brightest - INK_CONTRAST && ++ink >= MIN_INK_PIXELS) {
-                return true;
-            }
+    for (int y = b.y0; y < b.y1; ++y) {
+        for (int x = b.x0; x < b.x1; ++x) {
+            if (_luma(_pixel(r, x, y), r.components) <= ink_level && ++ink >= MIN_INK_PIXELS) return true;
         }
     }
     return false;
@@ -47,6 +60,28 @@ std::uint32_t count_uninked(const std::vector<Glyph>& glyphs, const RasterView& 
     return static_cast<std::uint32_t>(std::count_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) {
         return !is_space(g.c) && g.size >= MIN_INK_SIZE_PX && !_inked(g, raster);
     }));
+}
+
+}  // namespace tessavel::textlayer
+
+namespace tessavel::textlayer {
+
+void fit_to_ink(ocr::Detection& box, const RasterView& raster) {
+    if (box.box.size() != 4) return;
+    const PixelBox b = _clip(box.box[0].x, box.box[0].y, box.box[2].x, box.box[2].y, raster);
+    if (b.empty()) return;
+    const int ink_level = _brightest(b, raster) - INK_CONTRAST;
+    int left = b.x1, right = b.x0 - 1;
+    for (int y = b.y0; y < b.y1; ++y) {
+        for (int x = b.x0; x < b.x1; ++x) {
+            if (_luma(_pixel(raster, x, y), raster.components) > ink_level) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (left > right) return;
+    box.box[0].x = box.box[3].x = left;
+    box.box[1].x = box.box[2].x = right + 1;
 }
 
 }  // namespace tessavel::textlayer

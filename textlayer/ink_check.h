@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ocr/detection.h"
 #include "textlayer/glyph_boxes.h"
 
 namespace tessavel::textlayer {
@@ -27,5 +28,10 @@ inline constexpr int MIN_INK_PIXELS = 3;
 
 /// The number of non-whitespace glyphs whose box in the raster shows no ink.
 std::uint32_t count_uninked(const std::vector<Glyph>& glyphs, const RasterView& raster);
+
+/// Narrows an upright box to the columns that hold ink, as a detector's box hugs the text:
+/// a full-width bracket or colon at either end leaves half an em of paper in the glyph's own
+/// box. A box without ink is left as it is.
+void fit_to_ink(ocr::Detection& box, const RasterView& raster);
 
 }  // namespace tessavel::textlayer

@@ -9,6 +9,7 @@ TextLayer make_text_layer(const std::vector<Glyph>& glyphs, const LayerReport& r
     layer.report = report;
     layer.report.uninked_chars = count_uninked(glyphs, raster);
     layer.boxes = join_glyphs(glyphs);
+    for (auto& box : layer.boxes) fit_to_ink(box, raster);
     return layer;
 }
 

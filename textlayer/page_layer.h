@@ -9,8 +9,8 @@
 
 namespace tessavel::textlayer {
 
-/// Joins `glyphs` (raster pixels) into boxes and checks them for ink in `raster`, the pixels
-/// they were rendered into; the layer takes the raster's width and height.
+/// Joins `glyphs` (raster pixels) into boxes, checks them for ink in `raster`, the pixels they
+/// were rendered into, and fits the boxes to that ink; the layer takes the raster's size.
 TextLayer make_text_layer(const std::vector<Glyph>& glyphs, const LayerReport& report, const RasterView& raster);
 
 }  // namespace tessavel::textlayer
