@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/system_error_text.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -36,7 +37,7 @@ std::string temp_leaf() {
     return buf;
 }
 
-std::string message_of(const std::error_code& ec) { return ec.message(); }
+std::string message_of(const std::error_code& ec) { return system_error_text(ec); }
 
 }  // namespace
 

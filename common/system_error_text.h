@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace tessavel {
+
+/// The system's own text for an error code, as UTF-8. On Windows std::error_code::message()
+/// gives the text in the ANSI code page, which would come out garbled in a UTF-8 reason.
+std::string system_error_text(const std::error_code& ec);
+
+}  // namespace tessavel

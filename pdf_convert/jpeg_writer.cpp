@@ -1,0 +1,41 @@
+#include "pdf_convert/jpeg_writer.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "common/safe_write.h"
+
+namespace tessavel::pdf_convert {
+
+namespace {
+
+struct TjDeleter {
+    void operator()(void* handle) const noexcept { tjDestroy(handle); }
+};
+
+struct TjBufferDeleter {
+    void operator()(unsigned char* buffer) const noexcept { tjFree(buffer); }
+};
+
+}  // namespace
+
+void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path) {
+    if (raster.width <= 0 || raster.height <= 0 || !raster.pixels) {
+        throw PdfError("页面尺寸为 0，无法生成图片");
+    }
+    std::unique_ptr<void, TjDeleter> tj(tjInitCompress());
+    if (!tj) throw PdfError(std::string("JPEG 编码器无法启动：") + tjGetErrorStr2(nullptr));
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(tj.get(), raster.pixels, raster.width, static_cast<int>(raster.stride), raster.height,
+                               TJPF_RGB, &out, &size, TJSAMP_420, JPEG_QUALITY, 0);
+    std::unique_ptr<unsigned char, TjBufferDeleter> owned(out);
+    if (rc != 0) throw PdfError(std::string("JPEG 编码失败：") + tjGetErrorStr2(tj.get()));
+    write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(out), size));
+}
+
+}  // namespace tessavel::pdf_convert

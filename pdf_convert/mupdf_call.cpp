@@ -1,0 +1,81 @@
+#include "pdf_convert/mupdf_call.h"
+
+#include <mupdf/pdf.h>
+
+#include <type_traits>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+
+namespace tessavel::pdf_convert {
+
+namespace {
+
+[[noreturn]] void _throw_caught(fz_context* ctx) { throw PdfError(fz_caught_message(ctx)); }
+
+// Calls one MuPDF function under its own fz_try. Arguments and result are plain C values;
+// the C++ exception is thrown only after fz_catch has left MuPDF's error stack.
+template <typename R, typename... P, typename... A>
+R _guarded(fz_context* ctx, R (*fn)(fz_context*, P...), A... args) {
+    if constexpr (std::is_void_v<R>) {
+        fz_try(ctx) { fn(ctx, args...); }
+        fz_catch(ctx) { _throw_caught(ctx); }
+    } else {
+        R result{};
+        fz_var(result);
+        fz_try(ctx) { result = fn(ctx, args...); }
+        fz_catch(ctx) { _throw_caught(ctx); }
+        return result;
+    }
+}
+
+void _quiet(void*, const char*) {}
+
+// Pages are rendered once each, in order, so MuPDF's cache of decoded resources helps only
+// within a page and for shared fonts; its default of 256 MB let a folder of scanned pages
+// hold a quarter of a gigabyte of decoded pictures.
+constexpr size_t STORE_LIMIT = 32u << 20;
+
+}  // namespace
+
+ContextPtr create_context() {
+    ContextPtr ctx(fz_new_context(nullptr, nullptr, STORE_LIMIT));
+    if (!ctx) throw PdfError("无法初始化 PDF 库");
+    // MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
+    fz_set_warning_callback(ctx.get(), _quiet, nullptr);
+    fz_set_error_callback(ctx.get(), _quiet, nullptr);
+    return ctx;
+}
+
+DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
+    // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).
+    const std::string utf8 = path_to_utf8(path);
+    pdf_document* pdf = _guarded(ctx, pdf_open_document, utf8.c_str());
+    return DocumentPtr(&pdf->super, {ctx});
+}
+
+bool needs_password(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_needs_password, doc) != 0; }
+
+int count_pages(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_count_pages, doc); }
+
+PagePtr load_page(fz_context* ctx, fz_document* doc, int index) {
+    return PagePtr(_guarded(ctx, fz_load_page, doc, index), {ctx});
+}
+
+fz_rect bound_page(fz_context* ctx, fz_page* page) { return _guarded(ctx, fz_bound_page, page); }
+
+PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box) {
+    PixmapPtr pixmap(_guarded(ctx, fz_new_pixmap_with_bbox, fz_device_rgb(ctx), box,
+                              static_cast<fz_separations*>(nullptr), 0),
+                     {ctx});
+    _guarded(ctx, fz_clear_pixmap_with_value, pixmap.get(), 255);
+    return pixmap;
+}
+
+void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm) {
+    DevicePtr device(_guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
+    _guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
+    _guarded(ctx, fz_close_device, device.get());
+}
+
+}  // namespace tessavel::pdf_convert

@@ -1,0 +1,32 @@
+#pragma once
+// Every MuPDF call this module makes, each wrapped on its own: MuPDF's long-jump errors become
+// PdfError exceptions carrying MuPDF's message, and no C++ object lives inside a try block.
+
+#include <mupdf/fitz.h>
+
+#include <filesystem>
+
+#include "pdf_convert/mupdf_handles.h"
+
+namespace tessavel::pdf_convert {
+
+/// A fresh MuPDF context that prints nothing. Throws PdfError when MuPDF cannot start.
+ContextPtr create_context();
+
+/// Opens a PDF file read-only. Throws PdfError with MuPDF's text (damaged, not a PDF, unreadable).
+DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path);
+
+bool needs_password(fz_context* ctx, fz_document* doc);
+int count_pages(fz_context* ctx, fz_document* doc);
+
+/// `index` counts from 0.
+PagePtr load_page(fz_context* ctx, fz_document* doc, int index);
+fz_rect bound_page(fz_context* ctx, fz_page* page);
+
+/// An RGB pixmap without alpha covering `box`, filled with white.
+PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box);
+
+/// Draws the page into `pixmap` through `ctm` and closes the device.
+void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm);
+
+}  // namespace tessavel::pdf_convert

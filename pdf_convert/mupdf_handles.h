@@ -1,0 +1,31 @@
+#pragma once
+// Owners of MuPDF objects. Each deleter drops its object and swallows MuPDF errors, so a
+// failure while closing never escapes a destructor.
+
+#include <mupdf/fitz.h>
+
+#include <memory>
+
+namespace tessavel::pdf_convert {
+
+struct ContextDeleter {
+    void operator()(fz_context* ctx) const noexcept { fz_drop_context(ctx); }
+};
+
+/// Drops an object of the context `ctx` with MuPDF's `Drop`.
+template <typename T, void (*Drop)(fz_context*, T*)>
+struct MupdfDeleter {
+    fz_context* ctx;
+    void operator()(T* object) const noexcept {
+        fz_try(ctx) { Drop(ctx, object); }
+        fz_catch(ctx) {}
+    }
+};
+
+using ContextPtr = std::unique_ptr<fz_context, ContextDeleter>;
+using DocumentPtr = std::unique_ptr<fz_document, MupdfDeleter<fz_document, fz_drop_document>>;
+using PagePtr = std::unique_ptr<fz_page, MupdfDeleter<fz_page, fz_drop_page>>;
+using PixmapPtr = std::unique_ptr<fz_pixmap, MupdfDeleter<fz_pixmap, fz_drop_pixmap>>;
+using DevicePtr = std::unique_ptr<fz_device, MupdfDeleter<fz_device, fz_drop_device>>;
+
+}  // namespace tessavel::pdf_convert

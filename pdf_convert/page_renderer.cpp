@@ -1,0 +1,37 @@
+#include "pdf_convert/page_renderer.h"
+
+#include <cmath>
+
+#include "pdf_convert/mupdf_call.h"
+
+namespace tessavel::pdf_convert {
+
+namespace {
+
+// MuPDF's own bbox rounding grows a raster to whole pixels outwards, so a scaled size of
+// 1202.03 would become 1203; rounding the size to the nearest pixel keeps the raster at the
+// page's scaled size.
+fz_irect _raster_box(fz_rect bounds, double scale) {
+    const long x0 = std::lround(bounds.x0 * scale);
+    const long y0 = std::lround(bounds.y0 * scale);
+    const long width = std::lround((static_cast<double>(bounds.x1) - bounds.x0) * scale);
+    const long height = std::lround((static_cast<double>(bounds.y1) - bounds.y0) * scale);
+    return fz_irect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + width),
+                    static_cast<int>(y0 + height)};
+}
+
+}  // namespace
+
+PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale) {
+    const fz_rect bounds = bound_page(ctx, page);
+    PixmapPtr pixmap = new_white_rgb_pixmap(ctx, _raster_box(bounds, scale));
+    draw_page(ctx, page, pixmap.get(), fz_scale(static_cast<float>(scale), static_cast<float>(scale)));
+    return pixmap;
+}
+
+RgbRaster raster_of(fz_context* ctx, fz_pixmap* pixmap) {
+    return RgbRaster{fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap), fz_pixmap_stride(ctx, pixmap),
+                     fz_pixmap_samples(ctx, pixmap)};
+}
+
+}  // namespace tessavel::pdf_convert

@@ -1,0 +1,27 @@
+#pragma once
+// One PDF page to an RGB raster of the whole page at a uniform scale.
+
+#include <mupdf/fitz.h>
+
+#include <cstddef>
+
+#include "pdf_convert/mupdf_handles.h"
+
+namespace tessavel::pdf_convert {
+
+/// A read-only view of 8-bit RGB pixels, rows `stride` bytes apart.
+struct RgbRaster {
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+    const unsigned char* pixels = nullptr;
+};
+
+/// Renders the whole page scaled by `scale` on both axes onto white. The raster's width and
+/// height are the scaled page size rounded to the nearest pixel. Throws PdfError.
+PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale);
+
+/// The pixels of an RGB pixmap without alpha made by render_page.
+RgbRaster raster_of(fz_context* ctx, fz_pixmap* pixmap);
+
+}  // namespace tessavel::pdf_convert

@@ -1,0 +1,116 @@
+#include "pdf_convert/prepare.h"
+
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/fixed_names.h"
+#include "common/safe_write.h"
+#include "common/system_error_text.h"
+#include "common/utf8_path.h"
+#include "pdf_convert/mupdf_call.h"
+#include "pdf_convert/render_pdf.h"
+
+namespace tessavel::pdf_convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string ENCRYPTED_REASON = "PDF 已加密，需要密码";
+const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
+
+// Any entry, a dangling link included.
+bool _entry_exists(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return fs::exists(status);
+}
+
+// A folder that cannot be created fails the whole preparation.
+void _create_folder(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
+}
+
+void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
+    for (const std::string& name : found.images) {
+        const fs::path destination = result.work_dir / path_from_utf8(name);
+        if (_entry_exists(destination)) {
+            ++result.skipped_images;
+            continue;
+        }
+        try {
+            copy_file_keeping_times(folder / path_from_utf8(name), destination);
+            ++result.copied_images;
+        } catch (const std::exception& e) {
+            result.failed.push_back({name, std::string("复制失败：") + e.what()});
+        }
+    }
+}
+
+// Converts one PDF; returns the reason when it fails. The document is closed on every path.
+std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source, const std::string& name,
+                                        PrepareResult& result) {
+    try {
+        const DocumentPtr doc = open_pdf(ctx, source);
+        if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
+        if (count_pages(ctx, doc.get()) <= 0) return NO_PAGES_REASON;
+        const RenderCounts counts = render_pdf(ctx, doc.get(), name, result.work_dir);
+        result.rendered += counts.rendered;
+        result.reused += counts.reused;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}
+
+void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
+    if (names.empty()) return;
+    const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
+    _create_folder(unknown, UNKNOWN_DIR);
+    for (const std::string& name : names) {
+        const fs::path destination = unknown / path_from_utf8(name);
+        if (_entry_exists(destination)) continue;
+        try {
+            copy_file_keeping_times(folder / path_from_utf8(name), destination);
+        } catch (const std::exception&) {
+            // A missing copy loses nothing: the original stays in the chosen folder.
+        }
+    }
+}
+
+}  // namespace
+
+PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
+    const auto say = [&log](const std::string& text) {
+        if (log) log(text);
+    };
+    PrepareResult result;
+    result.work_dir = folder;
+    const ScanResult found = scan(folder);
+    if (!enabled || found.pdfs.empty()) return result;
+
+    result.work_dir = folder / path_from_utf8(WORK_DIR);
+    _create_folder(result.work_dir, WORK_DIR);
+    result.new_dir = true;
+    result.pdf_count = static_cast<int>(found.pdfs.size());
+    say("准备目录：" + std::string(WORK_DIR));
+
+    _copy_images(folder, found, result);
+
+    const ContextPtr ctx = create_context();
+    std::vector<std::string> failed_pdfs;
+    for (const std::string& name : found.pdfs) {
+        say("转换 PDF：" + name);
+        if (auto reason = _convert_pdf(ctx.get(), folder / path_from_utf8(name), name, result)) {
+            result.failed.push_back({name, *reason});
+            failed_pdfs.push_back(name);
+        }
+    }
+    _keep_failed_pdfs(folder, failed_pdfs, result.work_dir);
+    return result;
+}
+
+}  // namespace tessavel::pdf_convert

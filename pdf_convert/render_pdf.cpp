@@ -1,0 +1,47 @@
+#include "pdf_convert/render_pdf.h"
+
+#include <system_error>
+
+#include "common/utf8_path.h"
+#include "pdf_convert/jpeg_writer.h"
+#include "pdf_convert/mupdf_call.h"
+#include "pdf_convert/page_renderer.h"
+#include "pdf_convert/zoom_for.h"
+
+namespace tessavel::pdf_convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool _has_content(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return !ec && size > 0;
+}
+
+}  // namespace
+
+std::string page_file_name(std::string_view pdf_name, int number) {
+    // The name passed the PDF rule, so it ends in ".pdf" in some letter case.
+    const std::string_view stem = pdf_name.substr(0, pdf_name.size() >= 4 ? pdf_name.size() - 4 : 0);
+    return std::string(stem) + "_" + std::to_string(number) + ".jpg";
+}
+
+RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_name, const fs::path& out_dir) {
+    RenderCounts counts;
+    const int pages = count_pages(ctx, doc);
+    for (int n = 1; n <= pages; ++n) {
+        const fs::path destination = out_dir / path_from_utf8(page_file_name(pdf_name, n));
+        if (_has_content(destination)) {
+            ++counts.reused;
+            continue;
+        }
+        const PagePtr page = load_page(ctx, doc, n - 1);
+        const PixmapPtr pixmap = render_page(ctx, page.get(), zoom_for(ctx, page.get()));
+        write_jpeg(raster_of(ctx, pixmap.get()), destination);
+        ++counts.rendered;
+    }
+    return counts;
+}
+
+}  // namespace tessavel::pdf_convert

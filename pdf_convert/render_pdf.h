@@ -1,0 +1,26 @@
+#pragma once
+// All pages of one opened PDF to JPG files named after the PDF and the page number.
+
+#include <mupdf/fitz.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessavel::pdf_convert {
+
+struct RenderCounts {
+    int rendered = 0;  ///< pages written by this call
+    int reused = 0;    ///< pages whose file was already there and not empty
+};
+
+/// The page file name "<stem>_<n>.jpg" for page `number` (from 1) of the PDF `pdf_name`.
+std::string page_file_name(std::string_view pdf_name, int number);
+
+/// Renders every page of `doc` in order into `out_dir`, skipping pages whose file already
+/// exists with a size above 0. The first page that cannot be loaded, rendered or saved ends
+/// the call with its error; pages written before it stay.
+RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_name,
+                        const std::filesystem::path& out_dir);
+
+}  // namespace tessavel::pdf_convert

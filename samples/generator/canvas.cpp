@@ -1,0 +1,111 @@
+#include "canvas.h"
+
+#include <QFontMetricsF>
+#include <random>
+
+namespace samples {
+
+Canvas::Canvas(QPainter& painter, double dots_per_mm) : painter_(painter), dpmm_(dots_per_mm) {
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QRectF Canvas::_dev(const QRectF& mm) const {
+    return QRectF(mm.x() * dpmm_, mm.y() * dpmm_, mm.width() * dpmm_, mm.height() * dpmm_);
+}
+
+QFont Canvas::_font(const TextStyle& style) const {
+    QFont font(style.family);
+    font.setPixelSize(std::max(1, qRound(style.size_mm * dpmm_)));
+    font.setBold(style.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaping swaps in glyphs that the font's character map does not reach; the PDF text layer
+    // would then have no text for them.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+double Canvas::text_width_mm(const QString& s, const TextStyle& style) const {
+    return QFontMetricsF(_font(style), painter_.device()).horizontalAdvance(s) / dpmm_;
+}
+
+void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    painter_.setFont(_font(style));
+    painter_.setPen(style.color);
+    painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
+    // Single characters (units, small quantities) would match anywhere; tests look for more.
+    if (style.key && s.trimmed().size() >= 2) texts_ << s;
+}
+
+void Canvas::wrapped_text(const QRectF& box, const QString& s, double line_mm, int align,
+                          const TextStyle& style) {
+    double y = box.top();
+    QString rest = s;
+    while (!rest.isEmpty()) {
+        qsizetype n = rest.size();
+        while (n > 1 && text_width_mm(rest.left(n), style) > box.width()) --n;
+        text(QRectF(box.left(), y, box.width(), line_mm), rest.left(n), align | Qt::AlignVCenter,
+             style);
+        rest = rest.mid(n);
+        y += line_mm;
+    }
+}
+
+void Canvas::vertical_text(const QRectF& box, const QString& s, const TextStyle& style) {
+    TextStyle quiet = style;
+    quiet.key = false;  // OCR reads the stacked characters one by one, never as the word
+    const double step = style.size_mm * 1.25;
+    double y = box.center().y() - step * s.size() / 2;
+    for (QChar c : s) {
+        text(QRectF(box.left(), y, box.width(), step), QString(c), Qt::AlignCenter, quiet);
+        y += step;
+    }
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, double width_mm, const QColor& color) {
+    painter_.setPen(QPen(color, width_mm * dpmm_));
+    painter_.drawLine(QPointF(x1 * dpmm_, y1 * dpmm_), QPointF(x2 * dpmm_, y2 * dpmm_));
+}
+
+void Canvas::frame(const QRectF& box, double width_mm, const QColor& color) {
+    painter_.setPen(QPen(color, width_mm * dpmm_));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(_dev(box));
+}
+
+void Canvas::fill(const QRectF& box, const QColor& color) {
+    painter_.fillRect(_dev(box), color);
+}
+
+void Canvas::ellipse(const QRectF& box, double width_mm, const QColor& color) {
+    painter_.setPen(QPen(color, width_mm * dpmm_));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawEllipse(_dev(box));
+}
+
+void Canvas::qr_like(const QRectF& box, unsigned seed) {
+    constexpr int MODULES = 25;
+    const double m = box.width() / MODULES;
+    std::mt19937 rng(seed);
+    auto finder = [&](int cx, int cy, int r, int c) {
+        return r >= cy && r < cy + 7 && c >= cx && c < cx + 7;
+    };
+    for (int r = 0; r < MODULES; ++r) {
+        for (int c = 0; c < MODULES; ++c) {
+            bool dark = false;
+            bool in_finder = false;
+            for (auto [fx, fy] : {std::pair{0, 0}, {MODULES - 7, 0}, {0, MODULES - 7}}) {
+                if (!finder(fx, fy, r, c)) continue;
+                in_finder = true;
+                const int dr = r - fy, dc = c - fx;
+                const bool ring = dr == 0 || dr == 6 || dc == 0 || dc == 6;
+                const bool core = dr >= 2 && dr <= 4 && dc >= 2 && dc <= 4;
+                dark = ring || core;
+            }
+            if (!in_finder) dark = rng() % 2 == 0;
+            if (dark) fill(QRectF(box.left() + c * m, box.top() + r * m, m, m), Qt::black);
+        }
+    }
+}
+
+}  // namespace samples

@@ -1,0 +1,16 @@
+#pragma once
+// The fully electronic VAT invoice (电子发票（普通发票）) and its goods-list attachment page.
+
+#include "canvas.h"
+#include "sample_data.h"
+
+namespace samples {
+
+inline constexpr double E_INVOICE_WIDTH_MM = 210;
+inline constexpr double E_INVOICE_HEIGHT_MM = 140;
+
+void paint_e_invoice(Canvas& canvas, const Document& doc, unsigned seed);
+/// 销货清单: lists the goods of doc without an invoice number, as the attachment pages do.
+void paint_goods_list(Canvas& canvas, const Document& doc);
+
+}  // namespace samples

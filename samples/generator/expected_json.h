@@ -1,0 +1,25 @@
+#pragma once
+// samples/expected.json: for every sample file and every page image the run works on, what a
+// person reading the page would write down, and the key strings printed on it.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+#include "sample_data.h"
+
+namespace samples {
+
+struct ExpectedPage {
+    QString name;      ///< the image the run reads: the file itself, or <stem>_<n>.jpg of a PDF page
+    QString source;    ///< file name in samples/invoices
+    int page = 1;
+    std::optional<Document> doc;  ///< none: the page holds no invoice
+    QString reason;    ///< why the page yields no record; empty when doc is set
+    QStringList texts;
+};
+
+QByteArray expected_json(const QVector<ExpectedPage>& pages);
+
+}  // namespace samples

@@ -1,0 +1,56 @@
+#pragma once
+// The fictional documents the samples show. Everything drawn and everything expected comes
+// from here, so the pictures and expected.json cannot disagree.
+
+#include <QString>
+#include <QVector>
+
+#include "money_text.h"
+
+namespace samples {
+
+struct Party {
+    QString name;
+    QString tax_id;         ///< 18-character unified social credit code
+    QString address_phone;
+    QString bank_account;
+};
+
+struct Item {
+    QString name;
+    QString spec;
+    QString unit;
+    int qty = 1;
+    Cents unit_price = 0;
+    int tax_rate_pct = 0;   ///< negative: a fee item without tax
+
+    Cents amount() const { return unit_price * qty; }
+    /// Tax rounded half up to the cent, as the tax-control software does.
+    Cents tax() const { return tax_rate_pct <= 0 ? 0 : (amount() * tax_rate_pct + 50) / 100; }
+};
+
+struct Document {
+    QString number;        ///< 发票号码 / 票据号码
+    QString code;          ///< 发票代码 / 票据代码; empty on fully electronic invoices
+    QString check_code;    ///< 校验码
+    int year = 0, month = 0, day = 0;
+    Party buyer;           ///< on receipts: the payer (交款人)
+    Party seller;          ///< on receipts: the receiving unit (收款单位)
+    QVector<Item> items;
+    QString drawer;        ///< 开票人 / 收款人
+    QString reviewer;      ///< 复核
+
+    Cents amount_sum() const;
+    Cents tax_sum() const;
+    Cents total() const { return amount_sum() + tax_sum(); }
+    QString date_iso() const;   ///< 2024-05-06
+    QString date_cn() const;    ///< 2024年05月06日
+};
+
+Document office_supplies_invoice();   // 电子发票_办公用品.pdf, also the phone photo
+Document it_services_invoice();       // page 1 of 电子发票_多页.pdf
+Document old_vat_invoice();           // 增值税普通发票_旧版.jpg
+Document medical_receipt();           // 医疗收费票据_明细.png
+Document non_tax_receipt();           // 非税收入票据.png
+
+}  // namespace samples

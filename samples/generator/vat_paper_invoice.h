@@ -1,0 +1,14 @@
+#pragma once
+// The older VAT invoice form (增值税普通发票) with its grid, side labels and cipher area.
+
+#include "canvas.h"
+#include "sample_data.h"
+
+namespace samples {
+
+inline constexpr double PAPER_INVOICE_WIDTH_MM = 240;
+inline constexpr double PAPER_INVOICE_HEIGHT_MM = 140;
+
+void paint_vat_paper_invoice(Canvas& canvas, const Document& doc, unsigned seed);
+
+}  // namespace samples

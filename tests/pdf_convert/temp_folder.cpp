@@ -1,0 +1,72 @@
+#include "tests/pdf_convert/temp_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <vector>
+
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::testing {
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder(const std::string& leaf) {
+    static std::atomic<int> counter{0};
+    root_ = fs::temp_directory_path() /
+            ("tsv_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(root_);
+    path_ = root_ / path_from_utf8(leaf);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+}
+
+std::map<std::string, EntryState> snapshot(const fs::path& folder, const std::string& skip) {
+    std::map<std::string, EntryState> states;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string rel = path_to_utf8(fs::relative(it->path(), folder));
+        if (!skip.empty() && it.depth() == 0 && rel == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        EntryState state;
+        struct stat st {};
+        ::lstat(it->path().c_str(), &st);
+        state.inode = st.st_ino;
+        state.mtime = fs::last_write_time(it->path(), ec);
+        if (it->is_symlink()) {
+            state.kind = "other";
+        } else if (it->is_regular_file()) {
+            state.kind = "file";
+            state.bytes = read_bytes(it->path());
+        } else if (it->is_directory()) {
+            state.kind = "dir";
+        } else {
+            state.kind = "other";
+        }
+        states[rel] = state;
+    }
+    return states;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(file_name_utf8(it->path()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace tessavel::testing
