@@ -1,4 +1,6 @@
-// The text layers of the repository's sample PDFs (Qt-written, with real embedded fonts).
+// The repository's sample PDFs (Qt-written, real embedded fonts) prepared as the product
+// prepares them: every page JPG decodes as before and carries a sound text layer whose boxes
+// hold the printed texts where the JPG shows them.
 
 #include <gtest/gtest.h>
 
@@ -7,16 +9,20 @@
 #include <string>
 
 #include "common/utf8_path.h"
-#include "mupdf_page.h"
-#include "pdf_convert/text_layer_extract.h"
-#include "textlayer/page_layer.h"
+#include "jpeg_fixture.h"
+#include "pdf_convert/prepare.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+#include "textlayer/ink_check.h"
+#include "textlayer/jpeg_segment.h"
 #include "textlayer/soundness.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::pdf_convert {
 namespace {
 
-constexpr float SCALE = 200.0f / 72;  // 200 dpi
+namespace fs = std::filesystem;
+
 constexpr double TOLERANCE_PX = 4;
 
 struct SamplePage {
@@ -77,25 +83,50 @@ Ink _ink(const textlayer::RasterView& r, const ocr::Detection& box) {
     return ink;
 }
 
-class SamplePdfLayer : public ::testing::TestWithParam<SamplePage> {};
+// The sample PDFs, prepared once for all pages.
+class SamplePdfLayer : public ::testing::TestWithParam<SamplePage> {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new testing::TempFolder("samples");
+        for (const auto& page : _sample_pages()) {
+            const fs::path source = path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + page.pdf);
+            fs::copy_file(source, folder_->path() / path_from_utf8(page.pdf), fs::copy_options::skip_existing);
+        }
+        result_ = pdf_convert::prepare(folder_->path());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static fs::path page_path(const SamplePage& page) { return result_.work_dir / path_from_utf8(page.page_name); }
 
-TEST_P(SamplePdfLayer, IsSoundHasThePrintedTextsWhereTheRasterShowsThem) {
+    static inline testing::TempFolder* folder_ = nullptr;
+    static inline pdf_convert::PrepareResult result_;
+};
+
+TEST_P(SamplePdfLayer, JpgDecodesAndCarriesASoundLayerWithThePrintedTextsWhereTheyShow) {
     const auto& sample = GetParam();
-    testing::MupdfPage page({}, std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + sample.pdf, sample.index);
-    const auto raster = page.render(SCALE);
-    const auto text = extract_page_text(page.ctx(), page.page(), fz_scale(SCALE, SCALE));
-    const auto layer = textlayer::make_text_layer(text.glyphs, text.report, raster);
+    const std::string bytes = testing::read_bytes(page_path(sample));
+    const testing::Bytes jpeg(bytes.begin(), bytes.end());
+    int width = 0, height = 0;
+    const auto pixels = testing::decode_jpeg(jpeg, &width, &height);
+    ASSERT_TRUE(pixels.has_value());
+    const auto layer = textlayer::read_text_layer(jpeg);
+    ASSERT_TRUE(layer.has_value());
+    EXPECT_EQ(layer->width, static_cast<std::uint32_t>(width));
+    EXPECT_EQ(layer->height, static_cast<std::uint32_t>(height));
+    const textlayer::RasterView raster{pixels->data(), width, height, width * 3, 3};
 
-    EXPECT_EQ(textlayer::judge(layer), textlayer::Verdict::sound) << textlayer::verdict_name(textlayer::judge(layer));
+    EXPECT_EQ(textlayer::judge(*layer), textlayer::Verdict::sound) << textlayer::verdict_name(textlayer::judge(*layer));
     for (const auto& expected : sample.texts) {
         const std::string wanted = _without_spaces(expected);
-        const bool found = std::any_of(layer.boxes.begin(), layer.boxes.end(), [&](const ocr::Detection& d) {
+        const bool found = std::any_of(layer->boxes.begin(), layer->boxes.end(), [&](const ocr::Detection& d) {
             return _without_spaces(d.text).find(wanted) != std::string::npos;
         });
         EXPECT_TRUE(found) << expected;
     }
     std::size_t checked = 0;
-    for (const auto& box : layer.boxes) {
+    for (const auto& box : layer->boxes) {
         const Ink ink = _ink(raster, box);
         if (ink.red) continue;  // the seal's own text, and the title it overlaps
         ++checked;
@@ -104,7 +135,19 @@ TEST_P(SamplePdfLayer, IsSoundHasThePrintedTextsWhereTheRasterShowsThem) {
         EXPECT_NEAR(ink.x1, box.box[2].x, TOLERANCE_PX) << box.text;
         EXPECT_NEAR((ink.y0 + ink.y1) / 2.0, (box.box[0].y + box.box[2].y) / 2, TOLERANCE_PX) << box.text;
     }
-    EXPECT_GE(checked, layer.boxes.size() * 9 / 10);
+    EXPECT_GE(checked, layer->boxes.size() * 9 / 10);
+}
+
+TEST_F(SamplePdfLayer, SecondPreparationReusesThePagesWithTheirLayers) {
+    const auto before = testing::snapshot(result_.work_dir);
+    const auto again = pdf_convert::prepare(folder_->path());
+    EXPECT_EQ(again.rendered, 0);
+    EXPECT_EQ(again.reused, result_.rendered + result_.reused);
+    EXPECT_EQ(testing::snapshot(result_.work_dir), before);
+    for (const auto& page : _sample_pages()) {
+        const std::string bytes = testing::read_bytes(page_path(page));
+        EXPECT_TRUE(textlayer::read_text_layer(testing::Bytes(bytes.begin(), bytes.end())).has_value()) << page.page_name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplePdfLayer, ::testing::ValuesIn(_sample_pages()), [](const auto& info) {
