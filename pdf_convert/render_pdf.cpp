@@ -1,16 +1,13 @@
 #include "pdf_convert/render_pdf.h"
 
-#include <optional>
 #include <system_error>
 
-#include "common/error.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/jpeg_writer.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/page_renderer.h"
 #include "pdf_convert/text_layer_extract.h"
 #include "pdf_convert/zoom_for.h"
-#include "textlayer/page_layer.h"
 
 namespace tessavel::pdf_convert {
 namespace fs = std::filesystem;
@@ -21,24 +18,6 @@ bool _has_content(const fs::path& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     return !ec && size > 0;
-}
-
-// The page's text layer in the pixels of its raster, or nothing for a page that draws no text.
-// A layer MuPDF cannot read costs the page nothing but its layer: recognition then reads the
-// raster.
-std::optional<textlayer::TextLayer> _text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale,
-                                                const RgbRaster& raster) {
-    const auto s = static_cast<float>(scale);
-    const fz_matrix page_to_raster = fz_concat(
-        fz_scale(s, s), fz_translate(static_cast<float>(-fz_pixmap_x(ctx, pixmap)), static_cast<float>(-fz_pixmap_y(ctx, pixmap))));
-    try {
-        const PageText text = extract_page_text(ctx, page, page_to_raster);
-        if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
-        const textlayer::RasterView view{raster.pixels, raster.width, raster.height, static_cast<int>(raster.stride), 3};
-        return textlayer::make_text_layer(text.glyphs, text.report, view);
-    } catch (const PdfError&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -62,7 +41,7 @@ RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_
         const double scale = zoom_for(ctx, page.get());
         const PixmapPtr pixmap = render_page(ctx, page.get(), scale);
         const RgbRaster raster = raster_of(ctx, pixmap.get());
-        const auto layer = _text_layer(ctx, page.get(), pixmap.get(), scale, raster);
+        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale);
         write_jpeg(raster, destination, layer ? &*layer : nullptr);
         ++counts.rendered;
     }

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "common/error.h"
+#include "pdf_convert/page_renderer.h"
+#include "textlayer/page_layer.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::pdf_convert {
@@ -155,6 +157,22 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
         }
     }
     return result;
+}
+
+std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale) {
+    const auto s = static_cast<float>(scale);
+    const auto origin_x = static_cast<float>(fz_pixmap_x(ctx, pixmap));
+    const auto origin_y = static_cast<float>(fz_pixmap_y(ctx, pixmap));
+    const fz_matrix page_to_raster = fz_concat(fz_scale(s, s), fz_translate(-origin_x, -origin_y));
+    try {
+        const PageText text = extract_page_text(ctx, page, page_to_raster);
+        if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
+        const RgbRaster raster = raster_of(ctx, pixmap);
+        const textlayer::RasterView view{raster.pixels, raster.width, raster.height, static_cast<int>(raster.stride), 3};
+        return textlayer::make_text_layer(text.glyphs, text.report, view);
+    } catch (const PdfError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace tessavel::pdf_convert

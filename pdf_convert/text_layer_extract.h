@@ -4,6 +4,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <optional>
 #include <vector>
 
 #include "textlayer/glyph_boxes.h"
@@ -21,5 +22,10 @@ struct PageText {
 /// only, fully transparent) and text on a baseline that is not horizontal is left out and
 /// counted. `ctx` and `page` are borrowed. Throws PdfError with MuPDF's message.
 PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster);
+
+/// The text layer of `page` rendered at `scale` into `pixmap` (an RGB pixmap from
+/// render_page): boxes in the pixmap's pixels, checked for ink in it. Nothing for a page that
+/// draws no text, and nothing when MuPDF cannot read its text: the page then goes to OCR.
+std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale);
 
 }  // namespace tessavel::pdf_convert
