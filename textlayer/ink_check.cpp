@@ -54,11 +54,18 @@ bool _inked(const Glyph& g, const RasterView& r) {
     return false;
 }
 
+// Letters, digits and ideographs carry enough ink to judge at any size worth reading; a full
+// stop or a middle dot may cover less than a pixel.
+bool _judged(char32_t c) {
+    return is_ideograph(c) || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+}
+
 }  // namespace
 
 std::uint32_t count_uninked(const std::vector<Glyph>& glyphs, const RasterView& raster) {
     return static_cast<std::uint32_t>(std::count_if(glyphs.begin(), glyphs.end(), [&](const Glyph& g) {
-        return !is_space(g.c) && g.size >= MIN_INK_SIZE_PX && !_inked(g, raster);
+        return _judged(g.c) && g.size >= MIN_INK_SIZE_PX && !_inked(g, raster);
     }));
 }
 

@@ -26,7 +26,7 @@ inline constexpr double MIN_INK_SIZE_PX = 6;
 inline constexpr int INK_CONTRAST = 40;
 inline constexpr int MIN_INK_PIXELS = 3;
 
-/// The number of non-whitespace glyphs whose box in the raster shows no ink.
+/// The number of glyphs — letters, digits and ideographs — whose box in the raster shows no ink.
 std::uint32_t count_uninked(const std::vector<Glyph>& glyphs, const RasterView& raster);
 
 /// Narrows an upright box to the columns that hold ink, as a detector's box hugs the text:

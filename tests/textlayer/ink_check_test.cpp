@@ -36,7 +36,9 @@ TEST(InkCheck, CountsGlyphsThatShowNoInk) {
         _glyph(U'额', 32, 52),        // paper only
         _glyph(U'合', 62, 82),        // flat colour
         _glyph(U' ', 84, 90),         // whitespace is never ink
-        _glyph(U'.', 100, 104, 4),    // too small to judge
+        _glyph(U'5', 100, 104, 4),    // too small to judge
+        _glyph(U'.', 106, 112),       // too little ink to judge at any size
+        _glyph(U'·', 113, 120),
         _glyph(U'计', 125, 145),      // faint
         _glyph(U'x', 198, 230),       // mostly beyond the raster, no ink in what remains
     };

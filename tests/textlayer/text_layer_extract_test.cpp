@@ -135,7 +135,7 @@ TEST(TextLayerInk, PaintedOverTextHasNoInk) {
         std::string content;
         std::uint32_t uninked;
     };
-    for (const auto& [content, uninked] : {Row{total, 0}, Row{total + cover, 7},
+    for (const auto& [content, uninked] : {Row{total, 0}, Row{total + cover, 6},  // the six digits under the box
                                            Row{latin_text(100, 700, 14, "TOTAL", "1 1 1 rg"), 5}}) {
         testing::MupdfPage page(testing::make_text_pdf(content));
         const auto text = extract_page_text(page.ctx(), page.page(), fz_scale(SCALE, SCALE));
