@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
             const std::string bytes = tessavel::testing::read_bytes(plain);
             const std::vector<unsigned char> jpeg(bytes.begin(), bytes.end());
             std::vector<unsigned char> carrying;
-            const double embed = median_ms(repeats, [&] { carrying = layer ? tl::embed_text_layer(jpeg, *layer) : jpeg; });
+            const double embed =
+                median_ms(repeats, [&] { carrying = layer ? tl::embed_text_layer(jpeg, *layer) : jpeg; });
             std::optional<tl::TextLayer> read;
             tl::Verdict verdict = tl::Verdict::too_few_chars;
             const double read_ms = median_ms(repeats, [&] {

@@ -44,8 +44,8 @@ void _fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
     fz_fill_text(ctx, self->target, text, ctm, cs, color, alpha, params);
 }
 
-void _stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
-                  fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+void _stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
+                  fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
     auto* self = _filter(dev);
     if (alpha <= 0) {
         if (self->last_painted != text) *self->invisible_chars += _char_count(text);
@@ -67,9 +67,7 @@ void _clip_stroke_text(fz_context*, fz_device* dev, const fz_text* text, const f
     _count_unpainted(_filter(dev), text);
 }
 
-void _ignore_text(fz_context*, fz_device* dev, const fz_text* text, fz_matrix) {
-    _count_unpainted(_filter(dev), text);
-}
+void _ignore_text(fz_context*, fz_device* dev, const fz_text* text, fz_matrix) { _count_unpainted(_filter(dev), text); }
 
 VisibleTextFilter* _new_filter(fz_context* ctx, fz_device* target, std::uint32_t* invisible_chars) {
     auto* self = fz_new_derived_device(ctx, VisibleTextFilter);
@@ -151,8 +149,8 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
                     continue;
                 }
                 const fz_rect box = fz_rect_from_quad(ch->quad);
-                result.glyphs.push_back({textlayer::unify_radical(c), box.x0, box.y0, box.x1, box.y1, ch->origin.y,
-                                         ch->size, line_index});
+                result.glyphs.push_back(
+                    {textlayer::unify_radical(c), box.x0, box.y0, box.x1, box.y1, ch->origin.y, ch->size, line_index});
             }
         }
     }
@@ -168,7 +166,8 @@ std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* pa
         const PageText text = extract_page_text(ctx, page, page_to_raster);
         if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
         const RgbRaster raster = raster_of(ctx, pixmap);
-        const textlayer::RasterView view{raster.pixels, raster.width, raster.height, static_cast<int>(raster.stride), 3};
+        const textlayer::RasterView view{raster.pixels, raster.width, raster.height, static_cast<int>(raster.stride),
+                                         3};
         return textlayer::make_text_layer(text.glyphs, text.report, view);
     } catch (const PdfError&) {
         return std::nullopt;

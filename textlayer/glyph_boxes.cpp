@@ -76,7 +76,8 @@ std::vector<std::vector<Placed>> _rows(std::vector<Placed> glyphs) {
         rows.back().push_back(g);
     }
     for (auto& row : rows) {
-        std::stable_sort(row.begin(), row.end(), [](const Placed& a, const Placed& b) { return a.glyph.x0 < b.glyph.x0; });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Placed& a, const Placed& b) { return a.glyph.x0 < b.glyph.x0; });
     }
     return rows;
 }

@@ -11,9 +11,9 @@ namespace tessavel::textlayer {
 struct Glyph {
     char32_t c = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< the character's upright box
-    double baseline = 0;                     ///< y of its pen position
-    double size = 0;                         ///< its font size; stands in for the character height
-    int line = 0;                            ///< the extraction line it came from
+    double baseline = 0;                    ///< y of its pen position
+    double size = 0;                        ///< its font size; stands in for the character height
+    int line = 0;                           ///< the extraction line it came from
 };
 
 /// Joins glyphs given in extraction order (whitespace glyphs included) into boxes: glyphs on one

@@ -1,11 +1,11 @@
 #include "textlayer/jpeg_segment.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
-
-#include <zlib.h>
 
 #include "common/error.h"
 #include "textlayer/layer_codec.h"
@@ -48,9 +48,7 @@ std::size_t _be16(std::span<const unsigned char> b, std::size_t at) { return (st
 
 bool _standalone(unsigned char m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
 
-bool _is_frame_header(unsigned char m) {
-    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
+bool _is_frame_header(unsigned char m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 bool _starts_with(std::span<const unsigned char> data, std::string_view prefix) {
     return data.size() >= prefix.size() && std::memcmp(data.data(), prefix.data(), prefix.size()) == 0;

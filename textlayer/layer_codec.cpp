@@ -72,9 +72,9 @@ bool _read_box(Reader& in, ocr::Detection& box) {
 
 std::vector<unsigned char> encode_layer(const TextLayer& layer, std::uint32_t image_checksum) {
     std::vector<unsigned char> out;
-    for (std::uint32_t v : {layer.width, layer.height, image_checksum, layer.report.invisible_chars,
-                            layer.report.tilted_chars, layer.report.sideways_chars,
-                            layer.report.uninked_chars, static_cast<std::uint32_t>(layer.boxes.size())}) {
+    for (std::uint32_t v :
+         {layer.width, layer.height, image_checksum, layer.report.invisible_chars, layer.report.tilted_chars,
+          layer.report.sideways_chars, layer.report.uninked_chars, static_cast<std::uint32_t>(layer.boxes.size())}) {
         _put_u32(out, v);
     }
     for (const auto& box : layer.boxes) {

@@ -29,14 +29,22 @@ Verdict judge(const TextLayer& layer) {
 
 const char* verdict_name(Verdict verdict) {
     switch (verdict) {
-        case Verdict::sound: return "sound";
-        case Verdict::too_few_chars: return "too few chars";
-        case Verdict::no_cjk: return "no CJK";
-        case Verdict::garbled: return "garbled";
-        case Verdict::sideways: return "sideways";
-        case Verdict::mostly_tilted: return "mostly tilted";
-        case Verdict::mostly_invisible: return "mostly invisible";
-        case Verdict::painted_over: return "painted over";
+        case Verdict::sound:
+            return "sound";
+        case Verdict::too_few_chars:
+            return "too few chars";
+        case Verdict::no_cjk:
+            return "no CJK";
+        case Verdict::garbled:
+            return "garbled";
+        case Verdict::sideways:
+            return "sideways";
+        case Verdict::mostly_tilted:
+            return "mostly tilted";
+        case Verdict::mostly_invisible:
+            return "mostly invisible";
+        case Verdict::painted_over:
+            return "painted over";
     }
     return "unknown";
 }

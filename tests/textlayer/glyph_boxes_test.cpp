@@ -54,13 +54,18 @@ TEST_P(GlyphJoining, GivesTheBoxesOcrWouldPrint) {
 const JoinCase JOIN_CASES[] = {
     {"SmallGapInLineJoins", Pen{}.put("数量", 100, 100).put("12", 100 + 3.4 * SIZE, 100), {"数量12"}},
     {"WideGapInLineSplits", Pen{}.put("数量", 100, 100).put("12", 100 + 3.6 * SIZE, 100), {"数量", "12"}},
-    {"LinesCloseTogetherRejoin", Pen{}.put("发票", 100, 100).next_line().put("号码", 100 + 2.7 * SIZE, 100), {"发票号码"}},
+    {"LinesCloseTogetherRejoin",
+     Pen{}.put("发票", 100, 100).next_line().put("号码", 100 + 2.7 * SIZE, 100),
+     {"发票号码"}},
     {"QuantityAndUnitPriceStaySeparate",
-     Pen{}.put("2", 100, 100).next_line().put("15.00", 100 + 1.5 * SIZE, 100), {"2", "15.00"}},
+     Pen{}.put("2", 100, 100).next_line().put("15.00", 100 + 1.5 * SIZE, 100),
+     {"2", "15.00"}},
     {"LetterSpacedPairJoins", Pen{}.put("金额", 100, 100, 1.0), {"金额"}},
-    {"WidelyLetterSpacedWordJoins", Pen{}.put("名称", 100, 100, 2.0).next_line().put("项目", 400, 100, 2.0),
+    {"WidelyLetterSpacedWordJoins",
+     Pen{}.put("名称", 100, 100, 2.0).next_line().put("项目", 400, 100, 2.0),
      {"名称", "项目"}},
-    {"WordsFarApartStaySeparate", Pen{}.put("张三", 100, 100).next_line().put("复核", 100 + 4.0 * SIZE, 100),
+    {"WordsFarApartStaySeparate",
+     Pen{}.put("张三", 100, 100).next_line().put("复核", 100 + 4.0 * SIZE, 100),
      {"张三", "复核"}},
     {"SpaceBetweenIdeographsDropped", Pen{}.put("合　计", 100, 100), {"合计"}},
     {"SpaceBetweenLatinWordsKept", Pen{}.put("No.  A1", 100, 100), {"No. A1"}},
@@ -73,8 +78,7 @@ const JoinCase JOIN_CASES[] = {
          return pen;
      }(),
      {"标", "上海市"}},
-    {"FakeBoldCountsOnce",
-     Pen{}.put("价税合计", 100, 100).next_line().put("价税合计", 100.6, 100.3), {"价税合计"}},
+    {"FakeBoldCountsOnce", Pen{}.put("价税合计", 100, 100).next_line().put("价税合计", 100.6, 100.3), {"价税合计"}},
     {"RepeatedCharactersStay", Pen{}.put("1111", 100, 100), {"1111"}},
     {"SmallerYenSignOnTheSameBaseline",
      [] {
@@ -86,7 +90,8 @@ const JoinCase JOIN_CASES[] = {
      }(),
      {"小写¥8.50"}},
     {"TopToBottomThenLeftToRight",
-     Pen{}.put("右", 500, 104).next_line().put("左", 100, 100).next_line().put("下", 100, 200), {"左", "右", "下"}},
+     Pen{}.put("右", 500, 104).next_line().put("左", 100, 100).next_line().put("下", 100, 200),
+     {"左", "右", "下"}},
     {"OnlySpacesGiveNoBox", Pen{}.put("   ", 100, 100), {}},
 };
 

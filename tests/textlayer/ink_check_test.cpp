@@ -28,19 +28,19 @@ Glyph _glyph(char32_t c, double x0, double x1, double size = 20) { return {c, x0
 
 TEST(InkCheck, CountsGlyphsThatShowNoInk) {
     Canvas canvas;
-    canvas.paint(12, 35, 16, 48, 0, 0, 0)           // a stroke inside the first glyph
-        .paint(60, 20, 100, 60, 30, 30, 120)        // a flat dark-blue box over the third
-        .paint(130, 36, 136, 46, 220, 220, 220);    // a faint stroke, too light to be ink
+    canvas
+        .paint(12, 35, 16, 48, 0, 0, 0)           // a stroke inside the first glyph
+        .paint(60, 20, 100, 60, 30, 30, 120)      // a flat dark-blue box over the third
+        .paint(130, 36, 136, 46, 220, 220, 220);  // a faint stroke, too light to be ink
     const std::vector<Glyph> glyphs = {
-        _glyph(U'金', 10, 30),        // inked
-        _glyph(U'额', 32, 52),        // paper only
-        _glyph(U'合', 62, 82),        // flat colour
-        _glyph(U' ', 84, 90),         // whitespace is never ink
-        _glyph(U'5', 100, 104, 4),    // too small to judge
-        _glyph(U'.', 106, 112),       // too little ink to judge at any size
-        _glyph(U'·', 113, 120),
-        _glyph(U'计', 125, 145),      // faint
-        _glyph(U'x', 198, 230),       // mostly beyond the raster, no ink in what remains
+        _glyph(U'金', 10, 30),                               // inked
+        _glyph(U'额', 32, 52),                               // paper only
+        _glyph(U'合', 62, 82),                               // flat colour
+        _glyph(U' ', 84, 90),                                // whitespace is never ink
+        _glyph(U'5', 100, 104, 4),                           // too small to judge
+        _glyph(U'.', 106, 112),                              // too little ink to judge at any size
+        _glyph(U'·', 113, 120),    _glyph(U'计', 125, 145),  // faint
+        _glyph(U'x', 198, 230),                              // mostly beyond the raster, no ink in what remains
     };
     EXPECT_EQ(count_uninked(glyphs, canvas.view()), 4u);
 }

@@ -1,8 +1,8 @@
 #include "jpeg_fixture.h"
 
-#include <stdexcept>
-
 #include <turbojpeg.h>
+
+#include <stdexcept>
 
 namespace tessavel::testing {
 

@@ -57,7 +57,8 @@ int _app15_count(const Bytes& jpeg) {
 }
 
 std::size_t _find(const Bytes& bytes, std::initializer_list<unsigned char> marker) {
-    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) - bytes.begin());
+    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) -
+                                    bytes.begin());
 }
 
 TEST(JpegSegment, RoundTripKeepsTheImageAndTheLayer) {

@@ -21,8 +21,10 @@ MupdfPage::MupdfPage(std::string bytes, const std::string& path, int index) : by
     alloc_ = {&fail_allocations_, _malloc, _realloc, _free};
     ctx_ = fz_new_context(&alloc_, nullptr, FZ_STORE_DEFAULT);
     if (!ctx_) throw std::runtime_error("no MuPDF context");
-    fz_set_warning_callback(ctx_, [](void*, const char*) {}, nullptr);
-    fz_set_error_callback(ctx_, [](void*, const char*) {}, nullptr);
+    fz_set_warning_callback(
+        ctx_, [](void*, const char*) {}, nullptr);
+    fz_set_error_callback(
+        ctx_, [](void*, const char*) {}, nullptr);
     const char* file = path.c_str();
     bool failed = false;
     fz_try(ctx_) {

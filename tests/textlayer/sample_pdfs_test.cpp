@@ -41,7 +41,8 @@ std::vector<SamplePage> _sample_pages() {
         int index = 0;
         for (const auto& page : entry.at("pages")) {
             const std::string name = page.get<std::string>();
-            pages.push_back({file, index++, name, expected.at("pages").at(name).at("texts").get<std::vector<std::string>>()});
+            pages.push_back(
+                {file, index++, name, expected.at("pages").at(name).at("texts").get<std::vector<std::string>>()});
         }
     }
     return pages;
@@ -67,7 +68,8 @@ Ink _ink(const textlayer::RasterView& r, const ocr::Detection& box) {
     const int margin = static_cast<int>(TOLERANCE_PX) + 2;
     const int x0 = std::max(0, static_cast<int>(box.box[0].x) - margin);
     const int x1 = std::min(r.width, static_cast<int>(box.box[2].x) + 1 + margin);
-    const int y0 = std::max(0, static_cast<int>(box.box[0].y)), y1 = std::min(r.height, static_cast<int>(box.box[2].y) + 1);
+    const int y0 = std::max(0, static_cast<int>(box.box[0].y)),
+              y1 = std::min(r.height, static_cast<int>(box.box[2].y) + 1);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const unsigned char* px = r.samples + static_cast<std::ptrdiff_t>(y) * r.stride + x * r.components;
@@ -146,13 +148,13 @@ TEST_F(SamplePdfLayer, SecondPreparationReusesThePagesWithTheirLayers) {
     EXPECT_EQ(testing::snapshot(result_.work_dir), before);
     for (const auto& page : _sample_pages()) {
         const std::string bytes = testing::read_bytes(page_path(page));
-        EXPECT_TRUE(textlayer::read_text_layer(testing::Bytes(bytes.begin(), bytes.end())).has_value()) << page.page_name;
+        EXPECT_TRUE(textlayer::read_text_layer(testing::Bytes(bytes.begin(), bytes.end())).has_value())
+            << page.page_name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SamplePdfLayer, ::testing::ValuesIn(_sample_pages()), [](const auto& info) {
-    return "Page" + std::to_string(info.index + 1);
-});
+INSTANTIATE_TEST_SUITE_P(Samples, SamplePdfLayer, ::testing::ValuesIn(_sample_pages()),
+                         [](const auto& info) { return "Page" + std::to_string(info.index + 1); });
 
 }  // namespace
 }  // namespace tessavel::pdf_convert
