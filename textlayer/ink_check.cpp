@@ -78,17 +78,18 @@ void fit_to_ink(ocr::Detection& box, const RasterView& raster) {
     const PixelBox b = _clip(box.box[0].x, box.box[0].y, box.box[2].x, box.box[2].y, raster);
     if (b.empty()) return;
     const int ink_level = _brightest(b, raster) - INK_CONTRAST;
-    int left = b.x1, right = b.x0 - 1;
+    PixelBox ink{b.x1, b.y1, b.x0 - 1, b.y0 - 1};
     for (int y = b.y0; y < b.y1; ++y) {
         for (int x = b.x0; x < b.x1; ++x) {
             if (_luma(_pixel(raster, x, y), raster.components) > ink_level) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
+            ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x), std::max(ink.y1, y)};
         }
     }
-    if (left > right) return;
-    box.box[0].x = box.box[3].x = left;
-    box.box[1].x = box.box[2].x = right + 1;
+    if (ink.x0 > ink.x1) return;
+    box.box = {{static_cast<double>(ink.x0), static_cast<double>(ink.y0)},
+               {static_cast<double>(ink.x1 + 1), static_cast<double>(ink.y0)},
+               {static_cast<double>(ink.x1 + 1), static_cast<double>(ink.y1 + 1)},
+               {static_cast<double>(ink.x0), static_cast<double>(ink.y1 + 1)}};
 }
 
 }  // namespace tessavel::textlayer

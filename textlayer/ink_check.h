@@ -29,9 +29,9 @@ inline constexpr int MIN_INK_PIXELS = 3;
 /// The number of glyphs — letters, digits and ideographs — whose box in the raster shows no ink.
 std::uint32_t count_uninked(const std::vector<Glyph>& glyphs, const RasterView& raster);
 
-/// Narrows an upright box to the columns that hold ink, as a detector's box hugs the text:
-/// a full-width bracket or colon at either end leaves half an em of paper in the glyph's own
-/// box. A box without ink is left as it is.
+/// Narrows an upright box to the ink inside it, as a detector's box hugs the text: a
+/// full-width bracket or colon at either end leaves half an em of paper in the glyph's own box,
+/// and the font's ascent and descent some above and below. A box without ink stays as it is.
 void fit_to_ink(ocr::Detection& box, const RasterView& raster);
 
 }  // namespace tessavel::textlayer

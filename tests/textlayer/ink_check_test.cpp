@@ -45,7 +45,7 @@ TEST(InkCheck, CountsGlyphsThatShowNoInk) {
     EXPECT_EQ(count_uninked(glyphs, canvas.view()), 4u);
 }
 
-TEST(InkCheck, BoxFitsToItsInkColumns) {
+TEST(InkCheck, BoxFitsToItsInk) {
     Canvas canvas;
     canvas.paint(25, 32, 29, 50, 0, 0, 0).paint(60, 32, 64, 50, 150, 82, 44);
     ocr::Detection box{{{10, 30}, {80, 30}, {80, 52}, {10, 52}}, "（小）", 1};
@@ -54,8 +54,10 @@ TEST(InkCheck, BoxFitsToItsInkColumns) {
     EXPECT_DOUBLE_EQ(box.box[3].x, 25);
     EXPECT_DOUBLE_EQ(box.box[1].x, 64);
     EXPECT_DOUBLE_EQ(box.box[2].x, 64);
-    EXPECT_DOUBLE_EQ(box.box[0].y, 30);
-    EXPECT_DOUBLE_EQ(box.box[2].y, 52);
+    EXPECT_DOUBLE_EQ(box.box[0].y, 32);
+    EXPECT_DOUBLE_EQ(box.box[1].y, 32);
+    EXPECT_DOUBLE_EQ(box.box[2].y, 50);
+    EXPECT_DOUBLE_EQ(box.box[3].y, 50);
 
     ocr::Detection blank{{{100, 30}, {150, 30}, {150, 52}, {100, 52}}, "空", 1};
     fit_to_ink(blank, canvas.view());
