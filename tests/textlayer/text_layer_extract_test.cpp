@@ -8,11 +8,13 @@
 #include "mupdf_page.h"
 #include "text_pdf.h"
 #include "textlayer/ink_check.h"
+#include "textlayer/page_layer.h"
 #include "textlayer/soundness.h"
 
 namespace tessavel::pdf_convert {
 namespace {
 
+using testing::block_text;
 using testing::cjk_text;
 using testing::latin_text;
 using Texts = std::vector<std::string>;
@@ -37,8 +39,9 @@ PageText _extract(const std::string& content) {
     return extract_page_text(page.ctx(), page.page(), fz_scale(SCALE, SCALE));
 }
 
-// A header every page below shares, so that the rules judge what each page adds to it.
 const std::string HEADER = cjk_text(50, 800, 16, "电子发票（普通发票）");
+// A header every page of the table below shares, so that the rules judge what each page adds.
+const std::string BLOCK_HEADER = testing::block_text(50, 800, 16, "电子发票（普通发票）");
 
 TEST(TextLayerExtract, BoxesAreInRasterPixels) {
     const std::string content = cjk_text(100, 742, 12, "发票号码：12345678");
@@ -68,8 +71,11 @@ struct PageCase {
 
 class TextLayerPages : public ::testing::TestWithParam<PageCase> {};
 
+// Each page rendered and its layer made as render_pdf makes it, ink check included.
 TEST_P(TextLayerPages, ExtractAndJudge) {
-    const auto layer = _layer(_extract(GetParam().content));
+    testing::MupdfPage page(testing::make_text_pdf(GetParam().content));
+    const auto text = extract_page_text(page.ctx(), page.page(), fz_scale(SCALE, SCALE));
+    const auto layer = textlayer::make_text_layer(text.glyphs, text.report, page.render(SCALE));
     EXPECT_EQ(_texts(layer), GetParam().texts);
     EXPECT_EQ(textlayer::judge(layer), GetParam().verdict) << textlayer::verdict_name(textlayer::judge(layer));
 }
@@ -79,64 +85,64 @@ const std::string FILLED_PATHS =
 
 const PageCase PAGE_CASES[] = {
     {"PlainLines",
-     HEADER + cjk_text(50, 760, 10, "购买方名称：某某公司"),
+     BLOCK_HEADER + block_text(50, 760, 10, "购买方名称：某某公司"),
      {"电子发票（普通发票）", "购买方名称：某某公司"},
      textlayer::Verdict::sound},
     {"InvisibleTextLeftOut",
-     HEADER + cjk_text(50, 760, 10, "隐藏的文字", "3 Tr"),
+     BLOCK_HEADER + block_text(50, 760, 10, "隐藏的文字", "3 Tr"),
      {"电子发票（普通发票）"},
      textlayer::Verdict::sound},
     {"ClipOnlyTextLeftOut",
-     HEADER + cjk_text(50, 760, 10, "剪切文字", "7 Tr"),
+     BLOCK_HEADER + block_text(50, 760, 10, "剪切文字", "7 Tr"),
      {"电子发票（普通发票）"},
      textlayer::Verdict::sound},
     {"OnlyInvisibleText",
-     cjk_text(50, 760, 10, "扫描件上的隐藏文字层发票号码", "3 Tr"),
+     block_text(50, 760, 10, "扫描件上的隐藏文字层发票号码", "3 Tr"),
      {},
      textlayer::Verdict::mostly_invisible},
     {"DiagonalWatermarkLeftOut",
-     HEADER + cjk_text(0, 0, 40, "仅供参考", "0.7071 0.7071 -0.7071 0.7071 200 300 Tm"),
+     BLOCK_HEADER + block_text(0, 0, 40, "仅供参考", "0.7071 0.7071 -0.7071 0.7071 200 300 Tm"),
      {"电子发票（普通发票）"},
      textlayer::Verdict::sound},
     {"SidewaysPage",
-     cjk_text(0, 0, 12, "电子发票（普通发票）发票号码", "0 1 -1 0 300 100 Tm") + cjk_text(50, 800, 12, "第一联"),
+     block_text(0, 0, 12, "电子发票（普通发票）发票号码", "0 1 -1 0 300 100 Tm") + block_text(50, 800, 12, "第一联"),
      {"第一联"},
      textlayer::Verdict::sideways},
     {"GlyphByGlyphRejoined",
-     HEADER + testing::cjk_glyph_by_glyph(50, 760, 10, "价税合计（小写）￥123.40"),
+     BLOCK_HEADER + testing::block_glyph_by_glyph(50, 760, 10, "价税合计（小写）￥123.40"),
      {"电子发票（普通发票）", "价税合计（小写）￥123.40"},
      textlayer::Verdict::sound},
     {"GlyphsDrawnBackwardsRejoined",
-     HEADER + testing::cjk_glyph_by_glyph(50, 760, 10, "开票日期：2024年", true),
+     BLOCK_HEADER + testing::block_glyph_by_glyph(50, 760, 10, "开票日期：2024年", true),
      {"电子发票（普通发票）", "开票日期：2024年"},
      textlayer::Verdict::sound},
     {"FakeBoldOnce",
-     HEADER + cjk_text(50, 760, 10, "销售方") + cjk_text(50.3, 760.2, 10, "销售方"),
+     BLOCK_HEADER + block_text(50, 760, 10, "销售方") + block_text(50.3, 760.2, 10, "销售方"),
      {"电子发票（普通发票）", "销售方"},
      textlayer::Verdict::sound},
     {"LetterSpacedWithIdeographicSpace",
-     HEADER + cjk_text(50, 760, 10, "金　额"),
+     BLOCK_HEADER + block_text(50, 760, 10, "金　额"),
      {"电子发票（普通发票）", "金额"},
      textlayer::Verdict::sound},
     {"LetterSpacedByCharacterSpacing",
-     HEADER + cjk_text(50, 760, 10, "名称", "20 Tc"),
+     BLOCK_HEADER + block_text(50, 760, 10, "名称", "20 Tc"),
      {"电子发票（普通发票）", "名称"},
      textlayer::Verdict::sound},
     {"QuantityBesideUnitPrice",
-     HEADER + cjk_text(300, 760, 10, "2") + cjk_text(317, 760, 10, "15.00"),
+     BLOCK_HEADER + block_text(300, 760, 10, "2") + block_text(317, 760, 10, "15.00"),
      {"电子发票（普通发票）", "2", "15.00"},
      textlayer::Verdict::sound},
     {"KangxiRadicalsUnified",
-     HEADER + cjk_text(50, 760, 10, "⾦额"),
+     BLOCK_HEADER + block_text(50, 760, 10, "⾦额"),
      {"电子发票（普通发票）", "金额"},
      textlayer::Verdict::sound},
     {"DrawnBottomUpReadTopDown",
-     cjk_text(50, 700, 10, "第二行") + HEADER,
+     block_text(50, 700, 10, "第二行") + BLOCK_HEADER,
      {"电子发票（普通发票）", "第二行"},
      textlayer::Verdict::sound},
     {"VectorPathsOnly", FILLED_PATHS, {}, textlayer::Verdict::too_few_chars},
     {"FontWithoutUnicodeMap",
-     testing::unmapped_text(50, 760, 10, 12) + cjk_text(50, 700, 10, "发票"),
+     testing::unmapped_text(50, 760, 10, 12) + block_text(50, 700, 10, "发票"),
      {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
       "发票"},
