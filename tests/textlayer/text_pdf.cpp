@@ -30,9 +30,9 @@ std::string _utf16_hex(char32_t c) {
     return buf;
 }
 
-// Block-font codes count from 1 in BLOCK_CHARS order.
+// Block-font codes count from 1 in block_chars() order.
 std::string _block_code(char32_t c) {
-    const auto at = BLOCK_CHARS.find(c);
+    const auto at = block_chars().find(c);
     if (at == std::u32string::npos) throw std::invalid_argument("character missing from the block font");
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(at + 1));
@@ -51,15 +51,15 @@ struct BlockFont {
 // map is object `first_proc` + 3.
 BlockFont _block_font(int first_proc) {
     std::string differences = "[1", procs, widths = "[", unicode;
-    for (std::size_t i = 0; i < BLOCK_CHARS.size(); ++i) {
-        const char32_t c = BLOCK_CHARS[i];
+    for (std::size_t i = 0; i < block_chars().size(); ++i) {
+        const char32_t c = block_chars()[i];
         const int proc = textlayer::is_space(c) ? 0 : _narrow(c) ? 1 : 2;
         differences += " /g" + std::to_string(i + 1);
         procs += " /g" + std::to_string(i + 1) + " " + std::to_string(first_proc + proc) + " 0 R";
         widths += _narrow(c) ? " 500" : " 1000";
         if (i % 100 == 0)
             unicode += std::string(i ? "endbfchar\n" : "") +
-                       std::to_string(std::min<std::size_t>(100, BLOCK_CHARS.size() - i)) + " beginbfchar\n";
+                       std::to_string(std::min<std::size_t>(100, block_chars().size() - i)) + " beginbfchar\n";
         unicode += "<" + _block_code(c) + "> <" + _utf16_hex(c) + ">\n";
     }
     unicode += "endbfchar\n";
@@ -71,7 +71,7 @@ BlockFont _block_font(int first_proc) {
     return {
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 -120 1000 880] /FontMatrix [0.001 0 0 0.001 0 0]"
         " /FirstChar 1 /LastChar " +
-            std::to_string(BLOCK_CHARS.size()) + " /Widths " + widths +
+            std::to_string(block_chars().size()) + " /Widths " + widths +
             " ]"
             " /Encoding << /Type /Encoding /Differences " +
             differences + " ] >> /CharProcs <<" + procs +
@@ -104,14 +104,17 @@ std::string latin_text(double x, double y, double size, const std::string& ascii
     return _show("F1", x, y, size, "(" + ascii + ")", state);
 }
 
-const std::u32string BLOCK_CHARS = [] {
-    std::u32string chars = U" \u3000";
-    for (char32_t c = 0x21; c < 0x7F; ++c) chars += c;
-    chars +=
-        U"¥￥（）：，、电子发票普通号码开日期年月购买方销售名称某公司统一社会信用代码纳税人识别项目规格型单位数量价"
-        U"金额税率合计大写小壹仟佰拾圆整备注开票隐藏的文字仅供参考第一联联次";
+const std::u32string& block_chars() {
+    static const std::u32string chars = [] {
+        std::u32string all = U" \u3000";
+        for (char32_t c = 0x21; c < 0x7F; ++c) all += c;
+        all +=
+            U"¥￥（）：，、电子发票普通号码开日期年月购买方销售名称某公司统一社会信用代码纳税人识别项目规格型单位数量价"
+            U"金额税率合计大写小壹仟佰拾圆整备注开票隐藏的文字仅供参考第一联联次上二行件切剪层扫描⾦";
+        return all;
+    }();
     return chars;
-}();
+}
 
 std::string block_text(double x, double y, double size, const std::string& utf8, const std::string& state) {
     std::string hex = "<";

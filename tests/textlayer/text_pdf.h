@@ -17,12 +17,12 @@ std::string cjk_text(double x, double y, double size, const std::string& utf8, c
 /// The same with /F1 and ASCII text.
 std::string latin_text(double x, double y, double size, const std::string& ascii, const std::string& state = "");
 
-/// The same with /F4, the block font; only the characters of BLOCK_CHARS are available.
+/// The same with /F4, the block font; only the characters of block_chars() are available.
 std::string block_text(double x, double y, double size, const std::string& utf8, const std::string& state = "");
 
 /// The characters /F4 draws: printable ASCII, the spaces, and the ideographs and punctuation
 /// the tests print.
-extern const std::u32string BLOCK_CHARS;
+const std::u32string& block_chars();
 
 /// The same with /F3: two-byte glyph ids that no table maps to Unicode.
 std::string unmapped_text(double x, double y, double size, int glyphs);
