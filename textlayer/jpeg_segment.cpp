@@ -82,7 +82,9 @@ std::optional<std::size_t> _find_image_end(std::span<const unsigned char> b, std
     return std::nullopt;
 }
 
-std::optional<Layout> _parse(std::span<const unsigned char> b) {
+// The segments before the first scan; the image's end is found by _find_end, which has to read
+// all of the compressed data.
+std::optional<Layout> _parse_header(std::span<const unsigned char> b) {
     const std::size_t n = b.size();
     if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
     Layout layout;
@@ -115,10 +117,19 @@ std::optional<Layout> _parse(std::span<const unsigned char> b) {
         pos += length + 2;
     }
     if (!have_frame) return std::nullopt;
+    return layout;
+}
+
+bool _find_end(std::span<const unsigned char> b, Layout& layout) {
     const std::size_t first_scan_end = layout.scan_begin + 2 + _be16(b, layout.scan_begin + 2);
     const auto end = _find_image_end(b, first_scan_end);
-    if (!end) return std::nullopt;
-    layout.image_end = *end;
+    if (end) layout.image_end = *end;
+    return end.has_value();
+}
+
+std::optional<Layout> _parse(std::span<const unsigned char> b) {
+    auto layout = _parse_header(b);
+    if (!layout || !_find_end(b, *layout)) return std::nullopt;
     return layout;
 }
 
@@ -214,7 +225,8 @@ std::vector<unsigned char> embed_text_layer(std::span<const unsigned char> jpeg,
 }
 
 std::optional<TextLayer> read_text_layer(std::span<const unsigned char> jpeg) {
-    const auto layout = _parse(jpeg);
+    // Header first: a photo without our segment is turned away before its scans are read.
+    auto layout = _parse_header(jpeg);
     if (!layout || _has_exif(jpeg, *layout)) return std::nullopt;
     const auto payload = _collect_payload(jpeg, *layout);
     if (!payload || payload->size() < 4) return std::nullopt;
@@ -224,7 +236,7 @@ std::optional<TextLayer> read_text_layer(std::span<const unsigned char> jpeg) {
     if (stored_crc != _crc(_crc(0, {}), body)) return std::nullopt;
     auto decoded = decode_layer(body);
     if (!decoded || decoded->layer.width != layout->width || decoded->layer.height != layout->height ||
-        decoded->image_checksum != _image_checksum(jpeg, *layout)) {
+        !_find_end(jpeg, *layout) || decoded->image_checksum != _image_checksum(jpeg, *layout)) {
         return std::nullopt;
     }
     return std::move(decoded->layer);
