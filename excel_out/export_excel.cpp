@@ -1,0 +1,101 @@
+#include "excel_out/export_excel.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/money.h"
+#include "excel_out/sheet_columns.h"
+#include "excel_out/workbook_reader.h"
+#include "excel_out/workbook_writer.h"
+
+namespace tessavel::excel_out {
+
+namespace {
+
+// Rows go to disk as they are finished, so memory stays flat however many records there are.
+constexpr bool CONSTANT_MEMORY = true;
+
+using parser::InvoiceRecord;
+
+CellValue _amount(const std::optional<double>& value) {
+    return value ? CellValue(*value) : CellValue();
+}
+
+double _item_sum(const InvoiceRecord& record) {
+    double sum = 0;
+    for (const parser::LineItem& item : record.items) sum += item.amount;
+    return sum;
+}
+
+// In constant-memory mode a finished row cannot be touched again, so the sheet settings that
+// refer to rows (the filter range) are made before the first row.
+void _set_up_sheet(WorkbookWriter& writer, lxw_worksheet* sheet, std::span<const SheetColumn> columns,
+                   int last_filter_row) {
+    _autofit(writer, sheet, columns);
+    writer.freeze_panes(sheet, 1, 0);
+    writer.set_autofilter(sheet, 0, 0, last_filter_row, static_cast<int>(columns.size()) - 1);
+    write_header(writer, sheet, columns);
+}
+
+void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
+                         const std::vector<InvoiceRecord>& records) {
+    std::size_t detail_rows = 0;
+    for (const InvoiceRecord& record : records) detail_rows += record.items.size();
+    _set_up_sheet(writer, sheet, DETAIL_COLUMNS, static_cast<int>(detail_rows));
+    int row = 1;
+    for (const InvoiceRecord& record : records) {
+        for (std::size_t i = 0; i < record.items.size(); ++i) {
+            const parser::LineItem& item = record.items[i];
+            const std::array<CellValue, DETAIL_COLUMNS.size()> values{
+                record.file, record.invoice_no, record.date, record.buyer, record.seller,
+                static_cast<double>(i + 1), item.name, item.qty, item.amount, _amount(record.total)};
+            write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, record.file);
+        }
+    }
+}
+
+// Returns the totals row's sum of the records' totals, rounded.
+double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
+                            const std::vector<InvoiceRecord>& records) {
+    _set_up_sheet(writer, sheet, SUMMARY_COLUMNS, static_cast<int>(records.size()));
+    int row = 1;
+    double item_count = 0;
+    double items_total = 0;
+    double grand_total = 0;
+    for (const InvoiceRecord& record : records) {
+        const double item_sum = _item_sum(record);
+        const std::array<CellValue, SUMMARY_COLUMNS.size()> values{
+            record.file, record.invoice_no, record.date, record.buyer, record.seller,
+            static_cast<double>(record.items.size()), item_sum, _amount(record.total), record.reason};
+        write_row(writer, sheet, row++, SUMMARY_COLUMNS, values, RowKind::body, record.file);
+        item_count += static_cast<double>(record.items.size());
+        items_total += item_sum;
+        grand_total += record.total.value_or(0);
+    }
+    const double rounded_total = round2(grand_total);
+    const std::array<CellValue, SUMMARY_COLUMNS.size()> totals{
+        std::string_view("合计"), {}, {}, {}, {}, item_count, round2(items_total), rounded_total, {}};
+    write_row(writer, sheet, row, SUMMARY_COLUMNS, totals, RowKind::total, "合计");
+    return rounded_total;
+}
+
+}  // namespace
+
+ExportInfo export_excel(const std::vector<InvoiceRecord>& records, const std::filesystem::path& out_path) {
+    ExportInfo info;
+    {
+        WorkbookWriter writer(out_path, CONSTANT_MEMORY);
+        lxw_worksheet* summary = writer.add_sheet(SUMMARY_SHEET);
+        lxw_worksheet* detail = writer.add_sheet(DETAIL_SHEET);
+        _write_detail_sheet(writer, detail, records);
+        info.total = _write_summary_sheet(writer, summary, records);
+        writer.activate(summary);
+        writer.commit();
+    }
+    const WorkbookReader saved(out_path);
+    info.tickets = saved.last_row_number(SUMMARY_SHEET) - 2;
+    info.details = saved.last_row_number(DETAIL_SHEET) - 1;
+    return info;
+}
+
+}  // namespace tessavel::excel_out

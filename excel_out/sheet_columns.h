@@ -1,0 +1,74 @@
+#pragma once
+// The columns of the two sheets, as one table per sheet that the row writer walks.
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "excel_out/styles.h"
+#include "excel_out/workbook_writer.h"
+
+namespace tessavel::excel_out {
+
+inline constexpr std::string_view SUMMARY_SHEET = "票据汇总";
+inline constexpr std::string_view DETAIL_SHEET = "明细";
+
+enum class CellKind { text, integer, number };
+
+struct SheetColumn {
+    std::string_view header;
+    double width = 0;                ///< in character-width units
+    CellKind kind = CellKind::text;
+    std::string_view number_format;  ///< set on every row below the header; empty: General
+};
+
+inline constexpr std::array<SheetColumn, 10> DETAIL_COLUMNS{{
+    {"文件名", 40, CellKind::text, {}},
+    {"发票号码", 24, CellKind::text, {}},
+    {"开票日期", 12, CellKind::text, {}},
+    {"购买方", 14, CellKind::text, {}},
+    {"销售方", 26, CellKind::text, {}},
+    {"序号", 6, CellKind::integer, {}},
+    {"项目名称", 42, CellKind::text, {}},
+    {"数量", 10, CellKind::text, {}},
+    {"项目金额", 12, CellKind::number, MONEY},
+    {"价税合计(票)", 13, CellKind::number, MONEY},
+}};
+
+inline constexpr std::array<SheetColumn, 9> SUMMARY_COLUMNS{{
+    {"文件名", 40, CellKind::text, {}},
+    {"发票号码", 24, CellKind::text, {}},
+    {"开票日期", 12, CellKind::text, {}},
+    {"购买方", 14, CellKind::text, {}},
+    {"销售方", 26, CellKind::text, {}},
+    {"项目数", 8, CellKind::integer, {}},
+    {"项目金额合计", 13, CellKind::number, MONEY},
+    {"价税合计", 13, CellKind::number, MONEY},
+    {"备注", 28, CellKind::text, {}},
+}};
+
+template <std::size_t N>
+constexpr std::array<std::string_view, N> _headers_of(const std::array<SheetColumn, N>& columns) {
+    std::array<std::string_view, N> headers{};
+    for (std::size_t i = 0; i < N; ++i) headers[i] = columns[i].header;
+    return headers;
+}
+
+inline constexpr auto SUMMARY_HEADERS = _headers_of(SUMMARY_COLUMNS);
+inline constexpr auto DETAIL_HEADERS = _headers_of(DETAIL_COLUMNS);
+
+/// Writes one row (`row` counts from 0), one value per column, each cell styled for the row's
+/// kind and, below the header, given its column's number format. `file` names the record in
+/// error messages.
+void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
+               std::span<const SheetColumn> columns, std::span<const CellValue> values,
+               RowKind kind, std::string_view file);
+
+/// Writes the header row.
+void write_header(WorkbookWriter& writer, lxw_worksheet* sheet, std::span<const SheetColumn> columns);
+
+/// Sets the fixed column widths of the table; contents are not measured.
+void _autofit(WorkbookWriter& writer, lxw_worksheet* sheet, std::span<const SheetColumn> columns);
+
+}  // namespace tessavel::excel_out

@@ -1,0 +1,189 @@
+#include "excel_out/workbook_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/safe_write.h"
+#include "common/utf8_path.h"
+#include "excel_out/xlsx_text.h"
+
+namespace tessavel::excel_out {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string _origin_text(const CellOrigin& origin) {
+    return "「" + std::string(origin.file) + "」的「" + std::string(origin.field) + "」";
+}
+
+std::string _system_reason() {
+    const int code = errno;
+    return code != 0 ? std::generic_category().message(code) : std::string("未知原因");
+}
+
+// libxlsxwriter reports only that the file could not be created, and only when saving; trying
+// it before any work gives the system's reason (missing folder, no permission) at once.
+void _probe_creatable(const fs::path& temp) {
+    errno = 0;
+    bool created = false;
+    {
+        std::ofstream probe(temp, std::ios::binary | std::ios::trunc);
+        created = static_cast<bool>(probe);
+    }
+    const std::string reason = created ? std::string() : _system_reason();
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    if (!created) throw ExcelError("无法在「" + path_to_utf8(temp.parent_path()) + "」中创建工作簿文件：" + reason);
+}
+
+void _apply_font(lxw_format* format, const Font& font) {
+    format_set_font_name(format, std::string(font.name).c_str());
+    format_set_font_size(format, font.size);
+    if (font.color) format_set_font_color(format, *font.color);
+    if (font.bold) format_set_bold(format);
+}
+
+void _apply_border(lxw_format* format, const Border& border) {
+    const auto side = [&](const Side& s, void (*set_style)(lxw_format*, uint8_t),
+                          void (*set_color)(lxw_format*, lxw_color_t)) {
+        if (!s.thin) return;
+        set_style(format, LXW_BORDER_THIN);
+        set_color(format, s.color);
+    };
+    side(border.left, format_set_left, format_set_left_color);
+    side(border.right, format_set_right, format_set_right_color);
+    side(border.top, format_set_top, format_set_top_color);
+    side(border.bottom, format_set_bottom, format_set_bottom_color);
+}
+
+void _apply_alignment(lxw_format* format, const Alignment& alignment) {
+    if (alignment.horizontal == Horizontal::center) format_set_align(format, LXW_ALIGN_CENTER);
+    if (alignment.horizontal == Horizontal::right) format_set_align(format, LXW_ALIGN_RIGHT);
+    if (alignment.vertical == Vertical::center) format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+}
+
+}  // namespace
+
+WorkbookWriter::WorkbookWriter(const fs::path& target, bool constant_memory)
+    : target_(target), temp_(temp_path_beside(target)) {
+    _probe_creatable(temp_);
+    lxw_workbook_options options{};
+    options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
+    workbook_ = workbook_new_opt(path_to_utf8(temp_).c_str(), &options);
+    if (!workbook_) throw ExcelError("无法创建工作簿：内存不足");
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (!workbook_) return;
+    // libxlsxwriter frees a workbook only by saving it; save the abandoned one under its
+    // temporary name and drop that file.
+    workbook_close(workbook_);
+    std::error_code ignored;
+    fs::remove(temp_, ignored);
+}
+
+lxw_worksheet* WorkbookWriter::add_sheet(std::string_view name) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, std::string(name).c_str());
+    if (!sheet) throw ExcelError("无法添加工作表「" + std::string(name) + "」");
+    return sheet;
+}
+
+void WorkbookWriter::write(lxw_worksheet* sheet, int row, int column, const CellValue& value,
+                           const CellStyle& style, const CellOrigin& origin) {
+    lxw_format* format = _format_for(style);
+    const auto r = static_cast<lxw_row_t>(row);
+    const auto c = static_cast<lxw_col_t>(column);
+    if (const auto* text = std::get_if<std::string_view>(&value); text && !text->empty()) {
+        const auto stored = escape_xlsx_text(*text);
+        if (!stored) throw ExcelError("无法写入工作簿：" + _origin_text(origin) + "含有无效的 UTF-8 字节");
+        _check(worksheet_write_string(sheet, r, c, stored->c_str(), format), "写入文字", origin);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        // An xlsx number cannot be infinite or NaN; writing one would give a damaged file.
+        if (!std::isfinite(*number)) {
+            throw ExcelError("无法写入工作簿：" + _origin_text(origin) + "不是有限的数值（" +
+                             (std::isnan(*number) ? std::string("NaN") : std::string("无穷大")) + "）");
+        }
+        _check(worksheet_write_number(sheet, r, c, *number, format), "写入数值", origin);
+        exact_numbers_.note(static_cast<int>(sheet->index), row, column, *number);
+    } else {
+        _check(worksheet_write_blank(sheet, r, c, format), "写入空单元格", origin);
+    }
+}
+
+void WorkbookWriter::set_column_width(lxw_worksheet* sheet, int column, double width) {
+    const auto c = static_cast<lxw_col_t>(column);
+    _check(worksheet_set_column(sheet, c, c, width, nullptr), "设置列宽", {});
+}
+
+void WorkbookWriter::freeze_panes(lxw_worksheet* sheet, int first_free_row, int first_free_column) {
+    worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(first_free_row),
+                           static_cast<lxw_col_t>(first_free_column));
+}
+
+void WorkbookWriter::set_autofilter(lxw_worksheet* sheet, int first_row, int first_column,
+                                    int last_row, int last_column) {
+    _check(worksheet_autofilter(sheet, static_cast<lxw_row_t>(first_row),
+                                static_cast<lxw_col_t>(first_column),
+                                static_cast<lxw_row_t>(last_row),
+                                static_cast<lxw_col_t>(last_column)),
+           "设置筛选范围", {});
+}
+
+void WorkbookWriter::activate(lxw_worksheet* sheet) { worksheet_activate(sheet); }
+
+void WorkbookWriter::commit() {
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;  // workbook_close frees it whatever it returns
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        std::error_code ignored;
+        fs::remove(temp_, ignored);
+        throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
+    }
+    try {
+        exact_numbers_.apply(temp_);
+    } catch (const ExcelError&) {
+        std::error_code ignored;
+        fs::remove(temp_, ignored);
+        throw;
+    }
+    try {
+        commit_temp_file(temp_, target_);
+    } catch (const IoError& e) {
+        throw ExcelError("无法替换工作簿「" + path_to_utf8(target_) + "」：" + e.what());
+    }
+}
+
+lxw_format* WorkbookWriter::_format_for(const CellStyle& style) {
+    if (const auto found = formats_.find(style); found != formats_.end()) return found->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (!format) throw ExcelError("无法创建单元格格式：内存不足");
+    _apply_font(format, style.font);
+    if (style.fill) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, style.fill->color);
+    }
+    _apply_border(format, style.border);
+    _apply_alignment(format, style.alignment);
+    if (!style.number_format.empty()) format_set_num_format(format, std::string(style.number_format).c_str());
+    formats_.emplace(style, format);
+    return format;
+}
+
+void WorkbookWriter::_check(int error, std::string_view what, const CellOrigin& origin) const {
+    if (error == LXW_NO_ERROR) return;
+    std::string message = "无法写入工作簿（" + std::string(what);
+    if (!origin.file.empty() || !origin.field.empty()) message += "，" + _origin_text(origin);
+    message += "）：";
+    message += lxw_strerror(static_cast<lxw_error>(error));
+    throw ExcelError(message);
+}
+
+}  // namespace tessavel::excel_out

@@ -1,0 +1,142 @@
+#include "excel_out/xlsx_text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tessavel::excel_out {
+
+namespace {
+
+constexpr char32_t INVALID = 0xFFFFFFFF;
+
+// Decodes the code point at `pos` and advances past it; INVALID for any malformed sequence.
+char32_t _decode(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return INVALID;
+    }
+    if (pos + extra >= s.size()) return INVALID;
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = byte(pos + i);
+        if ((next & 0xC0) != 0x80) return INVALID;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return INVALID;
+    pos += extra + 1;
+    return cp;
+}
+
+// A carriage return is legal XML but every XML reader turns it into a line feed.
+bool _needs_escape(char32_t cp) {
+    return (cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+bool _is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "_xHHHH_" starting at `pos`.
+bool _is_escape_at(std::string_view s, std::size_t pos) {
+    if (pos + 7 > s.size() || s[pos] != '_' || s[pos + 1] != 'x' || s[pos + 6] != '_') return false;
+    for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+        if (!_is_hex(s[i])) return false;
+    }
+    return true;
+}
+
+void _append_escape(std::string& out, unsigned unit) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "_x%04X_", unit);
+    out += buf;
+}
+
+void _append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+unsigned _escape_unit(std::string_view s, std::size_t pos) {
+    return static_cast<unsigned>(std::stoul(std::string(s.substr(pos + 2, 4)), nullptr, 16));
+}
+
+}  // namespace
+
+std::optional<std::string> escape_xlsx_text(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (_is_escape_at(utf8, pos)) {
+            out += "_x005F_";  // the underscore itself, escaped
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        const char32_t cp = _decode(utf8, pos);
+        if (cp == INVALID) return std::nullopt;
+        if (_needs_escape(cp)) {
+            _append_escape(out, static_cast<unsigned>(cp));
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+std::string unescape_xlsx_text(std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    std::size_t pos = 0;
+    while (pos < stored.size()) {
+        if (!_is_escape_at(stored, pos)) {
+            out += stored[pos++];
+            continue;
+        }
+        char32_t unit = _escape_unit(stored, pos);
+        std::size_t next = pos + 7;
+        if (unit >= 0xD800 && unit <= 0xDBFF && _is_escape_at(stored, next)) {
+            const unsigned low = _escape_unit(stored, next);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                next += 7;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out.append(stored.substr(pos, 7));  // a lone surrogate has no text to show
+            pos += 7;
+            continue;
+        }
+        _append_utf8(out, unit);
+        pos = next;
+    }
+    return out;
+}
+
+}  // namespace tessavel::excel_out

@@ -1,0 +1,37 @@
+#include "ocr/angle_classifier.h"
+
+#include "common/error.h"
+#include "ocr/net_input.h"
+#include "ocr/text_crop.h"
+
+namespace tessavel::ocr {
+
+namespace {
+
+constexpr int CLS_HEIGHT = 48;
+constexpr int CLS_WIDTH = 192;
+constexpr std::size_t CLS_BATCH = 16;
+const cv::Scalar HALF(0.5, 0.5, 0.5);
+
+}  // namespace
+
+AngleClassifier::AngleClassifier(OrtRuntime& runtime, const std::filesystem::path& model)
+    : session_(runtime, model) {}
+
+std::vector<float> AngleClassifier::upside_down(const std::vector<cv::Mat>& crops) {
+    std::vector<float> result;
+    for (std::size_t start = 0; start < crops.size(); start += CLS_BATCH) {
+        const std::size_t end = std::min(crops.size(), start + CLS_BATCH);
+        Tensor input;
+        input.shape = {static_cast<int64_t>(end - start), 3, CLS_HEIGHT, CLS_WIDTH};
+        for (std::size_t i = start; i < end; ++i) {
+            append_normalized(resize_to_height(crops[i], CLS_HEIGHT, CLS_WIDTH), CLS_WIDTH, HALF, HALF, input);
+        }
+        const Tensor output = session_.run(input);
+        if (output.shape.size() != 2 || output.shape[1] != 2) throw OcrError("OCR 方向模型输出的形状不符");
+        for (std::size_t i = 0; i < end - start; ++i) result.push_back(output.values[2 * i + 1]);
+    }
+    return result;
+}
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,39 @@
+#pragma once
+// Settings of the PP-OCR engine. The defaults are what a run uses; tests and the developer
+// tools change single fields. Checked once when the engine is created.
+
+#include <filesystem>
+
+namespace tessavel::ocr {
+
+/// The folder holding the models and the key list: `ocr_models` beside the executable when it
+/// exists, else the one fetched into the build's dependency folder.
+std::filesystem::path default_model_dir();
+
+/// The ONNX Runtime library: beside the executable when it exists, else the fetched one.
+std::filesystem::path default_runtime_library();
+
+struct EngineOptions {
+    std::filesystem::path model_dir = default_model_dir();
+    std::filesystem::path runtime_library = default_runtime_library();
+    /// Intra-op threads; 0 means one per physical core.
+    int threads = 0;
+    /// Longer side of the image as the detector sees it; smaller images are not enlarged, so
+    /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the
+    /// older VAT form lose characters; 2048 keeps the peak memory under 800 MB on photos.
+    int det_side_limit = 2048;
+    /// Images with more pixels than this are refused before they are decoded.
+    long long max_pixels = 100'000'000;
+    /// Recognition crops: fixed height, width from the aspect ratio within these bounds.
+    int rec_height = 48;
+    int rec_min_width = 96;
+    int rec_max_width = 1600;
+    /// Crops per batch: on the CPU, larger batches lose to the padding more than they gain.
+    int rec_batch = 4;
+    /// Straighten pages whose text runs at more than this angle (degrees).
+    double min_skew_degrees = 0.3;
+    /// Decide per text line, with the angle classifier, whether it stands upside down.
+    bool use_angle_classifier = false;
+};
+
+}  // namespace tessavel::ocr

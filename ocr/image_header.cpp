@@ -1,0 +1,127 @@
+#include "ocr/image_header.h"
+
+#include <cstring>
+
+namespace tessavel::ocr {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool _starts_with(Bytes bytes, const char* magic, std::size_t at = 0) {
+    const std::size_t n = std::strlen(magic);
+    return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+}
+
+std::uint32_t _be(Bytes b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + i];
+    return v;
+}
+
+std::uint32_t _le(Bytes b, std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+    return v;
+}
+
+void _set(ImageHeader& h, long long width, long long height) {
+    h.width = width;
+    h.height = height;
+}
+
+// Walks the segments to the end-of-image marker: a JPEG cut short still decodes (grey at the
+// bottom) without an error, so completeness is judged here.
+void _read_jpeg(Bytes b, ImageHeader& h) {
+    h.complete = false;
+    std::size_t at = 2;
+    while (at + 2 <= b.size()) {
+        if (b[at] != 0xFF) return;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) {
+            h.complete = true;
+            return;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > b.size()) return;
+        const std::uint32_t length = _be(b, at + 2, 2);
+        if (length < 2) return;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                           marker != 0xCC;
+        if (frame && !h.width && at + 9 <= b.size()) _set(h, _be(b, at + 7, 2), _be(b, at + 5, 2));
+        at += 2 + length;
+        if (marker == 0xDA) {
+            // Entropy-coded data: a marker is 0xFF followed by neither a stuffed 0 nor a restart.
+            while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7))) {
+                ++at;
+            }
+        }
+    }
+}
+
+void _read_tiff(Bytes b, ImageHeader& h) {
+    const bool little = b[0] == 'I';
+    auto u16 = [&](std::size_t at) { return little ? _le(b, at, 2) : _be(b, at, 2); };
+    auto u32 = [&](std::size_t at) { return little ? _le(b, at, 4) : _be(b, at, 4); };
+    const std::size_t ifd = u32(4);
+    if (ifd + 2 > b.size()) return;
+    const std::size_t count = u16(ifd);
+    long long width = -1;
+    long long height = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + i * 12;
+        if (entry + 12 > b.size()) break;
+        const std::uint32_t tag = u16(entry);
+        const std::uint32_t type = u16(entry + 2);
+        const long long value = type == 3 ? u16(entry + 8) : u32(entry + 8);
+        if (tag == 256) width = value;
+        if (tag == 257) height = value;
+    }
+    if (width >= 0 && height >= 0) _set(h, width, height);
+}
+
+void _read_webp(Bytes b, ImageHeader& h) {
+    if (_starts_with(b, "VP8X", 12) && b.size() >= 30) {
+        _set(h, _le(b, 24, 3) + 1LL, _le(b, 27, 3) + 1LL);
+    } else if (_starts_with(b, "VP8L", 12) && b.size() >= 25) {
+        const std::uint32_t bits = _le(b, 21, 4);
+        _set(h, (bits & 0x3FFF) + 1LL, ((bits >> 14) & 0x3FFF) + 1LL);
+    } else if (_starts_with(b, "VP8 ", 12) && b.size() >= 30) {
+        _set(h, _le(b, 26, 2) & 0x3FFF, _le(b, 28, 2) & 0x3FFF);
+    }
+}
+
+}  // namespace
+
+ImageHeader read_image_header(Bytes b) {
+    ImageHeader h;
+    if (_starts_with(b, "\xFF\xD8\xFF")) {
+        h.format = ImageFormat::jpeg;
+        _read_jpeg(b, h);
+    } else if (_starts_with(b, "\x89PNG\r\n\x1A\n")) {
+        h.format = ImageFormat::png;
+        if (b.size() >= 24 && _starts_with(b, "IHDR", 12)) _set(h, _be(b, 16, 4), _be(b, 20, 4));
+    } else if (_starts_with(b, "BM")) {
+        h.format = ImageFormat::bmp;
+        if (b.size() >= 26) {
+            const auto height = static_cast<std::int32_t>(_le(b, 22, 4));
+            _set(h, static_cast<std::int32_t>(_le(b, 18, 4)), height < 0 ? -1LL * height : height);
+        }
+    } else if (b.size() >= 4 && ((_starts_with(b, "II*") && b[3] == 0) || (_starts_with(b, "MM") && b[2] == 0 && b[3] == '*'))) {
+        h.format = ImageFormat::tiff;
+        if (b.size() >= 8) _read_tiff(b, h);
+    } else if (_starts_with(b, "RIFF") && _starts_with(b, "WEBP", 8)) {
+        h.format = ImageFormat::webp;
+        _read_webp(b, h);
+    }
+    return h;
+}
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,119 @@
+#include "ocr/image_loader.h"
+
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "ocr/image_header.h"
+
+namespace tessavel::ocr {
+
+namespace {
+
+std::string _unreadable(const std::string& name, const std::string& why) {
+    return "图片无法读取：" + name + "（" + why + "）";
+}
+
+std::string _undecodable(const std::string& name, const std::string& why) {
+    return "图片无法解码：" + name + "（" + why + "）";
+}
+
+cv::Mat _to_8bit(const cv::Mat& image) {
+    if (image.depth() == CV_8U) return image;
+    cv::Mat out;
+    const double scale = image.depth() == CV_16U ? 1.0 / 257.0 : (image.depth() == CV_32F ? 255.0 : 1.0);
+    image.convertTo(out, CV_8U, scale);
+    return out;
+}
+
+cv::Mat _flatten_alpha(const cv::Mat& bgra) {
+    cv::Mat bgr(bgra.size(), CV_8UC3);
+    for (int y = 0; y < bgra.rows; ++y) {
+        const auto* in = bgra.ptr<cv::Vec4b>(y);
+        auto* out = bgr.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < bgra.cols; ++x) {
+            const int alpha = in[x][3];
+            for (int c = 0; c < 3; ++c) {
+                out[x][c] = static_cast<std::uint8_t>((in[x][c] * alpha + 255 * (255 - alpha) + 127) / 255);
+            }
+        }
+    }
+    return bgr;
+}
+
+cv::Mat _to_bgr(const cv::Mat& decoded) {
+    const cv::Mat image = _to_8bit(decoded);
+    cv::Mat bgr;
+    switch (image.channels()) {
+        case 1: cv::cvtColor(image, bgr, cv::COLOR_GRAY2BGR); return bgr;
+        case 2: {
+            std::vector<cv::Mat> planes;
+            cv::split(image, planes);
+            cv::Mat grey_alpha;
+            cv::merge(std::vector<cv::Mat>{planes[0], planes[0], planes[0], planes[1]}, grey_alpha);
+            return _flatten_alpha(grey_alpha);
+        }
+        case 4: return _flatten_alpha(image);
+        default: return image;
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
+    const std::string name = file_name_utf8(file);
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) throw OcrError(_unreadable(name, "文件不存在"), path_to_utf8(file));
+    if (!std::filesystem::is_regular_file(status)) {
+        throw OcrError(_unreadable(name, "不是普通文件"), path_to_utf8(file));
+    }
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw OcrError(_unreadable(name, "无法打开"), path_to_utf8(file));
+    const std::streamsize size = in.tellg();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)));
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
+    }
+    return bytes;
+}
+
+cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels) {
+    if (bytes.empty()) throw OcrError(_undecodable(name, "文件为空"));
+    const ImageHeader header = read_image_header(bytes);
+    if (header.width && header.height) {
+        if (*header.width <= 0 || *header.height <= 0) throw OcrError(_undecodable(name, "图片尺寸无效"));
+        const long long pixels = *header.width * *header.height;
+        if (pixels > max_pixels) {
+            throw OcrError(_undecodable(name, "图片过大：" + std::to_string(*header.width) + "×" +
+                                                  std::to_string(*header.height) + " 像素，上限 " +
+                                                  std::to_string(max_pixels / 1'000'000) + " 百万像素"));
+        }
+    }
+    if (!header.complete) throw OcrError(_undecodable(name, "文件不完整（数据被截断）"));
+    // JPEG has no alpha, so the decoder's colour mode keeps its EXIF rotation; other formats
+    // are taken as they are, so that alpha and 16-bit samples are converted here with care.
+    const int flags = header.format == ImageFormat::jpeg ? cv::IMREAD_COLOR
+                                                         : cv::IMREAD_UNCHANGED;
+    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    cv::Mat decoded;
+    try {
+        decoded = cv::imdecode(raw, flags);
+    } catch (const cv::Exception& e) {
+        throw OcrError(_undecodable(name, "文件已损坏"), e.what());
+    }
+    if (decoded.empty()) {
+        const std::string why = header.format == ImageFormat::unknown ? "不是可识别的图片格式" : "文件已损坏或不完整";
+        throw OcrError(_undecodable(name, why));
+    }
+    if (static_cast<long long>(decoded.rows) * decoded.cols > max_pixels) {
+        throw OcrError(_undecodable(name, "图片过大"));
+    }
+    return _to_bgr(decoded);
+}
+
+}  // namespace tessavel::ocr

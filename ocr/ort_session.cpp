@@ -1,0 +1,175 @@
+#include "ocr/ort_session.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define ORT_API_MANUAL_INIT
+#include <onnxruntime_cxx_api.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+
+namespace tessavel::ocr {
+
+namespace {
+
+using GetApiBase = const OrtApiBase* (*)();
+
+#ifdef _WIN32
+struct LibraryHandle {
+    HMODULE module = nullptr;
+    ~LibraryHandle() {
+        if (module) FreeLibrary(module);
+    }
+};
+
+void _open_library(LibraryHandle& handle, const std::filesystem::path& library) {
+    handle.module = LoadLibraryW(library.c_str());
+    if (!handle.module) {
+        throw OcrError("无法加载 OCR 运行库：" + path_to_utf8(library),
+                       "LoadLibraryW error " + std::to_string(GetLastError()));
+    }
+}
+
+GetApiBase _find_entry(LibraryHandle& handle) {
+    return reinterpret_cast<GetApiBase>(GetProcAddress(handle.module, "OrtGetApiBase"));
+}
+#else
+struct LibraryHandle {
+    void* module = nullptr;
+    ~LibraryHandle() {
+        if (module) dlclose(module);
+    }
+};
+
+void _open_library(LibraryHandle& handle, const std::filesystem::path& library) {
+    // RTLD_LOCAL keeps the runtime's bundled symbols away from everything else in the process.
+    handle.module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle.module) {
+        const char* why = dlerror();
+        throw OcrError("无法加载 OCR 运行库：" + path_to_utf8(library), why ? why : "");
+    }
+}
+
+GetApiBase _find_entry(LibraryHandle& handle) {
+    // The npm build exports its entry point only under a version tag; the tag's default
+    // binding is what plain dlsym finds, the pinned tag is the fallback.
+    void* entry = dlsym(handle.module, "OrtGetApiBase");
+#ifdef TESSAVEL_ORT_SYMBOL_VERSION
+    if (!entry) entry = dlvsym(handle.module, "OrtGetApiBase", TESSAVEL_ORT_SYMBOL_VERSION);
+#endif
+    return reinterpret_cast<GetApiBase>(entry);
+}
+#endif
+
+std::vector<char> _read_model(const std::filesystem::path& model) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(model, ec)) {
+        throw OcrError("缺少 OCR 模型文件：" + path_to_utf8(model));
+    }
+    std::ifstream in(model, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw OcrError("无法读取 OCR 模型文件：" + path_to_utf8(model));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+struct OrtRuntime::State {
+    LibraryHandle library;
+    std::optional<Ort::Env> env;
+};
+
+OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads)
+    : state_(std::make_unique<State>()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(library, ec)) {
+        throw OcrError("缺少 OCR 运行库：" + path_to_utf8(library));
+    }
+    _open_library(state_->library, library);
+    GetApiBase entry = _find_entry(state_->library);
+    if (!entry) {
+        throw OcrError("OCR 运行库没有入口 OrtGetApiBase：" + path_to_utf8(library));
+    }
+    const OrtApiBase* base = entry();
+    const OrtApi* api = base ? base->GetApi(ORT_API_VERSION) : nullptr;
+    if (!api) {
+        const std::string version = base ? base->GetVersionString() : "?";
+        throw OcrError("OCR 运行库版本过旧：" + path_to_utf8(library),
+                       "runtime " + version + ", API version " + std::to_string(ORT_API_VERSION) +
+                           " needed");
+    }
+    Ort::InitApi(api);
+    try {
+        Ort::ThreadingOptions pool;
+        pool.SetGlobalIntraOpNumThreads(threads);
+        pool.SetGlobalInterOpNumThreads(1);
+        // Idle workers sleep instead of spinning: the user's machine is doing other work too.
+        pool.SetGlobalSpinControl(0);
+        state_->env.emplace(pool, ORT_LOGGING_LEVEL_ERROR, "tessavel");
+    } catch (const Ort::Exception& e) {
+        throw OcrError("OCR 运行库初始化失败", e.what());
+    }
+}
+
+OrtRuntime::~OrtRuntime() = default;
+
+struct OrtSession::State {
+    Ort::Session session{nullptr};
+    std::string input_name;
+    std::string output_name;
+};
+
+OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model)
+    : state_(std::make_unique<State>()) {
+    const std::vector<char> bytes = _read_model(model);
+    try {
+        Ort::SessionOptions options;
+        options.DisablePerSessionThreads();
+        options.DisableMemPattern();
+        options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
+        options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
+        state_->session = Ort::Session(*runtime.state().env, bytes.data(), bytes.size(), options);
+        Ort::AllocatorWithDefaultOptions allocator;
+        state_->input_name = state_->session.GetInputNameAllocated(0, allocator).get();
+        state_->output_name = state_->session.GetOutputNameAllocated(0, allocator).get();
+    } catch (const Ort::Exception& e) {
+        throw OcrError("OCR 模型文件无效：" + path_to_utf8(model), e.what());
+    }
+}
+
+OrtSession::~OrtSession() = default;
+
+Tensor OrtSession::run(const Tensor& input) {
+    try {
+        const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+        const Ort::Value value = Ort::Value::CreateTensor<float>(
+            memory, const_cast<float*>(input.values.data()), input.values.size(), input.shape.data(),
+            input.shape.size());
+        const char* input_names[] = {state_->input_name.c_str()};
+        const char* output_names[] = {state_->output_name.c_str()};
+        std::vector<Ort::Value> outputs =
+            state_->session.Run(Ort::RunOptions{nullptr}, input_names, &value, 1, output_names, 1);
+        const Ort::TensorTypeAndShapeInfo info = outputs.front().GetTensorTypeAndShapeInfo();
+        Tensor result;
+        result.shape = info.GetShape();
+        const float* data = outputs.front().GetTensorData<float>();
+        result.values.assign(data, data + info.GetElementCount());
+        return result;
+    } catch (const Ort::Exception& e) {
+        throw OcrError("OCR 推理失败", e.what());
+    }
+}
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,45 @@
+#pragma once
+// The only door to ONNX Runtime. The runtime library is loaded when an OrtRuntime is created,
+// never at program start, so the program runs without it until a run needs the engine.
+
+#include <filesystem>
+#include <memory>
+
+#include "ocr/tensor.h"
+
+namespace tessavel::ocr {
+
+/// The loaded runtime library and its one environment (with the thread pool all sessions
+/// share). Throws OcrError naming the library when it is missing or unusable.
+class OrtRuntime {
+public:
+    OrtRuntime(const std::filesystem::path& library, int threads);
+    ~OrtRuntime();
+    OrtRuntime(const OrtRuntime&) = delete;
+    OrtRuntime& operator=(const OrtRuntime&) = delete;
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+/// One network with one float input and one float output, names read from the model.
+class OrtSession {
+public:
+    /// Throws OcrError naming the model file when it is missing or not a valid model.
+    OrtSession(OrtRuntime& runtime, const std::filesystem::path& model);
+    ~OrtSession();
+    OrtSession(const OrtSession&) = delete;
+    OrtSession& operator=(const OrtSession&) = delete;
+
+    /// Throws OcrError carrying the runtime's message when inference fails.
+    Tensor run(const Tensor& input);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,24 @@
+#pragma once
+// Page-level geometry of detected boxes, pure: skew, orientation and reading order.
+
+#include <optional>
+#include <vector>
+
+#include "ocr/detection.h"
+#include "ocr/quad.h"
+
+namespace tessavel::ocr {
+
+/// The page's skew in degrees (positive when lines fall towards the right), as the median
+/// angle of the top edges of the long boxes; absent when fewer than three boxes are long
+/// enough to tell.
+std::optional<double> skew_degrees(const std::vector<Quad>& boxes);
+
+/// True when most long boxes stand upright, as on a page turned by a quarter.
+bool is_sideways(const std::vector<Quad>& boxes);
+
+/// Top to bottom, then left to right: boxes whose vertical centres lie within half a line
+/// height of a row's first box share its row.
+void sort_reading_order(std::vector<Detection>& detections);
+
+}  // namespace tessavel::ocr

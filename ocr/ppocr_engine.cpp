@@ -1,0 +1,236 @@
+#include "ocr/ppocr_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <span>
+
+#include <opencv2/imgproc.hpp>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "ocr/angle_classifier.h"
+#include "ocr/cjk_punctuation.h"
+#include "ocr/cpu_cores.h"
+#include "ocr/image_loader.h"
+#include "ocr/page_layout.h"
+#include "ocr/page_transform.h"
+#include "ocr/text_crop.h"
+#include "ocr/text_detector.h"
+#include "ocr/text_recognizer.h"
+
+namespace tessavel::ocr {
+
+namespace {
+
+constexpr const char* DET_MODEL = "ch_PP-OCRv4_det_infer.onnx";
+constexpr const char* REC_MODEL = "ch_PP-OCRv4_rec_infer.onnx";
+constexpr const char* CLS_MODEL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
+constexpr const char* KEY_FILE = "ppocr_keys_v1.txt";
+
+// Images well beyond the detection limit (photos) are first surveyed at a small size: enough
+// to see how the page lies before it is read at full size. Scans are read at once.
+constexpr int SURVEY_SIDE = 1024;
+constexpr double SURVEY_ABOVE_LIMIT = 1.5;
+// Beyond this the tilt is not a skewed scan but text set at an angle; left alone.
+constexpr double MAX_SKEW_DEGREES = 20.0;
+// Upside-down pages are tested on a sample of the widest lines, and only when these read
+// poorly: upright pages score far above this.
+constexpr std::size_t ORIENTATION_SAMPLE = 12;
+constexpr float UPRIGHT_SCORE = 0.85f;
+constexpr float FLIP_MARGIN = 0.1f;
+constexpr float LINE_FLIP_PROBABILITY = 0.9f;
+// Texts read with less confidence are noise (stamps, textures), as in the reference pipeline.
+constexpr float MIN_TEXT_SCORE = 0.5f;
+
+EngineOptions _checked(EngineOptions options) {
+    if (options.threads <= 0) options.threads = physical_core_count();
+    if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
+    if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
+        options.rec_batch <= 0) {
+        throw OcrError("OCR 设置无效：识别尺寸");
+    }
+    return options;
+}
+
+std::vector<Quad> _quads(const std::vector<ScoredQuad>& boxes) {
+    std::vector<Quad> quads;
+    for (const ScoredQuad& b : boxes) quads.push_back(b.quad);
+    return quads;
+}
+
+float _mean_score(const std::vector<RecognizedText>& texts) {
+    if (texts.empty()) return 0;
+    float total = 0;
+    for (const RecognizedText& t : texts) total += t.score;
+    return total / static_cast<float>(texts.size());
+}
+
+std::vector<std::size_t> _widest(const std::vector<Quad>& quads, std::size_t count) {
+    std::vector<std::size_t> order(quads.size());
+    std::iota(order.begin(), order.end(), 0);
+    count = std::min(count, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [&](std::size_t a, std::size_t b) { return quad_width(quads[a]) > quad_width(quads[b]); });
+    order.resize(count);
+    return order;
+}
+
+cv::Mat _half_turn(const cv::Mat& image) {
+    cv::Mat turned;
+    cv::rotate(image, turned, cv::ROTATE_180);
+    return turned;
+}
+
+Detection _detection(const Quad& quad, RecognizedText text) {
+    Detection d;
+    for (const cv::Point2f& p : quad) d.box.push_back({p.x, p.y});
+    d.text = cjk_punctuation(text.text);
+    d.score = text.score;
+    return d;
+}
+
+class PpocrEngine final : public OcrEngine {
+public:
+    explicit PpocrEngine(const EngineOptions& options)
+        : options_(_checked(options)),
+          runtime_(options_.runtime_library, options_.threads),
+          detector_(runtime_, options_.model_dir / DET_MODEL),
+          recognizer_(runtime_, options_.model_dir / REC_MODEL, CtcDecoder::load(options_.model_dir / KEY_FILE),
+                      RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
+                                       options_.rec_batch}) {
+        if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / CLS_MODEL);
+    }
+
+    std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
+        const std::vector<std::uint8_t> bytes = read_file_bytes(image);
+        return _recognize_bytes(bytes, file_name_utf8(image));
+    }
+
+private:
+    std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+        return _read_page(decode_image(bytes, name, options_.max_pixels));
+    }
+
+    std::vector<Detection> _read_page(cv::Mat page) {
+        const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
+        const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
+        std::vector<ScoredQuad> boxes = _detect(page, first_side);
+        if (boxes.empty()) return {};
+        bool moved = false;
+        if (is_sideways(_quads(boxes))) {
+            cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
+            boxes = _detect(page, first_side);
+            moved = true;
+        }
+        const std::optional<double> skew = skew_degrees(_quads(boxes));
+        if (skew && std::abs(*skew) >= options_.min_skew_degrees && std::abs(*skew) <= MAX_SKEW_DEGREES) {
+            page = rotate_page(page, *skew);
+            moved = true;
+        }
+        if (survey || moved) boxes = _detect(page, options_.det_side_limit);
+
+        std::vector<Quad> quads = _quads(boxes);
+        std::vector<cv::Mat> crops = _crops(page, quads);
+        std::vector<std::optional<RecognizedText>> known(crops.size());
+        if (_is_upside_down(crops, quads, known)) {
+            for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
+            for (cv::Mat& crop : crops) crop = _half_turn(crop);
+            known.assign(crops.size(), std::nullopt);
+        }
+        std::vector<RecognizedText> texts = _recognize_rest(crops, known);
+        if (classifier_) _reread_flipped_lines(crops, texts);
+
+        std::vector<Detection> detections;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (texts[i].text.empty() || texts[i].score < MIN_TEXT_SCORE) continue;
+            detections.push_back(_detection(quads[i], std::move(texts[i])));
+        }
+        sort_reading_order(detections);
+        return detections;
+    }
+
+    // Reads the crops whose text is not known yet.
+    std::vector<RecognizedText> _recognize_rest(const std::vector<cv::Mat>& crops,
+                                                std::vector<std::optional<RecognizedText>>& known) {
+        std::vector<std::size_t> missing;
+        std::vector<cv::Mat> todo;
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (known[i]) continue;
+            missing.push_back(i);
+            todo.push_back(crops[i]);
+        }
+        std::vector<RecognizedText> read = recognizer_.recognize(todo);
+        for (std::size_t k = 0; k < missing.size(); ++k) known[missing[k]] = std::move(read[k]);
+        std::vector<RecognizedText> texts;
+        for (auto& t : known) texts.push_back(std::move(*t));
+        return texts;
+    }
+
+    // Boxes of the page's content only, in the page's pixels.
+    std::vector<ScoredQuad> _detect(const cv::Mat& page, int side) {
+        const cv::Rect content = content_bounds(page);
+        if (content.empty()) return {};
+        std::vector<ScoredQuad> boxes = detector_.detect(page(content), side);
+        for (ScoredQuad& box : boxes) {
+            for (cv::Point2f& p : box.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
+        }
+        return boxes;
+    }
+
+    static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
+        std::vector<cv::Mat> crops;
+        crops.reserve(quads.size());
+        for (const Quad& q : quads) crops.push_back(crop_quad(page, q));
+        return crops;
+    }
+
+    // Reads a sample of the widest lines (kept in `known`); when they read poorly, tries them
+    // turned by half a turn.
+    bool _is_upside_down(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
+                         std::vector<std::optional<RecognizedText>>& known) {
+        const std::vector<std::size_t> sample = _widest(quads, ORIENTATION_SAMPLE);
+        std::vector<cv::Mat> upright;
+        std::vector<cv::Mat> turned;
+        for (std::size_t i : sample) {
+            upright.push_back(crops[i]);
+            turned.push_back(_half_turn(crops[i]));
+        }
+        std::vector<RecognizedText> read = recognizer_.recognize(upright);
+        const float upright_score = _mean_score(read);
+        for (std::size_t k = 0; k < sample.size(); ++k) known[sample[k]] = std::move(read[k]);
+        if (upright_score >= UPRIGHT_SCORE) return false;
+        return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
+    }
+
+    void _reread_flipped_lines(std::vector<cv::Mat>& crops, std::vector<RecognizedText>& texts) {
+        const std::vector<float> flipped = classifier_->upside_down(crops);
+        std::vector<std::size_t> indices;
+        std::vector<cv::Mat> turned;
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (flipped[i] < LINE_FLIP_PROBABILITY) continue;
+            indices.push_back(i);
+            turned.push_back(_half_turn(crops[i]));
+        }
+        if (indices.empty()) return;
+        std::vector<RecognizedText> reread = recognizer_.recognize(turned);
+        for (std::size_t k = 0; k < indices.size(); ++k) {
+            if (reread[k].score > texts[indices[k]].score) texts[indices[k]] = std::move(reread[k]);
+        }
+    }
+
+    EngineOptions options_;
+    OrtRuntime runtime_;
+    TextDetector detector_;
+    TextRecognizer recognizer_;
+    std::optional<AngleClassifier> classifier_;
+};
+
+}  // namespace
+
+std::unique_ptr<OcrEngine> create_engine(const EngineOptions& options) {
+    return std::make_unique<PpocrEngine>(options);
+}
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,68 @@
+#include "ocr/text_recognizer.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/error.h"
+#include "ocr/net_input.h"
+#include "ocr/text_crop.h"
+
+namespace tessavel::ocr {
+
+namespace {
+
+const cv::Scalar HALF(0.5, 0.5, 0.5);
+
+double _aspect(const cv::Mat& crop) {
+    return static_cast<double>(crop.cols) / std::max(1, crop.rows);
+}
+
+}  // namespace
+
+std::vector<std::vector<std::size_t>> batches_by_width(const std::vector<cv::Mat>& crops, int batch_size) {
+    std::vector<std::size_t> order(crops.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return _aspect(crops[a]) < _aspect(crops[b]); });
+    std::vector<std::vector<std::size_t>> batches;
+    for (std::size_t i = 0; i < order.size(); i += batch_size) {
+        const std::size_t end = std::min(order.size(), i + static_cast<std::size_t>(batch_size));
+        batches.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return batches;
+}
+
+TextRecognizer::TextRecognizer(OrtRuntime& runtime, const std::filesystem::path& model, CtcDecoder decoder,
+                               const RecognizerParams& params)
+    : session_(runtime, model), decoder_(std::move(decoder)), params_(params) {}
+
+std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>& crops) {
+    std::vector<RecognizedText> results(crops.size());
+    for (const std::vector<std::size_t>& batch : batches_by_width(crops, params_.batch)) {
+        std::vector<cv::Mat> resized;
+        int width = params_.min_width;
+        for (std::size_t index : batch) {
+            resized.push_back(resize_to_height(crops[index], params_.height, params_.max_width));
+            width = std::max(width, resized.back().cols);
+        }
+        Tensor input;
+        input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
+        input.values.reserve(batch.size() * 3 * params_.height * width);
+        for (const cv::Mat& crop : resized) append_normalized(crop, width, HALF, HALF, input);
+        const Tensor output = session_.run(input);
+        if (output.shape.size() != 3 || output.shape[0] != static_cast<int64_t>(batch.size())) {
+            throw OcrError("OCR 识别模型输出的形状不符");
+        }
+        const int steps = static_cast<int>(output.shape[1]);
+        const int classes = static_cast<int>(output.shape[2]);
+        if (classes < static_cast<int>(decoder_.key_count()) + 1) {
+            throw OcrError("OCR 字符表与识别模型不匹配");
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            results[batch[i]] = decoder_.decode(output.values.data() + i * steps * classes, steps, classes);
+        }
+    }
+    return results;
+}
+
+}  // namespace tessavel::ocr

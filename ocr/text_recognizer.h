@@ -1,0 +1,40 @@
+#pragma once
+// The CTC text recogniser: upright line crops in, texts with scores out.
+
+#include <filesystem>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "ocr/ctc_decoder.h"
+#include "ocr/ort_session.h"
+
+namespace tessavel::ocr {
+
+struct RecognizerParams {
+    int height = 48;
+    /// Every batch is padded at least to this width; narrower cells waste less than at 320.
+    int min_width = 96;
+    /// Longer lines are squeezed to this width.
+    int max_width = 1600;
+    int batch = 8;
+};
+
+class TextRecognizer {
+public:
+    TextRecognizer(OrtRuntime& runtime, const std::filesystem::path& model, CtcDecoder decoder,
+                   const RecognizerParams& params);
+
+    /// One result per crop, in the crops' order. Crops of similar width share a batch.
+    std::vector<RecognizedText> recognize(const std::vector<cv::Mat>& crops);
+
+private:
+    OrtSession session_;
+    CtcDecoder decoder_;
+    RecognizerParams params_;
+};
+
+/// The crops' indices in batches of at most `batch_size`, of similar aspect ratio.
+std::vector<std::vector<std::size_t>> batches_by_width(const std::vector<cv::Mat>& crops, int batch_size);
+
+}  // namespace tessavel::ocr

@@ -1,0 +1,288 @@
+#include "excel_out/export_excel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "common/error.h"
+#include "common/money.h"
+#include "workbook_fixture.h"
+
+namespace tessavel::excel_out::testing {
+namespace {
+
+using parser::InvoiceRecord;
+using parser::LineItem;
+
+const std::array<std::string, 9> SUMMARY_HEADER_TEXTS{
+    "文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "项目金额合计", "价税合计", "备注"};
+const std::array<std::string, 10> DETAIL_HEADER_TEXTS{"文件名", "发票号码", "开票日期", "购买方", "销售方",
+                                                      "序号", "项目名称", "数量", "项目金额", "价税合计(票)"};
+const std::array<double, 9> SUMMARY_WIDTHS{40, 24, 12, 14, 26, 8, 13, 13, 28};
+const std::array<double, 10> DETAIL_WIDTHS{40, 24, 12, 14, 26, 6, 42, 10, 12, 13};
+
+std::string ref(char column, int row) { return std::string(1, column) + std::to_string(row); }
+
+void expect_borders(const ReadStyle& style) {
+    for (const ReadSide* side : {&style.left, &style.right, &style.top, &style.bottom}) {
+        EXPECT_EQ(side->style, "thin");
+        EXPECT_EQ(side->color, "FFBFBFBF");
+    }
+}
+
+void expect_font(const ReadStyle& style, bool bold) {
+    EXPECT_EQ(style.font_name, "微软雅黑");
+    EXPECT_EQ(style.font_size, 10);
+    EXPECT_EQ(style.bold, bold);
+}
+
+// Checks every cell of a row against the row kind's look, and the money columns' format.
+void expect_row_style(const WorkbookReader& book, const ReadSheet& sheet, int row, int columns,
+                      const std::string& kind, std::initializer_list<char> money_columns) {
+    for (int i = 0; i < columns; ++i) {
+        const char column = static_cast<char>('A' + i);
+        SCOPED_TRACE(ref(column, row) + " (" + kind + ")");
+        const ReadCell* cell = sheet.cell(ref(column, row));
+        ASSERT_NE(cell, nullptr);
+        const ReadStyle style = book.style(cell->style);
+        expect_borders(style);
+        const bool money = std::find(money_columns.begin(), money_columns.end(), column) != money_columns.end();
+        if (kind == "header") {
+            expect_font(style, true);
+            EXPECT_EQ(style.font_color, "FFFFFFFF");
+            EXPECT_EQ(style.fill_pattern, "solid");
+            EXPECT_EQ(style.fill_color, "FF1F4E79");
+            EXPECT_EQ(style.horizontal, "center");
+            EXPECT_EQ(style.vertical, "center");
+            EXPECT_EQ(style.number_format, "General");
+            continue;
+        }
+        expect_font(style, false);
+        EXPECT_EQ(style.number_format, money ? "#,##0.00" : "General");
+        if (kind == "total") {
+            EXPECT_EQ(style.fill_pattern, "solid");
+            EXPECT_EQ(style.fill_color, "FFD9E2F3");
+            EXPECT_EQ(style.horizontal, "");
+            EXPECT_EQ(style.vertical, "");
+        } else {
+            EXPECT_TRUE(style.fill_pattern.empty() || style.fill_pattern == "none") << style.fill_pattern;
+            EXPECT_EQ(style.horizontal, i >= 5 ? "right" : "");
+            EXPECT_EQ(style.vertical, i >= 5 ? "center" : "");
+        }
+    }
+}
+
+template <std::size_t N>
+void expect_sheet_frame(const ReadSheet& sheet, const std::array<std::string, N>& headers,
+                        const std::array<double, N>& widths, const std::string& filter) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const char column = static_cast<char>('A' + i);
+        EXPECT_EQ(text_at(sheet, ref(column, 1)), headers[i]);
+        ASSERT_TRUE(sheet.widths.count(static_cast<int>(i) + 1)) << column;
+        EXPECT_EQ(displayed_width(sheet.widths.at(static_cast<int>(i) + 1)), widths[i]) << column;
+    }
+    EXPECT_EQ(sheet.widths.size(), N) << "columns not listed keep the default width";
+    EXPECT_EQ(sheet.frozen_at, "A2");
+    EXPECT_EQ(sheet.autofilter, filter);
+}
+
+class ExportExcelTest : public WorkbookTest {
+protected:
+    ExportInfo write(const std::vector<InvoiceRecord>& records) {
+        const ExportInfo info = export_excel(records, out);
+        book = std::make_unique<WorkbookReader>(out);
+        summary = book->sheet("票据汇总");
+        detail = book->sheet("明细");
+        return info;
+    }
+    std::unique_ptr<WorkbookReader> book;
+    ReadSheet summary;
+    ReadSheet detail;
+};
+
+TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
+    const ExportInfo info = write({});
+    EXPECT_EQ(info.tickets, 0);
+    EXPECT_EQ(info.details, 0);
+    EXPECT_EQ(info.total, 0);
+
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细"}));
+    EXPECT_EQ(book->active_sheet(), "票据汇总");
+    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I1");
+    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J1");
+    EXPECT_EQ(summary.last_row, 2);
+    EXPECT_EQ(detail.last_row, 1);
+
+    EXPECT_EQ(text_at(summary, "A2"), "合计");
+    EXPECT_EQ(number_at(summary, "F2"), 0);
+    EXPECT_EQ(number_at(summary, "G2"), 0);
+    EXPECT_EQ(number_at(summary, "H2"), 0);
+    for (const char* empty : {"B2", "C2", "D2", "E2", "I2"}) expect_empty(summary, empty);
+    expect_row_style(*book, summary, 1, 9, "header", {});
+    expect_row_style(*book, summary, 2, 9, "total", {'G', 'H'});
+    expect_row_style(*book, detail, 1, 10, "header", {});
+}
+
+TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {
+    InvoiceRecord record = make_record("a_1.jpg",
+                                       {{"*信息技术服务*咨询费", "", 1000},
+                                        {"打印纸", "2", 30.5},
+                                        {"墨盒&<配件>", "1.50", 29.5}},
+                                       1060);
+    record.reason = "";
+    InvoiceRecord second = make_record("b.jpg", {{"餐费", "1", 88}}, 88);
+    second.invoice_no = "00000000000000000001";
+    const ExportInfo info = write({record, second});
+    EXPECT_EQ(info.tickets, 2);
+    EXPECT_EQ(info.details, 4);
+    EXPECT_EQ(info.total, 1148);
+
+    EXPECT_EQ(book->active_sheet(), "票据汇总");
+    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I3");
+    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J5");
+
+    for (int row = 2; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(text_at(detail, ref('A', row)), "a_1.jpg");
+        EXPECT_EQ(text_at(detail, ref('B', row)), "24312000000012345678");
+        EXPECT_EQ(text_at(detail, ref('C', row)), "2024-05-06");
+        EXPECT_EQ(text_at(detail, ref('D', row)), "甲公司");
+        EXPECT_EQ(text_at(detail, ref('E', row)), "乙公司");
+        EXPECT_EQ(number_at(detail, ref('F', row)), row - 1);
+        EXPECT_EQ(number_at(detail, ref('J', row)), 1060);
+        expect_row_style(*book, detail, row, 10, "body", {'I', 'J'});
+    }
+    EXPECT_EQ(text_at(detail, "G2"), "*信息技术服务*咨询费");
+    expect_empty(detail, "H2");
+    EXPECT_EQ(text_at(detail, "H3"), "2");
+    EXPECT_EQ(text_at(detail, "H4"), "1.50");
+    EXPECT_EQ(text_at(detail, "G4"), "墨盒&<配件>");
+    EXPECT_EQ(number_at(detail, "I3"), 30.5);
+    EXPECT_EQ(text_at(detail, "B5"), "00000000000000000001");
+
+    EXPECT_EQ(text_at(summary, "A2"), "a_1.jpg");
+    EXPECT_EQ(number_at(summary, "F2"), 3);
+    EXPECT_EQ(number_at(summary, "G2"), 1060);
+    EXPECT_EQ(number_at(summary, "H2"), 1060);
+    expect_empty(summary, "I2");
+    EXPECT_EQ(text_at(summary, "A4"), "合计");
+    EXPECT_EQ(number_at(summary, "F4"), 4);
+    EXPECT_EQ(number_at(summary, "G4"), 1148);
+    EXPECT_EQ(number_at(summary, "H4"), 1148);
+    expect_row_style(*book, summary, 2, 9, "body", {'G', 'H'});
+    expect_row_style(*book, summary, 3, 9, "body", {'G', 'H'});
+    expect_row_style(*book, summary, 4, 9, "total", {'G', 'H'});
+    EXPECT_EQ(summary.last_row, 4);
+}
+
+TEST_F(ExportExcelTest, RecordWithoutItemsAndWithoutTotalKeepsStyledEmptyCells) {
+    InvoiceRecord bare = make_record("bare.jpg", {}, std::nullopt);
+    bare.reason = "人工核对";
+    InvoiceRecord no_total = make_record("c.jpg", {{"服务费", "", 12.5}}, std::nullopt);
+    const ExportInfo info = write({bare, no_total});
+    EXPECT_EQ(info.tickets, 2);
+    EXPECT_EQ(info.details, 1);
+    EXPECT_EQ(info.total, 0);
+
+    EXPECT_EQ(number_at(summary, "F2"), 0);
+    EXPECT_EQ(number_at(summary, "G2"), 0);
+    expect_empty(summary, "H2");
+    EXPECT_EQ(text_at(summary, "I2"), "人工核对");
+    expect_empty(summary, "H3");
+    expect_row_style(*book, summary, 2, 9, "body", {'G', 'H'});
+    EXPECT_EQ(number_at(summary, "G4"), 12.5);
+    EXPECT_EQ(number_at(summary, "H4"), 0);
+
+    EXPECT_EQ(detail.last_row, 2);
+    EXPECT_EQ(text_at(detail, "A2"), "c.jpg");
+    expect_empty(detail, "J2");
+    expect_row_style(*book, detail, 2, 10, "body", {'I', 'J'});
+    EXPECT_EQ(detail.autofilter, "A1:J2");
+}
+
+TEST_F(ExportExcelTest, RecordRowsHoldTheUnroundedSumAndTheTotalsRowTheRoundedOne) {
+    const ExportInfo info = write({make_record("d.jpg", {{"甲", "", 0.1}, {"乙", "", 0.2}}, 0.1 + 0.2)});
+    EXPECT_EQ(number_at(summary, "G2"), 0.1 + 0.2);
+    EXPECT_NE(number_at(summary, "G2"), 0.3);
+    EXPECT_EQ(number_at(summary, "H2"), 0.1 + 0.2);
+    EXPECT_EQ(number_at(detail, "J2"), 0.1 + 0.2);
+    EXPECT_EQ(number_at(summary, "G3"), 0.3);
+    EXPECT_EQ(number_at(summary, "H3"), 0.3);
+    EXPECT_EQ(info.total, 0.3);
+}
+
+struct RoundingCase {
+    const char* name;
+    double value;
+    double rounded;
+};
+
+class RoundingTest : public ExportExcelTest, public ::testing::WithParamInterface<RoundingCase> {};
+
+TEST_P(RoundingTest, TotalsRoundTheExactValueHalfToEven) {
+    const RoundingCase& c = GetParam();
+    const ExportInfo info = write({make_record("r.jpg", {{"项", "", c.value}}, c.value)});
+    EXPECT_EQ(number_at(summary, "G2"), c.value);
+    EXPECT_EQ(number_at(summary, "G3"), c.rounded);
+    EXPECT_EQ(number_at(summary, "H3"), c.rounded);
+    EXPECT_EQ(info.total, c.rounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundingTest,
+                         ::testing::Values(RoundingCase{"held_below_half", 1.005, 1.00},
+                                           RoundingCase{"held_below_half_2", 2.675, 2.67},
+                                           RoundingCase{"exact_tie_to_even_down", 0.125, 0.12},
+                                           RoundingCase{"exact_tie_to_even_up", 0.375, 0.38},
+                                           RoundingCase{"negative", -2.675, -2.67}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportExcelTest, WritingTwiceReplacesTheFileAndCountsTheNewOne) {
+    write({make_record("a.jpg", {{"甲", "", 1}, {"乙", "", 2}}, 3), make_record("b.jpg", {}, 5)});
+    const ExportInfo info = write({make_record("z.jpg", {{"丙", "", 7}}, 7)});
+    EXPECT_EQ(info.tickets, 1);
+    EXPECT_EQ(info.details, 1);
+    EXPECT_EQ(info.total, 7);
+    EXPECT_EQ(text_at(summary, "A2"), "z.jpg");
+    EXPECT_EQ(summary.last_row, 3);
+    EXPECT_EQ(detail.last_row, 2);
+    EXPECT_TRUE(stray_files().empty());
+}
+
+TEST_F(ExportExcelTest, ManyRecordsKeepTheirOrderAndExactSums) {
+    constexpr int COUNT = 2000;
+    std::vector<InvoiceRecord> records;
+    double expected_items = 0;
+    for (int i = 0; i < COUNT; ++i) {
+        records.push_back(make_record("p" + std::to_string(i) + ".jpg", {{"甲", "", 0.1}, {"乙", "", 0.2 * i}}, 0.7 * i));
+        expected_items += 0.1 + 0.2 * i;
+    }
+    const ExportInfo info = write(records);
+    EXPECT_EQ(info.tickets, COUNT);
+    EXPECT_EQ(info.details, 2 * COUNT);
+    for (const int i : {0, 1, 3, 999, COUNT - 1}) {
+        SCOPED_TRACE(i);
+        const int row = i + 2;
+        EXPECT_EQ(text_at(summary, ref('A', row)), "p" + std::to_string(i) + ".jpg");
+        EXPECT_EQ(number_at(summary, ref('G', row)), 0.1 + 0.2 * i);
+        EXPECT_EQ(number_at(summary, ref('H', row)), 0.7 * i);
+        EXPECT_EQ(number_at(detail, ref('I', 2 * i + 3)), 0.2 * i);
+        EXPECT_EQ(number_at(detail, ref('J', 2 * i + 3)), 0.7 * i);
+    }
+    EXPECT_EQ(number_at(summary, ref('G', COUNT + 2)), round2(expected_items));
+    EXPECT_EQ(text_at(detail, ref('A', 2 * COUNT + 1)), "p" + std::to_string(COUNT - 1) + ".jpg");
+}
+
+TEST_F(ExportExcelTest, ControlCharactersAreStoredEscapedAndReadBackAsWritten) {
+    InvoiceRecord record = make_record("ctl.jpg", {{"品\x01名\x1f", "1\t2", 1}}, 1);
+    record.buyer = "行一\n行二\r";
+    record.seller = "字面 _x0041_ 与 \xEF\xBF\xBE";  // U+FFFE
+    write({record});
+    EXPECT_EQ(text_at(detail, "G2"), "品\x01名\x1f");
+    EXPECT_EQ(text_at(detail, "H2"), "1\t2");
+    EXPECT_EQ(text_at(summary, "D2"), "行一\n行二\r");
+    EXPECT_EQ(text_at(summary, "E2"), "字面 _x0041_ 与 \xEF\xBF\xBE");
+}
+
+}  // namespace
+}  // namespace tessavel::excel_out::testing

@@ -1,0 +1,73 @@
+// tessavel-ocr IMAGE...: prints, for each image, the engine's detections as JSON and the time
+// taken, so a person can check what the engine sees.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "detections_json.h"
+#include "ocr/ppocr_engine.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace {
+
+// The image names as UTF-8: on Windows argv is in the narrow code page, so the wide command
+// line is read instead.
+std::vector<std::string> _image_args(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count && i < argc; ++i) args.push_back(tessavel::path_to_utf8(std::filesystem::path(wide[i])));
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
+
+double _ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tessavel;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tessavel-ocr IMAGE...\n");
+        return 2;
+    }
+    std::unique_ptr<ocr::OcrEngine> engine;
+    const auto load_start = std::chrono::steady_clock::now();
+    try {
+        engine = ocr::create_engine();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "tessavel-ocr: %s %s\n", e.what(), e.detail().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "engine loaded in %.0f ms\n", _ms_since(load_start));
+    int failures = 0;
+    for (const std::string& name : _image_args(argc, argv)) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string result;
+        try {
+            const auto detections = engine->recognize(path_from_utf8(name));
+            result = "\"detections\": " + (detections ? tools::detections_json(*detections) : std::string("null"));
+        } catch (const Error& e) {
+            result = "\"error\": " + tools::json_string(e.what());
+            ++failures;
+        }
+        std::printf("{\"image\": %s, \"ms\": %.0f, %s}\n", tools::json_string(name).c_str(), _ms_since(start),
+                    result.c_str());
+    }
+    return failures ? 1 : 0;
+}
