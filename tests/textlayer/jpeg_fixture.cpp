@@ -59,14 +59,33 @@ Bytes reencode_jpeg(const Bytes& jpeg, int quality) {
     return _encode(*rgb, width, height, quality, false);
 }
 
-Bytes transplant_app15(const Bytes& from, const Bytes& to) {
-    Bytes segments;
+namespace {
+
+// The header segments before the first scan, split into APP15 segments and all else.
+struct Split {
+    Bytes app15;
+    Bytes rest;  ///< SOI, the other segments and everything from the first scan on
+};
+
+Split _split_app15(const Bytes& jpeg) {
+    Split split{{}, Bytes(jpeg.begin(), jpeg.begin() + 2)};
     std::size_t pos = 2;
-    while (pos + 4 <= from.size() && from[pos] == 0xFF && from[pos + 1] != 0xDA) {
-        const std::size_t size = 2 + ((std::size_t{from[pos + 2]} << 8) | from[pos + 3]);
-        if (from[pos + 1] == 0xEF) segments.insert(segments.end(), from.begin() + pos, from.begin() + pos + size);
+    while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF && jpeg[pos + 1] != 0xDA) {
+        const std::size_t size = 2 + ((std::size_t{jpeg[pos + 2]} << 8) | jpeg[pos + 3]);
+        Bytes& into = jpeg[pos + 1] == 0xEF ? split.app15 : split.rest;
+        into.insert(into.end(), jpeg.begin() + pos, jpeg.begin() + pos + size);
         pos += size;
     }
+    split.rest.insert(split.rest.end(), jpeg.begin() + pos, jpeg.end());
+    return split;
+}
+
+}  // namespace
+
+Bytes strip_app15(const Bytes& jpeg) { return _split_app15(jpeg).rest; }
+
+Bytes transplant_app15(const Bytes& from, const Bytes& to) {
+    const Bytes segments = _split_app15(from).app15;
     Bytes out = to;
     out.insert(out.begin() + 2, segments.begin(), segments.end());
     return out;

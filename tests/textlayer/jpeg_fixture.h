@@ -17,6 +17,9 @@ Bytes reencode_jpeg(const Bytes& jpeg, int quality);
 /// RGB pixels of a JPEG, or nothing when an ordinary decoder rejects it.
 std::optional<Bytes> decode_jpeg(const Bytes& jpeg, int* width = nullptr, int* height = nullptr);
 
+/// `jpeg` without its APP15 segments: the page as it was before it carried a text layer.
+Bytes strip_app15(const Bytes& jpeg);
+
 /// Copies every APP15 segment of `from` into `to`, right after its SOI: what a program that
 /// keeps unknown segments while re-encoding the image does.
 Bytes transplant_app15(const Bytes& from, const Bytes& to);
