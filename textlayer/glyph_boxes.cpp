@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/utf8_text.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {

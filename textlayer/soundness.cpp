@@ -1,5 +1,6 @@
 #include "textlayer/soundness.h"
 
+#include "common/utf8_text.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {

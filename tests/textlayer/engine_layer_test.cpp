@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "generated_pages.h"
 #include "jpeg_fixture.h"
 #include "ocr/page_layout.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/utf8_text.h"
 #include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {

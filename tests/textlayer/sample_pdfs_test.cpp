@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "jpeg_fixture.h"
 #include "pdf_convert/prepare.h"
 #include "tests/pdf_convert/temp_folder.h"
@@ -50,8 +51,8 @@ std::vector<SamplePage> _sample_pages() {
 
 std::string _without_spaces(const std::string& text) {
     std::string out;
-    for (char32_t c : textlayer::decode_utf8(text)) {
-        if (!textlayer::is_space(c)) textlayer::append_utf8(out, c);
+    for (char32_t c : decode_utf8(text)) {
+        if (!textlayer::is_space(c)) append_utf8(out, c);
     }
     return out;
 }

@@ -73,13 +73,5 @@ TEST(TextChars, RadicalsBecomeTheIdeographsOcrPrints) {
     EXPECT_EQ(unify_radical(U'A'), U'A');
 }
 
-TEST(TextChars, Utf8RoundTripAndMalformedInput) {
-    std::string text;
-    for (char32_t c : {U'A', U'¥', U'金', U'𠀀'}) append_utf8(text, c);
-    EXPECT_EQ(decode_utf8(text), U"A¥金𠀀");
-    EXPECT_EQ(decode_utf8("a\xE9\x87"), U"a\uFFFD\uFFFD");
-    EXPECT_EQ(decode_utf8("\xC3"), U"\uFFFD");
-}
-
 }  // namespace
 }  // namespace tessavel::textlayer

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/utf8_text.h"
 #include "tests/pdf_convert/test_pdfs.h"
 #include "textlayer/text_chars.h"
 
@@ -96,7 +97,7 @@ std::string _show(const std::string& font, double x, double y, double size, cons
 
 std::string cjk_text(double x, double y, double size, const std::string& utf8, const std::string& state) {
     std::string hex = "<";
-    for (char32_t c : textlayer::decode_utf8(utf8)) hex += _utf16_hex(c);
+    for (char32_t c : decode_utf8(utf8)) hex += _utf16_hex(c);
     return _show("F2", x, y, size, hex + ">", state);
 }
 
@@ -118,7 +119,7 @@ const std::u32string& block_chars() {
 
 std::string block_text(double x, double y, double size, const std::string& utf8, const std::string& state) {
     std::string hex = "<";
-    for (char32_t c : textlayer::decode_utf8(utf8)) hex += _block_code(c);
+    for (char32_t c : decode_utf8(utf8)) hex += _block_code(c);
     return _show("F4", x, y, size, hex + ">", state);
 }
 
@@ -130,9 +131,9 @@ std::string unmapped_text(double x, double y, double size, int glyphs) {
 
 std::string block_glyph_by_glyph(double x, double y, double size, const std::string& utf8, bool backwards) {
     std::string content;
-    for (char32_t c : textlayer::decode_utf8(utf8)) {
+    for (char32_t c : decode_utf8(utf8)) {
         std::string one;
-        textlayer::append_utf8(one, c);
+        append_utf8(one, c);
         const std::string glyph = block_text(x, y, size, one);
         content = backwards ? glyph + content : content + glyph;
         x += (c < 0x80 ? 0.5 : 1.0) * size;
