@@ -34,6 +34,7 @@
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "text_accuracy.h"
+#include "tests/support/unique_temp.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const auto work = std::filesystem::temp_directory_path() / "tessavel-ocr-bench";
+    const auto work = tessavel::testing::unique_temp_path("tessavel-ocr-bench");
     const auto pages = ocr::testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
     std::printf("physical cores: %d; det side limit %d\n", ocr::physical_core_count(),
                 _engine_options(1, o).det_side_limit);

@@ -9,7 +9,8 @@ namespace tessavel {
 /// The code points of UTF-8 text; each malformed or cut-off sequence yields one U+FFFD.
 std::u32string decode_utf8(std::string_view text);
 
-/// Appends `c` as UTF-8; a surrogate or a value beyond U+10FFFF is written as U+FFFD.
-void append_utf8(std::string& out, char32_t c);
+/// Appends one code point, encoded as UTF-8, to `out`; a surrogate or a value beyond U+10FFFF
+/// is written as U+FFFD.
+void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace tessavel

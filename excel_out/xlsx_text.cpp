@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/utf8_text.h"
+
 namespace tessavel::excel_out {
 
 namespace {
@@ -64,24 +66,6 @@ void _append_escape(std::string& out, unsigned unit) {
     out += buf;
 }
 
-void _append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 unsigned _escape_unit(std::string_view s, std::size_t pos) {
     return static_cast<unsigned>(std::stoul(std::string(s.substr(pos + 2, 4)), nullptr, 16));
 }
@@ -133,7 +117,7 @@ std::string unescape_xlsx_text(std::string_view stored) {
             pos += 7;
             continue;
         }
-        _append_utf8(out, unit);
+        append_utf8(out, unit);
         pos = next;
     }
     return out;

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "parser/image_files.h"
+#include "tests/support/unique_temp.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,8 @@ std::string slurp(const fs::path& p) {
 class SafeWriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tsv_safe_write_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = tessavel::testing::unique_temp_path(std::string("tsv_safe_write_") +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -13,6 +13,7 @@
 #include "excel_out/export_excel.h"
 #include "excel_out/workbook_reader.h"
 #include "parser/invoice_record.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::excel_out::testing {
 
@@ -87,7 +88,7 @@ protected:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        dir = std::filesystem::temp_directory_path() / ("tsv_excel_" + name);
+        dir = tessavel::testing::unique_temp_path("tsv_excel_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         out = dir / "Tessavel.xlsx";

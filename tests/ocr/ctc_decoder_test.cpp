@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {
 namespace {
@@ -61,7 +62,7 @@ TEST(CtcDecoderScore, IsMeanOfKeptCharactersOnly) {
 }
 
 TEST(CtcDecoderLoad, ReadsKeysAndNamesMissingFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "tessavel_ctc_keys";
+    const auto dir = tessavel::testing::unique_temp_path("tessavel_ctc_keys");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "keys.txt", std::ios::binary) << "发\r\n票\n*\n";
     const CtcDecoder decoder = CtcDecoder::load(dir / "keys.txt");

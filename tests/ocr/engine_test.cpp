@@ -16,6 +16,7 @@
 #include "common/utf8_path.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {
 namespace {
@@ -74,7 +75,7 @@ class EngineOnSamples : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine_ = create_engine().release();
-        work_ = new std::filesystem::path(std::filesystem::temp_directory_path() / "tessavel_engine_test");
+        work_ = new std::filesystem::path(tessavel::testing::unique_temp_path("tessavel_engine_test"));
         std::filesystem::create_directories(*work_);
         pages_ = new std::vector<SamplePage>(testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), *work_));
         results_ = new std::map<std::string, std::vector<Detection>>();

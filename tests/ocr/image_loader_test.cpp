@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/image_header.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {
 namespace {
@@ -134,7 +135,7 @@ class ReadFileBytes : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(dir_); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "tessavel_read_bytes";
+    std::filesystem::path dir_ = tessavel::testing::unique_temp_path("tessavel_read_bytes");
 };
 
 TEST_F(ReadFileBytes, UnicodeNameReadsWhole) {

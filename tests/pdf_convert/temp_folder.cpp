@@ -4,20 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <system_error>
 #include <vector>
 
 #include "common/utf8_path.h"
 #include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::testing {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder(const std::string& leaf) {
-    static std::atomic<int> counter{0};
-    root_ = fs::temp_directory_path() /
-            ("tsv_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
+    root_ = unique_temp_path("tsv_test");
     fs::remove_all(root_);
     path_ = root_ / path_from_utf8(leaf);
     fs::create_directories(path_);

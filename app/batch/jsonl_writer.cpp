@@ -1,0 +1,88 @@
+#include "app/batch/jsonl_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/safe_write.h"
+#include "common/utf8_path.h"
+
+namespace tessavel::batch {
+
+namespace {
+
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                static constexpr char HEX[] = "0123456789abcdef";
+                out += "\\u00";
+                out += HEX[byte >> 4];
+                out += HEX[byte & 0xF];
+            } else {
+                out += c;  // UTF-8 passes through unchanged
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string json_number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+}  // namespace
+
+std::string record_json(const parser::InvoiceRecord& record) {
+    std::string items;
+    for (const parser::LineItem& item : record.items) {
+        if (!items.empty()) items += ",";
+        items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
+                 ",\"amount\":" + json_number(item.amount) + "}";
+    }
+    return "{\"file\":" + json_string(record.file) + ",\"invoice_no\":" + json_string(record.invoice_no) +
+           ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
+           ",\"seller\":" + json_string(record.seller) +
+           ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
+           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + "}";
+}
+
+JsonlWriter::JsonlWriter(std::filesystem::path final_path)
+    : final_path_(std::move(final_path)), temp_path_(temp_path_beside(final_path_)) {
+    out_.open(temp_path_, std::ios::binary | std::ios::trunc);
+    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+}
+
+JsonlWriter::~JsonlWriter() {
+    if (committed_) return;
+    out_.close();
+    std::error_code ec;
+    std::filesystem::remove(temp_path_, ec);
+}
+
+void JsonlWriter::write(const parser::InvoiceRecord& record) {
+    out_ << record_json(record) << '\n';
+    out_.flush();
+    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+}
+
+void JsonlWriter::commit() {
+    out_.close();
+    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+    commit_temp_file(temp_path_, final_path_);
+    committed_ = true;
+}
+
+}  // namespace tessavel::batch

@@ -1,0 +1,37 @@
+#pragma once
+// The --jsonl file: one JSON object per record, under a temporary name until the run ends.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "parser/invoice_record.h"
+
+namespace tessavel::batch {
+
+/// One record as a single-line JSON object: file, invoice_no, date, buyer, seller, total
+/// (null when absent), items [{name, qty, amount}], ok, reason.
+std::string record_json(const parser::InvoiceRecord& record);
+
+class JsonlWriter {
+public:
+    /// Opens a temporary file beside `final_path`. Throws IoError.
+    explicit JsonlWriter(std::filesystem::path final_path);
+    JsonlWriter(const JsonlWriter&) = delete;
+    JsonlWriter& operator=(const JsonlWriter&) = delete;
+    /// Removes the temporary file unless commit() has put it in place.
+    ~JsonlWriter();
+
+    /// Appends one line. Throws IoError.
+    void write(const parser::InvoiceRecord& record);
+    /// Renames the temporary file onto the final name. Throws IoError.
+    void commit();
+
+private:
+    std::filesystem::path final_path_;
+    std::filesystem::path temp_path_;
+    std::ofstream out_;
+    bool committed_ = false;
+};
+
+}  // namespace tessavel::batch

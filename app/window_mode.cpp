@@ -1,0 +1,29 @@
+#include "app/window_mode.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main_window.h"
+
+namespace tessavel::app {
+
+int run_window(int argc, char** argv, const std::function<void(App&)>& on_shown) {
+    QApplication application(argc, argv);
+    QWidget root;
+    App window(&root);
+    root.show();
+    if (on_shown) QTimer::singleShot(0, &root, [&window, &on_shown] { on_shown(window); });
+    application.exec();
+    if (window.worker_alive()) {
+        // Nothing may wait for the worker; quick_exit runs no destructors and flushes nothing.
+        std::fflush(nullptr);
+        std::quick_exit(0);
+    }
+    return 0;
+}
+
+}  // namespace tessavel::app

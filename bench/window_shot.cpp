@@ -1,0 +1,88 @@
+// Opens the real window, saves what it shows right after construction and, given a folder,
+// after a run over it; prints how long the process took to show the window.
+//   window_shot OUT_DIR [FOLDER]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "app/window_mode.h"
+
+namespace {
+
+// Milliseconds since this process was started by the kernel (Linux).
+double ms_since_process_start() {
+    std::ifstream stat("/proc/self/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(content.substr(content.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;  // field 22: start time in clock ticks
+    const double start_s = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream uptime("/proc/uptime");
+    double up_s = 0;
+    uptime >> up_s;
+    return (up_s - start_s) * 1000.0;
+}
+
+// Whether the OCR runtime is mapped into this process yet.
+bool ocr_runtime_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("onnxruntime") != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_shot OUT_DIR [FOLDER]\n");
+        return 2;
+    }
+    const QString out_dir = QString::fromLocal8Bit(argv[1]);
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QStringList dialogs;
+    // The program's own window mode: what start-up costs is what a user waits for.
+    return tessavel::app::run_window(argc, argv, [&](tessavel::app::App& window) {
+        std::printf("shown_ms=%.0f ocr_runtime_loaded=%s\n", ms_since_process_start(),
+                    ocr_runtime_loaded() ? "yes" : "no");
+        std::fflush(stdout);
+        window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
+        QTimer::singleShot(300, window.root, [&] {
+            window.root->grab().save(out_dir + "/window_start.png");
+            if (folder.isEmpty()) {
+                QApplication::quit();
+                return;
+            }
+            window.folder = folder.toStdString();
+            window.ent->setText(folder);
+            QElapsedTimer clock;
+            clock.start();
+            window.start();
+            auto* wait = new QTimer(window.root);
+            QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
+                if (window.running) return;
+                wait->stop();
+                std::printf("run_ms=%lld ocr_runtime_loaded=%s\n", static_cast<long long>(clock.elapsed()),
+                            ocr_runtime_loaded() ? "yes" : "no");
+                for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
+                // Let the layout take in the last texts before the picture is taken.
+                QTimer::singleShot(300, window.root, [&] {
+                    window.root->grab().save(out_dir + "/window_after_run.png");
+                    QApplication::quit();
+                });
+            });
+            wait->start(50);
+        });
+    });
+}

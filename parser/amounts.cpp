@@ -1,0 +1,76 @@
+// The grand total (价税合计): the amount in figures after "（小写）", else the largest yen
+// amount, else a number beside a "合计" line.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "parser/finders.h"
+#include "parser/keywords.h"
+#include "parser/line_geometry.h"
+#include "parser/numbers.h"
+#include "parser/patterns.h"
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+const std::string YEN = "[￥¥]";
+constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
+
+const Pattern& in_figures() {
+    static const Pattern p("[（(]小写[)）]" + std::string(WS) + "*[￥¥?]?" + std::string(WS) + "*(" + std::string(NUM) + ")");
+    return p;
+}
+
+const Pattern& yen_amount() {
+    static const Pattern p(YEN + std::string(WS) + "*(" + std::string(NUM) + ")");
+    return p;
+}
+
+const Pattern& bare_amount() {
+    static const Pattern p(YEN + "?(" + std::string(NUM) + ")");
+    return p;
+}
+
+bool nonzero(const std::optional<double>& v) { return v && *v != 0; }
+
+std::optional<double> largest_yen_amount(const std::vector<TextLine>& lines) {
+    std::optional<double> largest;
+    for (const TextLine& line : lines) {
+        if (!contains_any(line.text, YEN_SIGNS)) continue;
+        for (const Match& m : yen_amount().find_all(line.text)) {
+            const std::optional<double> v = to_f32(m.groups[1]);
+            if (nonzero(v) && (!largest || *v > *largest)) largest = v;
+        }
+    }
+    return largest;
+}
+
+// The amount may stand in its own box on the totals row, away from "合计".
+std::optional<double> beside_total_word(const std::vector<TextLine>& lines) {
+    for (const TextLine& total : lines) {
+        if (!contains(remove_whitespace(total.text), TOTAL_ROW_WORD)) continue;
+        for (const TextLine& other : lines) {
+            if (&other == &total || !within(other.cy, total.cy, ROW_HEIGHT)) continue;
+            if (auto m = bare_amount().match_whole(remove_whitespace(other.text))) {
+                const std::optional<double> v = to_f32(m->groups[1]);
+                if (nonzero(v)) return v;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> _find_total(const std::vector<TextLine>& lines) {
+    // Once "（小写）" is followed by a number, that number decides, even when it is 0 or no
+    // number at all: the page then states its total, and no other amount may stand in.
+    if (auto m = in_figures().find(_full_text(lines))) return to_f32(m->groups[1]);
+    if (auto v = largest_yen_amount(lines)) return v;
+    return beside_total_word(lines);
+}
+
+}  // namespace tessavel::parser

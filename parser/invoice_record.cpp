@@ -1,0 +1,72 @@
+#include "parser/invoice_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "common/utf8_path.h"
+#include "parser/finders.h"
+#include "parser/text_lines.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+const std::string OCR_FAILED = "OCR 失败: ";
+const std::string NO_TEXT = "未检出文字";
+const std::string NO_INVOICE_NO = "未识别出发票号码";
+const std::string NO_TOTAL = "未识别出价税合计";
+const std::string NO_ITEMS = "未识别出明细项目";
+
+// A box without points has no position on the page, so it takes no part in the rules.
+std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
+    std::erase_if(detections, [](const ocr::Detection& d) { return d.box.empty(); });
+    return detections;
+}
+
+}  // namespace
+
+InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
+    InvoiceRecord record;
+    record.file = file_name_utf8(path);
+
+    std::optional<std::vector<ocr::Detection>> answer;
+    try {
+        answer = engine.recognize(path);
+    } catch (const std::exception& e) {
+        record.reason = OCR_FAILED + e.what();
+        return record;
+    } catch (...) {
+        record.reason = OCR_FAILED + "未知错误";
+        return record;
+    }
+    const std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
+    if (detections.empty()) {
+        record.reason = NO_TEXT;
+        return record;
+    }
+
+    std::vector<TextLine> lines;
+    lines.reserve(detections.size());
+    for (const ocr::Detection& d : detections) lines.push_back(_center(d));
+    const double width = _page_width(detections);
+    const std::string full_text = _full_text(lines);
+
+    record.invoice_no = _find_invoice_no(full_text, lines, width);
+    record.date = _find_date(full_text);
+    std::tie(record.buyer, record.seller) = _find_parties(lines);
+    record.total = _find_total(lines);
+    record.items = _find_items(lines);
+
+    // A digit run too long for a double converts to infinity: no real amount, and nothing a
+    // workbook could hold, so such a total or item amount counts as not found.
+    const bool items_finite = std::all_of(record.items.begin(), record.items.end(),
+                                          [](const LineItem& item) { return std::isfinite(item.amount); });
+    if (record.invoice_no.empty()) record.reason = NO_INVOICE_NO;
+    else if (!record.total || !std::isfinite(*record.total)) record.reason = NO_TOTAL;
+    else if (record.items.empty() || !items_finite) record.reason = NO_ITEMS;
+    else record.ok = true;
+    return record;
+}
+
+}  // namespace tessavel::parser

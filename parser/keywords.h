@@ -1,0 +1,37 @@
+#pragma once
+// The words printed on Chinese invoices and fee receipts that the finders look for.
+
+#include <array>
+#include <string_view>
+
+namespace tessavel::parser {
+
+// Numbers.
+inline constexpr std::string_view INVOICE_NO_LABEL = "发票号码";
+inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
+
+// Parties.
+inline constexpr std::string_view BUYER_LABEL = "购买方";
+inline constexpr std::string_view PAYER_LABEL = "交款人";
+inline constexpr std::array<std::string_view, 2> SELLER_LABELS = {"销售方信息", "销售方名称"};
+/// Lines holding "称" and a colon that are bank, account, address, telephone or tax-number
+/// lines, not names.
+inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
+    "开户", "账号", "地址", "电话", "信用代码", "识别号", "银行"};
+
+// Grand total: "合计", "价税合计", "金额合计", also letter-spaced ("合　计").
+inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
+
+// Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称".
+inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
+    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务"};
+inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
+inline constexpr std::array<std::string_view, 1> UNIT_PRICE_HEADINGS = {"单价"};
+inline constexpr std::array<std::string_view, 1> AMOUNT_HEADINGS = {"金额"};
+/// "金额" in the totals ("价税合计", "金额合计", "（小写）") heads no column.
+inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税", "大写", "小写", "合计"};
+
+/// Totals that end the item table, read with whitespace removed ("合　计" is "合计").
+inline constexpr std::array<std::string_view, 2> TABLE_END_WORDS = {"合计", "小计"};
+
+}  // namespace tessavel::parser

@@ -1,0 +1,83 @@
+#pragma once
+// Rows and columns of text lines by position alone.
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parser/text_lines.h"
+
+namespace tessavel::parser {
+
+/// Column tolerance: a number belongs to a column only when its centre lies strictly less than
+/// this from the heading's centre, horizontally.
+inline constexpr double COL_TOL = 175;
+/// Row height: a line belongs to a row when its cy differs by less than this from the cy of the
+/// row's first line.
+inline constexpr double ROW_HEIGHT = 22;
+
+/// |a - b| < tolerance, strictly.
+inline bool within(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+/// Row order: cy ascending, then cx; lines equal in both keep their order.
+void sort_row_order(std::vector<const TextLine*>& lines);
+
+/// Splits lines already in row order into rows: a line joins the last opened row when its cy
+/// lies within ROW_HEIGHT of that row's first line, else it opens a new row.
+template <class T, class CyOf>
+std::vector<std::vector<T>> group_rows(const std::vector<T>& sorted, CyOf cy_of) {
+    std::vector<std::vector<T>> rows;
+    for (const T& item : sorted) {
+        if (rows.empty() || !within(cy_of(item), cy_of(rows.back().front()), ROW_HEIGHT))
+            rows.emplace_back();
+        rows.back().push_back(item);
+    }
+    return rows;
+}
+
+/// Reads words across boxes of one row. Invoices print headings and totals letter-spaced
+/// ("合　　计", "金　额"), and the detector often returns each character as a box of its own.
+class SpacedWords {
+public:
+    explicit SpacedWords(const std::vector<TextLine>& lines);
+
+    /// Whether `word` can be read starting within line i: in its text with whitespace removed,
+    /// continued when needed into the next lines to its right on its row (cy within ROW_HEIGHT
+    /// of line i's, in cx order, none of that row skipped). The word is not read when line i's
+    /// text, or the text read up to the word's end, holds one of `excluded`. Gives the index of
+    /// the line the word ends in.
+    template <class Words>
+    std::optional<std::size_t> read(std::size_t i, std::string_view word, const Words& excluded) const;
+    std::optional<std::size_t> read(std::size_t i, std::string_view word) const {
+        return read(i, word, std::vector<std::string_view>{});
+    }
+
+    /// Line i's text with whitespace removed.
+    const std::string& bare(std::size_t i) const { return bare_[i]; }
+
+private:
+    struct Reading {
+        std::string text;
+        std::size_t last;
+    };
+    std::optional<Reading> spell(std::size_t i, std::string_view word) const;
+    std::vector<std::size_t> right_of(std::size_t i) const;
+
+    const std::vector<TextLine>& lines_;
+    std::vector<std::string> bare_;
+    std::vector<std::size_t> by_cy_;
+};
+
+template <class Words>
+std::optional<std::size_t> SpacedWords::read(std::size_t i, std::string_view word, const Words& excluded) const {
+    const std::optional<Reading> reading = spell(i, word);
+    if (!reading) return std::nullopt;
+    for (std::string_view x : excluded)
+        if (reading->text.find(x) != std::string::npos) return std::nullopt;
+    return reading->last;
+}
+
+}  // namespace tessavel::parser

@@ -1,0 +1,231 @@
+// The item table: the column headings, the band of lines between the heading row and the first
+// totals line below it, its rows, and in each row the numbers nearest the amount and quantity
+// headings. Rows with a name but no amount belong to a neighbouring item's name.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "parser/finders.h"
+#include "parser/keywords.h"
+#include "parser/line_geometry.h"
+#include "parser/numbers.h"
+#include "parser/patterns.h"
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr double BAND_MARGIN = 8;
+
+enum class Heading { name, qty, unit_price, amount, none };
+
+struct Headings {
+    std::optional<double> name_y;
+    std::optional<double> qty_x;
+    std::optional<double> amount_x;
+};
+
+const Pattern& column_number() {
+    static const Pattern p("([￥¥]?)(" + std::string(NUM) + ")(?:/.+)?");
+    return p;
+}
+
+// The heading's horizontal position: its own centre, or the middle of the boxes its
+// letter-spaced word was read across.
+template <class Words, class Excluded>
+std::optional<double> heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
+                                const Words& words, const Excluded& excluded) {
+    if (contains_any(lines[i].text, words) && !contains_any(lines[i].text, excluded)) return lines[i].cx;
+    for (std::string_view w : words) {
+        if (auto last = spaced.read(i, w, excluded)) return (lines[i].cx + lines[*last].cx) / 2;
+    }
+    return std::nullopt;
+}
+
+struct HeadingLine {
+    Heading kind = Heading::none;
+    double x = 0;  ///< where its column stands
+};
+
+// The first rule a line meets decides its kind.
+HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
+    const std::array<std::string_view, 0> none{};
+    if (auto x = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
+    if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
+    if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
+    if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    return {};
+}
+
+// Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
+// stands on the amount heading's row is the table's own.
+Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
+    Headings h;
+    std::vector<double> name_rows;
+    std::optional<double> amount_y;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const HeadingLine heading = heading_of(spaced, lines, i);
+        if (heading.kind == Heading::name) {
+            name_rows.push_back(lines[i].cy);
+        } else if (heading.kind == Heading::qty && !h.qty_x) {
+            h.qty_x = heading.x;
+        } else if (heading.kind == Heading::amount && !h.amount_x) {
+            h.amount_x = heading.x;
+            amount_y = lines[i].cy;
+        }
+    }
+    if (name_rows.empty()) return h;
+    h.name_y = name_rows.front();
+    if (amount_y) {
+        const auto on_row = std::find_if(name_rows.begin(), name_rows.end(),
+                                         [&](double y) { return within(y, *amount_y, ROW_HEIGHT); });
+        if (on_row != name_rows.end()) h.name_y = *on_row;
+    }
+    return h;
+}
+
+// The first totals line below the heading row; without one the table runs to the lowest line.
+double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
+    std::optional<double> end;
+    double lowest = lines.front().cy;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lowest = std::max(lowest, lines[i].cy);
+        if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
+        for (std::string_view w : TABLE_END_WORDS) {
+            if (spaced.read(i, w)) {
+                end = lines[i].cy;
+                break;
+            }
+        }
+    }
+    return end.value_or(lowest);
+}
+
+struct RowResult {
+    bool item = false;  // else a name-only row
+    std::string name;
+    std::string qty;
+    double amount = 0;
+};
+
+std::string row_name(const std::vector<TableCell>& row) {
+    const std::string* name = nullptr;
+    std::size_t length = 0;
+    for (const TableCell& c : row) {
+        if (!has_ideograph_or_star(c.line->text)) continue;
+        const std::size_t n = code_point_count(c.line->text);
+        if (!name || n > length) {
+            name = &c.line->text;
+            length = n;
+        }
+    }
+    return name ? *name : std::string();
+}
+
+std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) {
+    if (!h.qty_x) return {};
+    const std::optional<double> q = claim(row, *h.qty_x);
+    if (!q) return {};
+    for (const TableCell& c : row) {
+        if (!c.qty_text.empty() && c.value == q) return c.qty_text;
+    }
+    return {};
+}
+
+std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Headings& h) {
+    RowResult r;
+    r.name = row_name(row);
+    const std::optional<double> amount = h.amount_x ? claim(row, *h.amount_x) : std::nullopt;
+    const bool qty_digit = h.qty_x && std::any_of(row.begin(), row.end(), [&](const TableCell& c) {
+        return has_digit(c.line->text) && within(c.line->cx, *h.qty_x, COL_TOL);
+    });
+    // A label such as "备注：" or "说明：" heads no item.
+    if (ends_with_colon(r.name) && !qty_digit) return std::nullopt;
+    if (!amount && r.name.empty()) return std::nullopt;
+    if (!amount) return r;
+    r.item = true;
+    r.amount = *amount;
+    r.qty = quantity_text(row, h);
+    return r;
+}
+
+bool begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
+
+// On fully electronic invoices a long name wraps and the amount stands on its first line, so
+// the second line is a name-only row between its item and the next "*类别*" item.
+bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
+    return k > 0 && k + 1 < rows.size() && rows[k - 1].item && rows[k + 1].item &&
+           begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
+}
+
+std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
+    std::vector<LineItem> items;
+    std::string pending;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowResult& r = rows[k];
+        if (r.item) {
+            items.push_back({pending + r.name, r.qty, r.amount});
+            pending.clear();
+        } else if (continues_previous(rows, k)) {
+            items.back().name += r.name;
+        } else {
+            pending += r.name;
+        }
+    }
+    if (!pending.empty() && !items.empty()) items.back().name += pending;
+    return items;
+}
+
+}  // namespace
+
+TableCell table_cell(const TextLine& line) {
+    TableCell c;
+    c.line = &line;
+    if (auto m = column_number().match_whole(remove_whitespace(line.text))) {
+        c.candidate = true;
+        c.value = to_f32(m->groups[2]);
+        if (m->groups[1].empty()) c.qty_text = m->groups[2];
+    }
+    return c;
+}
+
+std::optional<double> claim(const std::vector<TableCell>& row, double x) {
+    std::optional<double> best;
+    std::optional<double> best_distance;
+    for (const TableCell& c : row) {
+        if (!c.candidate) continue;
+        const double d = std::fabs(c.line->cx - x);
+        if (d < COL_TOL && (!best_distance || d < *best_distance)) {
+            best = c.value;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
+    if (lines.empty()) return {};
+    const SpacedWords spaced(lines);
+    const Headings h = find_headings(spaced, lines);
+    if (!h.name_y) return {};
+    const double end_y = table_end(spaced, lines, *h.name_y);
+
+    std::vector<const TextLine*> band;
+    for (const TextLine& line : lines) {
+        if (line.cy > *h.name_y + BAND_MARGIN && line.cy < end_y - BAND_MARGIN) band.push_back(&line);
+    }
+    sort_row_order(band);
+
+    std::vector<RowResult> results;
+    for (const auto& row : group_rows(band, [](const TextLine* l) { return l->cy; })) {
+        std::vector<TableCell> cells;
+        cells.reserve(row.size());
+        for (const TextLine* l : row) cells.push_back(table_cell(*l));
+        if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
+    }
+    return join_rows(results);
+}
+
+}  // namespace tessavel::parser

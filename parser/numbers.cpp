@@ -1,0 +1,56 @@
+#include "parser/numbers.h"
+
+#include "parser/patterns.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tessavel::parser {
+
+const Pattern& _num() {
+    static const Pattern pattern(NUM);
+    return pattern;
+}
+
+std::optional<double> to_f32(std::string_view text) {
+    // Rewritten in ASCII so the conversion does not depend on the script of the digits, nor
+    // on the process locale.
+    std::string ascii;
+    ascii.reserve(text.size());
+    bool has_digit = false;
+    bool has_point = false;
+    bool nonzero_integer = false;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c == ',' || c == ' ') continue;
+        if (c == '.') {
+            if (has_point) return std::nullopt;
+            has_point = true;
+            ascii.push_back('.');
+            continue;
+        }
+        if (c < 0 || !u_isdigit(c)) return std::nullopt;
+        const int32_t value = u_charDigitValue(c);
+        if (value < 0 || value > 9) return std::nullopt;
+        has_digit = true;
+        if (!has_point && value != 0) nonzero_integer = true;
+        ascii.push_back(static_cast<char>('0' + value));
+    }
+    if (!has_digit) return std::nullopt;
+    double result = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result,
+                                              std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range)
+        return nonzero_integer ? std::numeric_limits<double>::infinity() : 0.0;
+    if (error != std::errc() || end != ascii.data() + ascii.size()) return std::nullopt;
+    return result;
+}
+
+}  // namespace tessavel::parser

@@ -1,0 +1,171 @@
+// Buyer and seller: the "名称：" rows under the buyer and seller labels, else the first two
+// name rows from top to bottom; on fee receipts the payer stands in for the buyer.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+
+#include "parser/finders.h"
+#include "parser/keywords.h"
+#include "parser/line_geometry.h"
+#include "parser/patterns.h"
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr std::size_t LABEL_MAX_CHARS = 8;
+constexpr double WINDOW_ABOVE = 20;   // label window: strictly between cy - 20 and cy + 200
+constexpr double WINDOW_BELOW = 200;
+// Rows of small scans are only ~19 px apart, so a name standing in its own box beside the
+// label is looked for within less than the row height.
+constexpr double BESIDE_TOL = 12;
+
+struct NameRow {
+    const TextLine* line;
+    std::string value;
+};
+
+const Pattern& name_mark() {
+    static const Pattern p("称" + std::string(WS) + "*" + std::string(COLON));
+    return p;
+}
+
+const Pattern& payer_mark() {
+    static const Pattern p(std::string(PAYER_LABEL) + std::string(COLON) + std::string(WS) + "*([^\\p{White_Space}]+)");
+    return p;
+}
+
+const Pattern& leading_label() {
+    static const Pattern p("^[^:：]{0," + std::to_string(LABEL_MAX_CHARS) + "}" + std::string(COLON));
+    return p;
+}
+
+// The substring tests first: most lines hold no "称" and need no pattern.
+bool is_name_row(const TextLine& line) {
+    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) && name_mark().find(line.text).has_value();
+}
+
+// "名称：" in one box and the company in the next one to its right.
+std::string value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    const TextLine& label = lines[row];
+    std::optional<std::size_t> nearest;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
+        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
+    }
+    if (!nearest || name_row[*nearest]) return {};
+    return trim_whitespace(lines[*nearest].text);
+}
+
+std::vector<NameRow> collect_name_rows(const std::vector<TextLine>& lines) {
+    std::vector<bool> name_row(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) name_row[i] = is_name_row(lines[i]);
+    std::vector<NameRow> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!name_row[i]) continue;
+        std::string value = _name_value(lines[i].text);
+        if (value.empty()) value = value_beside(i, lines, name_row);
+        rows.push_back({&lines[i], std::move(value)});
+    }
+    return rows;
+}
+
+const TextLine* first_line(const std::vector<TextLine>& lines, auto&& pred) {
+    const auto it = std::find_if(lines.begin(), lines.end(), pred);
+    return it == lines.end() ? nullptr : &*it;
+}
+
+// Side by side, both label windows hold both name rows: of the topmost ones (within a row
+// height) the one nearest the label horizontally is the label's own.
+std::optional<std::string> value_under(const TextLine& label, const std::vector<NameRow>& rows) {
+    std::vector<const NameRow*> inside;
+    for (const NameRow& r : rows) {
+        if (r.line->cy > label.cy - WINDOW_ABOVE && r.line->cy < label.cy + WINDOW_BELOW) inside.push_back(&r);
+    }
+    if (inside.empty()) return std::nullopt;
+    double top = inside.front()->line->cy;
+    for (const NameRow* r : inside) top = std::min(top, r->line->cy);
+    const NameRow* best = nullptr;
+    auto key = [&](const NameRow* r) {
+        return std::make_tuple(std::fabs(r->line->cx - label.cx), r->line->cy, std::string_view(r->line->text));
+    };
+    for (const NameRow* r : inside) {
+        if (within(r->line->cy, top, ROW_HEIGHT) && (!best || key(r) < key(best))) best = r;
+    }
+    return best->value;
+}
+
+// Rows less than a row height apart stand side by side, left first; their cy differ by noise.
+std::vector<const NameRow*> top_to_bottom(const std::vector<NameRow>& rows) {
+    std::vector<const NameRow*> sorted;
+    for (const NameRow& r : rows) sorted.push_back(&r);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const NameRow* a, const NameRow* b) { return a->line->cy < b->line->cy; });
+    std::vector<const NameRow*> ordered;
+    for (auto& row : group_rows(sorted, [](const NameRow* r) { return r->line->cy; })) {
+        std::stable_sort(row.begin(), row.end(),
+                         [](const NameRow* a, const NameRow* b) { return a->line->cx < b->line->cx; });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+    }
+    return ordered;
+}
+
+bool values_differ(const std::vector<NameRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [&](const NameRow& r) { return r.value != rows.front().value; });
+}
+
+}  // namespace
+
+std::string _name_value(std::string_view text) {
+    if (leading_label().find(text)) {
+        // The label ends at the first colon; cut there in the UTF-8 itself.
+        const std::size_t ascii = text.find(':');
+        const std::size_t wide = text.find("：");
+        text.remove_prefix(ascii < wide ? ascii + 1 : wide + std::string_view("：").size());
+    }
+    return trim_whitespace(text);
+}
+
+std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& lines) {
+    const std::vector<NameRow> rows = collect_name_rows(lines);
+    std::string buyer;
+    std::string seller;
+
+    for (const TextLine& line : lines) {
+        if (!contains(line.text, PAYER_LABEL)) continue;
+        if (auto m = payer_mark().find(line.text)) {
+            buyer = m->groups[1];
+            break;
+        }
+    }
+
+    const TextLine* buyer_label = first_line(lines, [](const TextLine& l) {
+        return contains(l.text, BUYER_LABEL) && !contains(l.text, PAYER_LABEL);
+    });
+    const TextLine* seller_label = first_line(lines, [](const TextLine& l) { return contains_any(l.text, SELLER_LABELS); });
+    if (buyer_label) {
+        if (auto v = value_under(*buyer_label, rows)) buyer = *v;
+    }
+    if (seller_label) {
+        if (auto v = value_under(*seller_label, rows)) seller = *v;
+    }
+
+    auto top_pair = [&] {
+        const auto ordered = top_to_bottom(rows);
+        return std::pair{ordered[0]->value, ordered[1]->value};
+    };
+    if ((buyer.empty() || seller.empty()) && rows.size() >= 2) {
+        std::tie(buyer, seller) = top_pair();
+    } else if (buyer.empty() && rows.size() == 1) {
+        buyer = rows.front().value;
+    }
+
+    // One company as both parties is never right when the page names two.
+    if (buyer == seller && values_differ(rows)) std::tie(buyer, seller) = top_pair();
+    return {buyer, seller};
+}
+
+}  // namespace tessavel::parser

@@ -1,0 +1,79 @@
+#include "run/recognition_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "parser/image_files.h"
+
+namespace tessavel::run {
+
+std::vector<std::string> list_work_images(const std::filesystem::path& work_dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(work_dir, ec);
+    const std::filesystem::directory_iterator end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = file_name_utf8(it->path());
+        if (parser::is_image_name(name)) names.push_back(std::move(name));
+    }
+    if (ec) {
+        throw IoError("无法读取工作目录：" + path_to_utf8(work_dir) + "（" + ec.message() + "）");
+    }
+    // Byte order of UTF-8 is code-point order.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// parse_image turns every failure into a reason; should anything still escape, it stays the
+// failure of this one image.
+parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::path& work,
+                                 const std::string& name) {
+    try {
+        return parser::parse_image(engine, work / path_from_utf8(name));
+    } catch (const std::exception& e) {
+        parser::InvoiceRecord record;
+        record.file = name;
+        record.reason = e.what();
+        return record;
+    }
+}
+
+void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& post,
+          const EngineFactory& make_engine) {
+    auto prep = std::make_shared<const pdf_convert::PrepareResult>(pdf_convert::prepare(
+        folder, use_pdf, [&post](const std::string& text) { post(StageMessage{text}); }));
+    const std::filesystem::path work = prep->work_dir;
+    const std::vector<std::string> names = list_work_images(work);
+    const int n = static_cast<int>(names.size());
+    post(PrepMessage{prep, n});
+    if (n > 0) {
+        std::unique_ptr<ocr::OcrEngine> engine = make_engine();
+        if (!engine) throw OcrError("OCR 引擎无法创建");
+        for (int i = 1; i <= n; ++i) {
+            const std::string& name = names[static_cast<std::size_t>(i - 1)];
+            post(RowMessage{_recognise(*engine, work, name)});
+            post(ProgressMessage{i, n, name});
+        }
+    }
+    post(DoneMessage{work, prep, n});
+}
+
+}  // namespace
+
+void run_recognition(const std::filesystem::path& folder, bool use_pdf, const MessageSink& post,
+                     const EngineFactory& make_engine) {
+    try {
+        _run(folder, use_pdf, post, make_engine);
+    } catch (const std::exception& e) {
+        post(FailedMessage{e.what()});
+    } catch (...) {
+        post(FailedMessage{"未知错误"});
+    }
+}
+
+}  // namespace tessavel::run

@@ -1,0 +1,129 @@
+#include "run/run_end.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "common/fixed_names.h"
+#include "common/money.h"
+#include "common/safe_write.h"
+#include "common/utf8_path.h"
+
+namespace tessavel::run {
+
+namespace {
+
+std::filesystem::path unknown_dir_of(const std::filesystem::path& work) {
+    return work / path_from_utf8(UNKNOWN_DIR);
+}
+
+std::filesystem::path workbook_of(const std::filesystem::path& work) {
+    return work / path_from_utf8(OUT_XLSX);
+}
+
+bool entry_exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace
+
+int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records) {
+    const bool any = std::any_of(records.begin(), records.end(), [](const auto& r) { return !r.ok; });
+    if (!any) return 0;
+    const std::filesystem::path target_dir = unknown_dir_of(work);
+    std::error_code ec;
+    std::filesystem::create_directories(target_dir, ec);
+    if (ec) return 0;
+    int copies = 0;
+    for (const parser::InvoiceRecord& record : records) {
+        if (record.ok) continue;
+        const std::filesystem::path source = work / path_from_utf8(record.file);
+        const std::filesystem::path target = target_dir / path_from_utf8(record.file);
+        if (!entry_exists(source) || entry_exists(target)) continue;
+        try {
+            copy_file_keeping_times(source, target);
+            ++copies;
+        } catch (const std::exception&) {
+            // A copy that fails is skipped; the count says how many were made.
+        }
+    }
+    return copies;
+}
+
+excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
+                                     const std::filesystem::path& work) {
+    std::vector<parser::InvoiceRecord> recognised;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(recognised), [](const auto& r) { return r.ok; });
+    return excel_out::export_excel(recognised, workbook_of(work));
+}
+
+std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep) {
+    std::vector<std::string> lines{"没有可识别的图片文件。"};
+    if (!prep.failed.empty()) {
+        lines.emplace_back();
+        lines.push_back("以下文件未能转换（已归入「" + std::string(UNKNOWN_DIR) + "」）：");
+        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + f.name + "（" + f.reason + "）");
+    }
+    if (prep.new_dir) {
+        lines.emplace_back();
+        lines.push_back("工作目录：" + path_to_utf8(work));
+    }
+    return lines;
+}
+
+std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
+                                       const std::vector<parser::InvoiceRecord>& records, int copies,
+                                       const excel_out::ExportInfo& info) {
+    const auto unrecognised = std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.ok; });
+    const auto recognised = static_cast<long>(records.size()) - unrecognised;
+    std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张，未识别 " +
+                                   std::to_string(unrecognised) + " 张（已复制到「" + std::string(UNKNOWN_DIR) +
+                                   "」文件夹 " + std::to_string(copies) + " 张）。"};
+    const std::string prep_line = pdf_convert::summary(prep);
+    if (!prep_line.empty()) {
+        lines.emplace_back();
+        lines.push_back("PDF 预处理：" + prep_line);
+        lines.push_back("工作目录：" + path_to_utf8(work));
+    }
+    if (!prep.failed.empty()) {
+        std::string pairs;
+        for (const pdf_convert::FailedFile& f : prep.failed) {
+            if (!pairs.empty()) pairs += "；";
+            pairs += f.name + "（" + f.reason + "）";
+        }
+        lines.push_back("转换失败：" + pairs);
+    }
+    lines.emplace_back();
+    lines.push_back("Excel 已生成：" + path_to_utf8(workbook_of(work)));
+    lines.push_back("票据 " + std::to_string(info.tickets) + " 张 / 明细 " + std::to_string(info.details) +
+                    " 行 / 价税合计 ¥" + format_money(info.total));
+    return lines;
+}
+
+std::string export_failure_text(const std::string& reason) {
+    return "导出 Excel 失败：" + reason;
+}
+
+RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
+                  const std::vector<parser::InvoiceRecord>& records, const ExportFn& do_export) {
+    if (img_n == 0) return {RunEndKind::no_image, no_image_lines(work, prep), 0};
+    const int copies = copy_unrecognised(work, records);
+    try {
+        const excel_out::ExportInfo info = do_export();
+        return {RunEndKind::written, written_lines(work, prep, records, copies, info), copies};
+    } catch (const std::exception& e) {
+        return {RunEndKind::write_failed, {export_failure_text(e.what())}, copies};
+    }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+}  // namespace tessavel::run

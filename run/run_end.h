@@ -1,0 +1,61 @@
+#pragma once
+// The end of a run that is not a matter of any toolkit: copies of the unrecognised images,
+// the workbook and the lines of the closing message. The window shows the lines in a dialog,
+// the batch command prints them.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "excel_out/export_excel.h"
+#include "parser/invoice_record.h"
+#include "pdf_convert/prepare.h"
+
+namespace tessavel::run {
+
+enum class RunEndKind {
+    no_image,      ///< the work folder held no image: a warning, nothing written
+    written,       ///< the workbook was written: an information
+    write_failed   ///< the workbook could not be written: an error
+};
+
+struct RunEnd {
+    RunEndKind kind = RunEndKind::no_image;
+    std::vector<std::string> lines;  ///< the closing message, line by line
+    int copies = 0;                  ///< images copied into the unrecognised folder by this run
+};
+
+using ExportFn = std::function<excel_out::ExportInfo()>;
+
+/// Copies the image of every record whose ok is false from `work` into its unrecognised
+/// sub-folder, keeping times. Copies already there and copies that fail are skipped; returns
+/// the number made. A sub-folder that cannot be created gives 0.
+int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records);
+
+/// Writes the workbook of `work` from the records whose ok is true, in order. Throws what the
+/// workbook writer throws.
+excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
+                                     const std::filesystem::path& work);
+
+/// The closing warning of a run whose work folder held no image.
+std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep);
+
+/// The closing information of a run whose workbook was written.
+std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
+                                       const std::vector<parser::InvoiceRecord>& records, int copies,
+                                       const excel_out::ExportInfo& info);
+
+/// "导出 Excel 失败：" followed by the failure's text.
+std::string export_failure_text(const std::string& reason);
+
+/// The whole end of a run over `work` with `img_n` images and their `records`: nothing when
+/// there was no image; else the copies, then `do_export` and the lines. A failure of the
+/// export becomes a write_failed end with the error line; the copies stay.
+RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
+                  const std::vector<parser::InvoiceRecord>& records, const ExportFn& do_export);
+
+/// Lines joined by line feeds, as every message shows them.
+std::string join_lines(const std::vector<std::string>& lines);
+
+}  // namespace tessavel::run

@@ -1,0 +1,29 @@
+#pragma once
+// Whether a run may start on a folder value: the checks made before any thread or file.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessavel::run {
+
+enum class StartVerdict {
+    go,          ///< there is something to recognise
+    no_folder,   ///< empty value or not an existing folder (a warning)
+    nothing_to_do  ///< no image, and no PDF that would be converted (an information)
+};
+
+struct StartCheck {
+    StartVerdict verdict = StartVerdict::go;
+    std::filesystem::path folder;  ///< the trimmed folder value, set when verdict is go
+    std::string text;              ///< the dialog text when verdict is not go
+};
+
+/// Leading and trailing whitespace removed (Unicode whitespace, the ideographic space too).
+std::string trim_whitespace(std::string_view text);
+
+/// Checks `folder_value` as the run button does: trims it, tests that it is a folder and
+/// scans it for images and PDFs.
+StartCheck check_start(std::string_view folder_value, bool use_pdf);
+
+}  // namespace tessavel::run

@@ -1,0 +1,53 @@
+#include "run/status_texts.h"
+
+#include "common/money.h"
+
+namespace tessavel::run {
+
+namespace {
+
+constexpr std::string_view PLACEHOLDER = "—";
+
+std::string or_placeholder(const std::string& value) {
+    return value.empty() ? std::string(PLACEHOLDER) : value;
+}
+
+}  // namespace
+
+std::string first_code_points(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
+        ++end;
+        // Continuation bytes belong to the code point already counted.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string stage_status(std::string_view text) {
+    return first_code_points(text, 34);
+}
+
+std::string prep_status(const pdf_convert::PrepareResult& prep, int n) {
+    if (prep.new_dir) return "PDF 已转 " + std::to_string(prep.rendered + prep.reused) + " 页，开始识别…";
+    return "0/" + std::to_string(n);
+}
+
+std::string progress_status(int i, int n, std::string_view name) {
+    return std::to_string(i) + "/" + std::to_string(n) + "  " + first_code_points(name, 24);
+}
+
+std::array<std::string, 8> row_values(const parser::InvoiceRecord& record) {
+    return {
+        record.file,
+        or_placeholder(record.invoice_no),
+        or_placeholder(record.date),
+        or_placeholder(record.buyer),
+        or_placeholder(record.seller),
+        record.items.empty() ? std::string(PLACEHOLDER) : std::to_string(record.items.size()),
+        record.total ? format_money(*record.total) : std::string(PLACEHOLDER),
+        record.ok ? "成功" : "未识别",
+    };
+}
+
+}  // namespace tessavel::run

@@ -1,0 +1,29 @@
+#pragma once
+// The texts a run shows while it goes on: the status line and the cells of a result row.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "parser/invoice_record.h"
+#include "pdf_convert/prepare.h"
+
+namespace tessavel::run {
+
+/// The first `count` code points of a UTF-8 text (the whole text when it is shorter).
+std::string first_code_points(std::string_view text, std::size_t count);
+
+/// The status line for a stage text of the preparation: its first 34 characters.
+std::string stage_status(std::string_view text);
+
+/// The status line once preparation has ended with n images.
+std::string prep_status(const pdf_convert::PrepareResult& prep, int n);
+
+/// The status line after image i of n: "3/12  scan_1.jpg", the name cut to 24 characters.
+std::string progress_status(int i, int n, std::string_view name);
+
+/// Cells of the result row of a record, in column order: file, invoice number, date, buyer,
+/// seller, item count, total, state.
+std::array<std::string, 8> row_values(const parser::InvoiceRecord& record);
+
+}  // namespace tessavel::run

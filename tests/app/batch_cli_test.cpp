@@ -1,0 +1,176 @@
+// tessavel-batch as a script runs it: real folders, real preparation, OCR and workbook; its
+// standard output, standard error, files and exit codes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessavel::path_from_utf8;
+using tessavel::testing::TempFolder;
+using tessavel::testing::read_bytes;
+using tessavel::testing::write_bytes;
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class BatchCommand : public ::testing::Test {
+protected:
+    Outcome run(const std::vector<std::string>& args) {
+        std::string command = quoted(TESSAVEL_BATCH_EXE);
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        const fs::path out = logs.path() / "out.txt";
+        const fs::path err = logs.path() / "err.txt";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(out), read_bytes(err)};
+    }
+
+    void copy_sample(const std::string& name) {
+        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name), in(name));
+    }
+
+    std::string folder_text() const { return tessavel::path_to_utf8(folder.path()); }
+    fs::path in(const std::string& name) const { return folder.path() / path_from_utf8(name); }
+    void put(const std::string& name, const std::string& bytes = "data") const { write_bytes(in(name), bytes); }
+
+    TempFolder folder;
+    TempFolder logs;
+};
+
+TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
+    copy_sample("电子发票_办公用品.pdf");
+    copy_sample("非税收入票据.png");
+    copy_sample("空白页.png");
+    const fs::path jsonl = logs.path() / "records.jsonl";
+    const std::string work = folder_text() + "/处理后";
+
+    const Outcome first = run({folder_text(), "--jsonl", jsonl.string()});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 1 张）。\n"
+                         "\n"
+                         "PDF 预处理：PDF 1 个 → 图片 1 页，原始图片 2 张\n"
+                         "工作目录：" + work + "\n"
+                         "\n"
+                         "Excel 已生成：" + work + "/Tessavel.xlsx\n"
+                         "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00\n");
+    // Not a terminal: one plain line per stage and per image.
+    std::istringstream err(first.err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << first.err;
+    EXPECT_EQ(lines[0], "准备目录：处理后");
+    EXPECT_EQ(lines[1], "转换 PDF：电子发票_办公用品.pdf");
+    EXPECT_EQ(lines[2], "PDF 已转 1 页，开始识别…");
+    EXPECT_EQ(lines[3].rfind("1/3  电子发票_办公用品_1.jpg  用时 ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("2/3  空白页.png  用时 ", 0), 0u);
+    EXPECT_EQ(lines[5].rfind("3/3  非税收入票据.png  用时 ", 0), 0u);
+
+    EXPECT_TRUE(fs::is_regular_file(path_from_utf8(work + "/Tessavel.xlsx")));
+    EXPECT_TRUE(fs::is_regular_file(path_from_utf8(work + "/未识别/空白页.png")));
+    std::istringstream records(read_bytes(jsonl));
+    std::vector<std::string> json;
+    for (std::string line; std::getline(records, line);) json.push_back(line);
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_办公用品_1.jpg","invoice_no":"24312000000012345678",)"
+                            R"("date":"2024-05-06","buyer":"北京某某科技有限公司","seller":"上海某某文化用品有限公司",)"
+                            R"("total":1130,"items":[{"name":"*办公用品*打印纸","qty":"5","amount":800},)",
+                            0),
+              0u)
+        << json[0];
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":""})"), std::string::npos);
+    EXPECT_EQ(json[1].rfind(R"({"file":"空白页.png","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
+                            R"("items":[],"ok":false,"reason":")",
+                            0),
+              0u)
+        << json[1];
+    EXPECT_EQ(json[2].rfind(R"({"file":"非税收入票据.png","invoice_no":"0004567890",)", 0), 0u) << json[2];
+    for (const auto& entry : fs::directory_iterator(logs.path())) {
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "records.jsonl" ? ".jsonl" : ".txt");
+    }
+}
+
+TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
+    copy_sample("电子发票_办公用品.pdf");
+    const Outcome outcome = run({"--no-pdf", folder_text()});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」\n");
+    EXPECT_FALSE(fs::exists(in("处理后")));
+}
+
+TEST_F(BatchCommand, NothingToRecogniseIsExitCodeOne) {
+    put("notes.txt");
+    const Outcome outcome = run({folder_text()});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "该文件夹下没有找到图片或 PDF 文件\n");
+}
+
+TEST_F(BatchCommand, PdfsThatAllFailGiveTheWarningAndExitCodeOne) {
+    put("坏.pdf", "not a pdf");
+    const Outcome outcome = run({folder_text()});
+    EXPECT_EQ(outcome.code, 1) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("没有可识别的图片文件。\n\n以下文件未能转换（已归入「未识别」）：\n  · 坏.pdf（", 0), 0u)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("）\n\n工作目录：" + folder_text() + "/处理后\n"), std::string::npos) << outcome.out;
+    EXPECT_FALSE(fs::exists(in("处理后/Tessavel.xlsx")));
+}
+
+TEST_F(BatchCommand, FailuresAreExitCodeTwoWithTheReasonOnStandardError) {
+    const Outcome missing = run({folder_text() + "/nowhere"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "请先选择有效的文件夹：" + folder_text() + "/nowhere\n");
+
+    // The work folder cannot be made: a file of its name stands there.
+    put("a.pdf", "%PDF-1.4");
+    put("处理后", "in the way");
+    const Outcome blocked = run({folder_text()});
+    EXPECT_EQ(blocked.code, 2);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_EQ(blocked.err.rfind("识别中断：", 0), 0u) << blocked.err;
+}
+
+TEST_F(BatchCommand, AnUnwritableWorkbookIsExitCodeTwo) {
+    copy_sample("空白页.png");
+    fs::create_directory(in("Tessavel.xlsx"));
+    const fs::path jsonl = logs.path() / "r.jsonl";
+    const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("\n导出 Excel 失败："), std::string::npos) << outcome.err;
+    EXPECT_TRUE(fs::exists(in("未识别/空白页.png")));
+    EXPECT_TRUE(fs::is_regular_file(jsonl));  // the records themselves were fine
+}
+
+TEST_F(BatchCommand, HelpVersionAndBadArguments) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("用法：tessavel-batch FOLDER [--no-pdf] [--jsonl FILE]\n", 0), 0u);
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "tessavel-batch 1.2.0\n");
+    const Outcome bad = run({folder_text(), "--pdf"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err.rfind("未知选项：--pdf\n", 0), 0u);
+    EXPECT_EQ(run({}).code, 2);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+
+#include "app/batch/batch_options.h"
+#include "app/batch/jsonl_writer.h"
+#include "app/batch/progress_printer.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::batch {
+namespace {
+
+struct ArgsCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string folder;
+    bool use_pdf;
+    std::optional<std::string> jsonl;
+};
+
+class BatchArgs : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(BatchArgs, Parse) {
+    const BatchOptions options = parse_batch_args(GetParam().args);
+    EXPECT_EQ(options.folder, GetParam().folder);
+    EXPECT_EQ(options.use_pdf, GetParam().use_pdf);
+    EXPECT_EQ(options.jsonl, GetParam().jsonl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchArgs,
+    ::testing::Values(ArgsCase{"folder_alone", {"D:/收据"}, "D:/收据", true, std::nullopt},
+                      ArgsCase{"no_pdf_after", {"d", "--no-pdf"}, "d", false, std::nullopt},
+                      ArgsCase{"options_first", {"--jsonl", "r.jsonl", "--no-pdf", "d"}, "d", false, "r.jsonl"},
+                      ArgsCase{"dash_folder_after_double_dash", {"--", "-odd"}, "-odd", true, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+struct BadArgsCase {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+class BadBatchArgs : public ::testing::TestWithParam<BadArgsCase> {};
+
+TEST_P(BadBatchArgs, AreRefused) {
+    EXPECT_THROW(parse_batch_args(GetParam().args), UsageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadBatchArgs,
+                         ::testing::Values(BadArgsCase{"nothing", {}}, BadArgsCase{"two_folders", {"a", "b"}},
+                                           BadArgsCase{"jsonl_without_file", {"a", "--jsonl"}},
+                                           BadArgsCase{"unknown_option", {"a", "--pdf"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BatchArgs, HelpAndVersionNeedNoFolder) {
+    EXPECT_TRUE(parse_batch_args({"--help"}).help);
+    EXPECT_TRUE(parse_batch_args({"--version"}).version);
+}
+
+TEST(RecordJson, WritesEveryFieldEscaped) {
+    parser::InvoiceRecord r;
+    r.file = "a \"1\".jpg";
+    r.invoice_no = "2431";
+    r.date = "2024-05-06";
+    r.buyer = "甲\\公司";
+    r.seller = "乙\n公司";
+    r.items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}};
+    r.total = 1060.5;
+    r.ok = true;
+    EXPECT_EQ(record_json(r),
+              R"({"file":"a \"1\".jpg","invoice_no":"2431","date":"2024-05-06","buyer":"甲\\公司",)"
+              R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000},)"
+              R"({"name":"b","qty":"","amount":0.1}],"ok":true,"reason":""})");
+}
+
+TEST(RecordJson, AbsentTotalIsNull) {
+    parser::InvoiceRecord r;
+    r.file = "x.jpg";
+    r.reason = "未找到发票号码";
+    EXPECT_EQ(record_json(r), R"({"file":"x.jpg","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
+                              R"("items":[],"ok":false,"reason":"未找到发票号码"})");
+}
+
+TEST(JsonlWriter, NothingUnderTheFinalNameUntilCommitted) {
+    testing::TempFolder dir;
+    const auto target = dir.path() / "out.jsonl";
+    {
+        JsonlWriter writer(target);
+        parser::InvoiceRecord r;
+        r.file = "a.jpg";
+        writer.write(r);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        writer.commit();
+    }
+    const std::string content = testing::read_bytes(target);
+    EXPECT_EQ(content.rfind(R"({"file":"a.jpg",)", 0), 0u);
+    EXPECT_EQ(content.back(), '\n');
+    EXPECT_EQ(testing::names_in(dir.path()), std::vector<std::string>{"out.jsonl"});
+}
+
+TEST(JsonlWriter, AnAbandonedWriterLeavesNothing) {
+    testing::TempFolder dir;
+    { JsonlWriter writer(dir.path() / "out.jsonl"); }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ProgressPrinter, PlainLinesWhenNotATerminal) {
+    std::string err;
+    ProgressPrinter printer([&err](std::string_view text) { err += text; }, false);
+    printer.stage("准备目录：处理后");
+    printer.prepared("0/2");
+    printer.image_done(1, 2, "a.jpg");
+    printer.finish();
+    EXPECT_EQ(err, "准备目录：处理后\n0/2\n1/2  a.jpg  用时 00:00，剩余 00:00\n");
+}
+
+TEST(ProgressPrinter, RedrawsOneLineOnATerminalWithinItsWidth) {
+    std::string err;
+    ProgressPrinter printer([&err](std::string_view text) { err += text; }, true, 40);
+    printer.image_done(1, 4, "很长很长很长很长很长很长很长很长的文件名.jpg");
+    printer.finish();
+    // 39 cells: 32 before the name leave 7, that is three characters of two cells each.
+    EXPECT_EQ(err, "\r\x1b[K[######..................] 1/4  很长很\n");
+}
+
+TEST(ClockText, MinutesAndHours) {
+    EXPECT_EQ(clock_text(std::chrono::seconds(75)), "01:15");
+    EXPECT_EQ(clock_text(std::chrono::seconds(3725)), "1:02:05");
+}
+
+}  // namespace
+}  // namespace tessavel::batch

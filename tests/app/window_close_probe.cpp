@@ -1,0 +1,29 @@
+// The program's window mode with a run started on the folder given, and the window closed by
+// itself while that run goes on: what a user does who closes the window mid-run.
+//   window_close_probe FOLDER CLOSE_AFTER_MS
+
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/window_mode.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const std::string folder = argv[1];
+    const int close_after_ms = std::atoi(argv[2]);
+    return tessavel::app::run_window(argc, argv, [folder, close_after_ms](tessavel::app::App& app) {
+        app.folder = folder;
+        app.start();
+        QTimer::singleShot(close_after_ms, app.root, [&app] {
+            std::printf("closing, running=%d rows=%d\n", app.running ? 1 : 0, app.tree->topLevelItemCount());
+            std::fflush(stdout);
+            app.root->close();
+        });
+    });
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The real window on an offscreen root, with its dialogs recorded instead of shown.
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/main_window.h"
+
+namespace tessavel::app::testing_support {
+
+/// Types `text` into `widget` key by key, each key pressed and released, any script.
+inline void type_text(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+struct Dialog {
+    DialogKind kind;
+    QString text;
+};
+
+class Window {
+public:
+    explicit Window(run::EngineFactory make_engine = run::real_engine_factory())
+        : root(std::make_unique<QWidget>()), app(std::make_unique<App>(root.get(), std::move(make_engine))) {
+        app->show_dialog = [this](DialogKind kind, const QString& text) { dialogs.push_back({kind, text}); };
+        app->choose_folder = [this] { return chooser_answer; };
+        app->open_url = [this](const QUrl& url) { opened.push_back(url); };
+        root->show();
+    }
+    ~Window() {
+        app.reset();  // before its root, whose widgets it points at
+        root.reset();
+    }
+
+    /// Types the folder into the entry, as a user would, and presses the run button.
+    void start_on(const QString& folder) {
+        app->ent->clear();
+        type_text(app->ent, folder);
+        QTest::mouseClick(app->btn_run, Qt::LeftButton);
+    }
+
+    /// Waits for the end of the run the last start_on began. Fails the test on a time-out.
+    bool wait_for_end(int timeout_ms = 180000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (app->running && clock.elapsed() < timeout_ms) QTest::qWait(20);
+        return !app->running;
+    }
+
+    /// Cells of every row, in order.
+    std::vector<QStringList> rows() const {
+        std::vector<QStringList> out;
+        for (int r = 0; r < app->tree->topLevelItemCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < app->tree->columnCount(); ++c) cells << app->tree->topLevelItem(r)->text(c);
+            out.push_back(cells);
+        }
+        return out;
+    }
+
+    /// Whether every cell of row r is drawn in the failure colour.
+    bool row_is_red(int r) const {
+        const QTreeWidgetItem* item = app->tree->topLevelItem(r);
+        for (int c = 0; c < app->tree->columnCount(); ++c) {
+            if (item->foreground(c).color() != QColor("#C00000")) return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<App> app;
+    std::vector<Dialog> dialogs;
+    std::vector<QUrl> opened;
+    QString chooser_answer;
+};
+
+/// A white page with nothing on it: no engine finds an invoice there.
+inline void write_blank_image(const QString& path) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QVERIFY(image.save(path));
+}
+
+inline void write_file(const QString& path, const QByteArray& content = "data") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace tessavel::app::testing_support

@@ -1,0 +1,241 @@
+// Whole runs of the real window over copies of the sample pages, with real PDF rendering,
+// real OCR, real copies and a real workbook read back by an independent reader.
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include "window_fixture.h"
+
+using tessavel::app::DialogKind;
+using tessavel::app::testing_support::type_text;
+using tessavel::app::testing_support::Window;
+using tessavel::app::testing_support::write_blank_image;
+using tessavel::app::testing_support::write_file;
+
+namespace {
+
+const QString SAMPLES = QString::fromUtf8(TESSAVEL_SAMPLES_DIR "/invoices");
+
+void copy_samples(const QTemporaryDir& dir, const QStringList& names) {
+    for (const QString& name : names) QVERIFY(QFile::copy(SAMPLES + "/" + name, dir.filePath(name)));
+}
+
+QStringList names_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sheet names, then per sheet its row count and column B, read by openpyxl.
+QString read_workbook(const QString& path) {
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                             "import sys, openpyxl\n"
+                             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                             "for ws in wb.worksheets:\n"
+                             "    print(ws.title, ws.max_row, [ws.cell(r, 2).value for r in range(2, ws.max_row + 1)])\n",
+                             path});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+QStringList row(const char* file, const char* no, const char* date, const char* buyer, const char* seller,
+                const char* nitems, const char* total, const char* state) {
+    return {file, no, date, buyer, seller, nitems, total, state};
+}
+
+// The closing message of a run over the PDF, the receipt and the blank page.
+QString closing_text(int copies, const QString& preparation, const QString& work) {
+    return QString("识别完成：成功 2 张，未识别 1 张（已复制到「未识别」文件夹 %1 张）。\n"
+                   "\n"
+                   "PDF 预处理：%2\n"
+                   "工作目录：%3\n"
+                   "\n"
+                   "Excel 已生成：%3/Tessavel.xlsx\n"
+                   "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00")
+        .arg(copies)
+        .arg(preparation, work);
+}
+
+const QStringList OFFICE_ROW = row("电子发票_办公用品_1.jpg", "24312000000012345678", "2024-05-06", "北京某某科技有限公司",
+                                   "上海某某文化用品有限公司", "2", "1,130.00", "成功");
+// The receipt's payee is printed beside a seal; whether it is read is the recogniser's matter,
+// so its seller cell is checked against the record.
+QStringList non_tax_row(const tessavel::app::App& app) {
+    const auto& record = app.records.at(app.records.size() - 1);
+    return row("非税收入票据.png", "0004567890", "2024-04-22", "上海某某物业管理有限公司",
+               record.seller.empty() ? "—" : record.seller.c_str(), "2", "570.00", "成功");
+}
+const QStringList BLANK_ROW = row("空白页.png", "—", "—", "—", "—", "—", "—", "未识别");
+
+}  // namespace
+
+class WindowRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whole_run_then_a_second_run_and_reexport();
+    void every_image_unrecognised();
+    void workbook_cannot_be_written();
+    void only_pdfs_that_all_fail();
+};
+
+void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"电子发票_办公用品.pdf", "非税收入票据.png", "空白页.png"});
+    const QString work = dir.filePath("处理后");
+    Window w;
+    auto& app = *w.app;
+    w.start_on(dir.path());
+    QVERIFY(app.running);
+    QVERIFY(w.wait_for_end());
+
+    QCOMPARE(w.rows(), (std::vector<QStringList>{OFFICE_ROW, BLANK_ROW, non_tax_row(app)}));
+    QVERIFY(!w.row_is_red(0));
+    QVERIFY(w.row_is_red(1));
+    QVERIFY(!w.row_is_red(2));
+    QCOMPARE(app.lbl_stat->text(), QString("3/3  非税收入票据.png"));
+    QCOMPARE(app.progress->maximum(), 3);
+    QCOMPARE(app.progress->value(), 3);
+    QVERIFY(app.btn_run->isEnabled());
+    QVERIFY(app.btn_open->isEnabled());
+    QVERIFY(app.btn_export->isEnabled());
+    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(QString::fromStdString(app.work_dir->string()), work);
+
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
+    QCOMPARE(w.dialogs[0].text, closing_text(1, "PDF 1 个 → 图片 1 页，原始图片 2 张", work));
+    QCOMPARE(names_in(work + "/未识别"), QStringList{"空白页.png"});
+    QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), QFileInfo(dir.filePath("空白页.png")).lastModified());
+    QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
+             QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
+                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']"));
+    QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
+
+    app.open_folder();
+    QCOMPARE(int(w.opened.size()), 1);
+    QCOMPARE(w.opened[0].toLocalFile(), work);
+
+    // The same folder again: pages reused, copies already there, nothing duplicated.
+    const QDateTime copy_time = QFileInfo(work + "/未识别/空白页.png").lastModified();
+    w.dialogs.clear();
+    QTest::mouseClick(app.btn_run, Qt::LeftButton);
+    QVERIFY(app.running);
+    QCOMPARE(app.tree->topLevelItemCount(), 0);
+    QVERIFY(!app.btn_export->isEnabled());
+    QCOMPARE(app.lbl_out->text(), QString());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(w.rows(), (std::vector<QStringList>{OFFICE_ROW, BLANK_ROW, non_tax_row(app)}));
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(w.dialogs[0].text, closing_text(0, "PDF 1 个 → 图片 1 页，其中 1 页沿用已有文件，原始图片 2 张", work));
+    QCOMPARE(names_in(work + "/未识别"), QStringList{"空白页.png"});
+    QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), copy_time);
+    QCOMPARE(names_in(work), (QStringList{"Tessavel.xlsx", "未识别", "电子发票_办公用品_1.jpg", "空白页.png",
+                                          "非税收入票据.png"}));
+
+    // Re-export writes into the last run's work folder, whatever the entry says now.
+    QTemporaryDir elsewhere;
+    app.ent->clear();
+    type_text(app.ent, elsewhere.path());
+    QVERIFY(QFile::remove(work + "/Tessavel.xlsx"));
+    w.dialogs.clear();
+    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QVERIFY(w.dialogs.empty());
+    QVERIFY(QFile::exists(work + "/Tessavel.xlsx"));
+    QVERIFY(names_in(elsewhere.path()).isEmpty());
+    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
+    QVERIFY(app.btn_export->isEnabled());
+
+    // A failed re-export: an error box, and nothing else changes.
+    QVERIFY(QFile::remove(work + "/Tessavel.xlsx"));
+    QVERIFY(QDir(work).mkdir("Tessavel.xlsx"));
+    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::error));
+    QVERIFY2(w.dialogs[0].text.startsWith("导出 Excel 失败："), qPrintable(w.dialogs[0].text));
+    QVERIFY(w.dialogs[0].text.size() > QString("导出 Excel 失败：").size());
+    QVERIFY(app.btn_export->isEnabled());
+    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(int(app.records.size()), 3);
+}
+
+void WindowRunTest::every_image_unrecognised() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"空白页.png"});
+    write_blank_image(dir.filePath("另一页.png"));
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(int(w.rows().size()), 2);
+    QVERIFY(w.row_is_red(0));
+    QVERIFY(w.row_is_red(1));
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
+    QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 0 张，未识别 2 张（已复制到「未识别」文件夹 2 张）。\n"
+                                        "\n"
+                                        "Excel 已生成：%1/Tessavel.xlsx\n"
+                                        "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00")
+                                    .arg(dir.path()));
+    QVERIFY(w.app->btn_export->isEnabled());
+    QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []"));
+}
+
+void WindowRunTest::workbook_cannot_be_written() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"非税收入票据.png", "空白页.png"});
+    QVERIFY(QDir(dir.path()).mkdir("Tessavel.xlsx"));  // as a workbook held open would, it refuses the write
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(w.rows(), (std::vector<QStringList>{BLANK_ROW, non_tax_row(*w.app)}));
+    QCOMPARE(int(w.app->records.size()), 2);
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::error));
+    QVERIFY2(w.dialogs[0].text.startsWith("导出 Excel 失败："), qPrintable(w.dialogs[0].text));
+    QVERIFY(!w.dialogs[0].text.contains('\n'));
+    QVERIFY(w.app->btn_run->isEnabled());
+    QVERIFY(w.app->btn_open->isEnabled());
+    QVERIFY(!w.app->btn_export->isEnabled());
+    QCOMPARE(w.app->progress->value(), w.app->progress->maximum());
+    QCOMPARE(w.app->lbl_stat->text(), QString("2/2  非税收入票据.png"));
+    QCOMPARE(w.app->lbl_out->text(), QString());
+    QCOMPARE(names_in(dir.filePath("未识别")), QStringList{"空白页.png"});
+    QVERIFY(QFileInfo(dir.filePath("Tessavel.xlsx")).isDir());
+}
+
+void WindowRunTest::only_pdfs_that_all_fail() {
+    QTemporaryDir dir;
+    write_file(dir.filePath("坏.pdf"), "not a pdf at all");
+    int engines = 0;
+    Window w([&engines] {
+        ++engines;
+        return tessavel::run::real_engine_factory()();
+    });
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(engines, 0);
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::warning));
+    const QStringList lines = w.dialogs[0].text.split('\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QString("没有可识别的图片文件。"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QString("以下文件未能转换（已归入「未识别」）："));
+    QVERIFY2(lines[3].startsWith("  · 坏.pdf（") && lines[3].endsWith("）") && lines[3].size() > 10, qPrintable(lines[3]));
+    QCOMPARE(lines[4], QString());
+    QCOMPARE(lines[5], "工作目录：" + dir.filePath("处理后"));
+    QCOMPARE(w.app->lbl_stat->text(), QString("无可用图片"));
+    QVERIFY(w.app->btn_run->isEnabled());
+    QVERIFY(w.app->btn_open->isEnabled());
+    QVERIFY(!w.app->btn_export->isEnabled());
+    QCOMPARE(w.app->lbl_out->text(), QString());
+    QCOMPARE(w.app->progress->value(), 0);
+    QCOMPARE(names_in(dir.filePath("处理后")), QStringList{"未识别"});
+    QVERIFY(!QFile::exists(dir.filePath("处理后/Tessavel.xlsx")));
+}
+
+QTEST_MAIN(WindowRunTest)
+#include "window_run_test.moc"

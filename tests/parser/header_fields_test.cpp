@@ -1,0 +1,110 @@
+// Invoice number and issue date.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/finders.h"
+#include "page_lines.h"
+
+namespace {
+
+using namespace tessavel::parser;
+using fixtures::L;
+using fixtures::page;
+
+constexpr double W = 2000;
+
+struct NumberCase {
+    const char* name;
+    std::vector<L> lines;
+    std::string expected;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class InvoiceNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(InvoiceNumberTest, FirstStrategyThatYieldsDecides) {
+    const auto lines = page(GetParam().lines);
+    EXPECT_EQ(_find_invoice_no(_full_text(lines), lines, W), GetParam().expected);
+}
+
+const std::string N20 = "24312000000012345678";
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
+    {"Labelled", {{"发票号码：" + N20, 1500, 80}}, N20},
+    {"LabelledCutAfter30", {{"发票号码：" + std::string(35, '7'), 1500, 80}}, std::string(30, '7')},
+    {"LabelledEightDigitsIsEnough", {{"发票号码：12345678", 1500, 80}}, "12345678"},
+    {"SevenDigitsPassedOverForReceiptNumber", {{"发票号码：1234567", 1500, 80}, {"票据号码：123456", 1500, 120}}, "123456"},
+    {"ReceiptNumberNeedsSix", {{"票据号码：12345", 1500, 80}}, ""},
+    {"LaterLabelledPlaceCounts", {{"发票号码：1234567 发票号码：87654321", 1500, 80}}, "87654321"},
+    {"AsciiColonAndSpaceKeepZeros", {{"发票号码: 0012345678", 1500, 80}}, "0012345678"},
+    {"IdeographicSpaceAfterColon", {{"发票号码：\u300012345678", 1500, 80}}, "12345678"},
+    {"LabelAndDigitsInNextBox", {{"电子发票 发票号码：", 1400, 80}, {N20, 1700, 80}}, N20},
+    {"SpaceBeforeColonIsNoLabel", {{"发票号码 ：" + N20, 600, 80}}, ""},
+    {"FullWidthDigitsAsPrinted", {{"发票号码：１２３４５６７８９", 1500, 80}}, "１２３４５６７８９"},
+    {"LabelledBeatsLoneLine", {{N20, 1500, 80}, {"发票号码：11112222", 1500, 120}}, "11112222"},
+    {"LoneLine", {{N20, 1100.5, 150}}, N20},
+    {"LoneLineAtExactly055W", {{N20, 1100, 150}}, ""},
+    {"LoneLineAtCy400", {{N20, 1500, 400}}, ""},
+    {"LoneLineJustAboveCy400", {{N20, 1500, 399.5}}, N20},
+    {"LoneLineTrimmed", {{"\u3000 " + N20 + " ", 1500, 150}}, N20},
+    {"LoneLineOf21Digits", {{N20 + "9", 1500, 150}}, ""},
+    {"LoneLineOf19Digits", {{N20.substr(1), 1500, 150}}, ""},
+    {"FirstQualifyingLoneLine", {{N20, 500, 100}, {"11111111111111111111", 1500, 100}, {"22222222222222222222", 1500, 120}}, "11111111111111111111"},
+    {"Nothing", {{"增值税电子普通发票", 1000, 50}}, ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Older paper VAT invoices print their number only as "No 12345678", beside a 20-digit check code.
+INSTANTIATE_TEST_SUITE_P(PaperInvoices, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
+    {"NoAndSpace", {{"No 12345678", 1500, 80}}, "12345678"},
+    {"NoUpperCaseNoSpace", {{"NO12345678", 1500, 80}}, "12345678"},
+    {"NumeroSign", {{"№　12345678", 1500, 80}}, "12345678"},
+    {"NoFullWidthDigits", {{"No １２３４５６７８", 1500, 80}}, "１２３４５６７８"},
+    {"NoInNextBox", {{"No", 1400, 80}, {"12345678", 1500, 80}}, "12345678"},
+    {"NoBeatsLoneCheckCode", {{N20, 1500, 100}, {"No 12345678", 1500, 80}}, "12345678"},
+    {"LabelledBeatsNo", {{"No 12345678", 1500, 80}, {"发票号码：87654321", 1500, 120}}, "87654321"},
+    {"ReceiptLabelBeatsNo", {{"No 12345678", 1500, 80}, {"票据号码：654321", 1500, 120}}, "654321"},
+    {"NoNineDigits", {{"No 123456789", 1500, 80}}, ""},
+    {"NoSevenDigits", {{"No 1234567", 1500, 80}}, ""},
+    {"NoLowerCase", {{"no 12345678", 1500, 80}}, ""},
+    {"NoWithColonIsNot", {{"No：12345678", 1500, 80}}, ""},
+    {"NoNineDigitsFallsToCheckCode", {{"No 123456789", 1500, 80}, {N20, 1500, 100}}, N20},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+struct DateCase {
+    const char* name;
+    std::string full_text;
+    std::string expected;
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
+
+class IssueDateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(IssueDateTest, WrittenFormElseFirstSeparatedForm) {
+    EXPECT_EQ(_find_date(GetParam().full_text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IssueDateTest, ::testing::ValuesIn(std::vector<DateCase>{
+    {"Written", "开票日期：2024年05月06日", "2024-05-06"},
+    {"WrittenSpacedOneDigit", "2024 年 5 月 6 日", "2024-05-06"},
+    {"WrittenIdeographicSpace", "2024\u3000年\u30005\u3000月6日", "2024-05-06"},
+    {"WrittenNoRangeTest", "2024年13月45日", "2024-13-45"},
+    {"LastFourDigitsAreTheYear", "12024年5月6日", "2024-05-06"},
+    {"FullWidthYearAsWritten", "２０２４年５月６日", "２０２４-05-06"},
+    {"WrittenBeatsEarlierSeparated", "2023-01-01 开票日期：2024年5月6日", "2024-05-06"},
+    {"Slashes", "2024/1/5", "2024-01-05"},
+    {"MixedSeparators", "2024.01-05", "2024-01-05"},
+    {"DayTakesTwoDigits", "2024-1-123", "2024-01-12"},
+    {"FirstSeparatedOutOfRangeEnds", "2024-13-01 2024-01-05", ""},
+    {"DayZeroOutOfRange", "2024-01-00", ""},
+    {"BordersInRange", "2024-12-31", "2024-12-31"},
+    {"FullWidthSeparated", "２０２４-１-５", "２０２４-01-05"},
+    {"None", "开票日期：", ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/finders.h"
+#include "parser/line_geometry.h"
+#include "page_lines.h"
+
+namespace tessavel::parser {
+// Items print as (name, qty, amount) in failure messages.
+void PrintTo(const LineItem& item, std::ostream* os) {
+    *os << "(" << ::testing::PrintToString(item.name) << ", " << ::testing::PrintToString(item.qty) << ", "
+        << item.amount << ")";
+}
+bool operator==(const LineItem& a, const LineItem& b) {
+    return a.name == b.name && a.qty == b.qty && a.amount == b.amount;
+}
+}  // namespace tessavel::parser
+
+namespace {
+
+using namespace tessavel::parser;
+using fixtures::L;
+using fixtures::page;
+using Items = std::vector<LineItem>;
+
+// Headings, two items over five rows, a note, the totals.
+std::vector<L> paper_and_installation(bool with_installation_amount = true) {
+    std::vector<L> lines = {
+        {"货物或服务名称", 130, 240}, {"数量", 450, 240}, {"单价", 560, 240}, {"金额", 700, 240},
+        {"税额", 880, 240},         {"打印纸", 150, 290}, {"10", 452, 288},  {"25.00", 560, 288},
+        {"250.00", 701, 291},       {"A4", 310, 311},     {"设备安装", 150, 350}, {"调试费", 150, 390},
+        {"1", 450, 392},            {"800.00", 690, 392}, {"64.00", 875, 392}, {"含上门服务", 150, 440},
+        {"说明：", 150, 470},        {"合\u3000计", 150, 520}, {"价税合计（大写）", 150, 580}};
+    if (!with_installation_amount) lines.erase(lines.begin() + 13);
+    return lines;
+}
+
+TEST(LineItemsTest, TwoItemsFromFiveRows) {
+    EXPECT_EQ(_find_items(page(paper_and_installation())),
+              (Items{{"打印纸", "10", 250}, {"设备安装调试费含上门服务", "1", 800}}));
+}
+
+TEST(LineItemsTest, WithoutTheInstallationAmountOneItem) {
+    EXPECT_EQ(_find_items(page(paper_and_installation(false))), (Items{{"打印纸设备安装调试费含上门服务", "10", 250}}));
+}
+
+TEST(LineItemsTest, LineAt309JoinsTheFirstRow) {
+    auto lines = paper_and_installation();
+    lines[9].cy = 309;  // "A4": within 22 of row A's first line, still no name (no ideograph)
+    EXPECT_EQ(_find_items(page(lines)), (Items{{"打印纸", "10", 250}, {"设备安装调试费含上门服务", "1", 800}}));
+    lines[9].text = "A4纸张";  // an ideograph makes it a name, and the longest of row A
+    EXPECT_EQ(_find_items(page(lines)).front().name, "A4纸张");
+}
+
+struct ItemsCase {
+    const char* name;
+    std::vector<L> lines;
+    Items items;
+};
+void PrintTo(const ItemsCase& c, std::ostream* os) { *os << c.name; }
+
+class LineItemsCaseTest : public ::testing::TestWithParam<ItemsCase> {};
+
+TEST_P(LineItemsCaseTest, ReadsTheTable) {
+    EXPECT_EQ(_find_items(page(GetParam().lines)), GetParam().items);
+}
+
+// A minimal table: name heading at y 100, quantity at x 400, amount at x 700, totals at y 300.
+std::vector<L> table(std::vector<L> body, bool qty = true, bool amount = true) {
+    std::vector<L> lines = {{"项目名称", 100, 100}};
+    if (qty) lines.push_back({"数量", 400, 100});
+    if (amount) lines.push_back({"金额", 700, 100});
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 100, 300});
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"NoNameHeading", {{"数量", 400, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
+    {"ReceiptHeading", {{"收费项目", 100, 100}, {"金额", 700, 100}, {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"挂号费", "", 5}}},
+    {"NoAmountHeading", table({{"纸", 100, 150}, {"5", 700, 150}}, true, false), {}},
+    {"NoQtyHeadingQtyEmptyAndColonRowsDropped",
+     table({{"纸", 100, 150}, {"2", 400, 150}, {"5", 700, 150}, {"备注：", 100, 200}, {"9", 700, 200}}, false),
+     {{"纸", "", 5}}},
+    {"ColonRowWithQtyDigitStays", table({{"规格：", 100, 150}, {"2", 400, 150}, {"5", 700, 150}}), {{"规格：", "2", 5}}},
+    {"AsciiColonRowDropped", table({{"纸", 100, 150}, {"5", 700, 150}, {"note:", 100, 200}, {"x说明:", 100, 230}, {"9", 700, 230}}),
+     {{"纸", "", 5}}},
+    {"QtyDigitAtExactlyColTolDoesNotCount", table({{"说明：", 100, 150}, {"2", 575, 150}, {"5", 700, 150}}), {}},
+    {"NoEndLineBandEndsAboveLowestLine",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"笔", 100, 200}, {"6", 700, 200},
+      {"页脚", 100, 400}, {"7", 700, 392}},
+     {{"纸", "", 5}, {"笔", "", 6}}},
+    {"EndLineWithin16OfNameHeadingLeavesEmptyBand",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"合计", 100, 116}, {"纸", 100, 108.5}, {"5", 700, 108.5}}, {}},
+    {"EndLinesAboveOrLevelIgnored",
+     {{"小计", 100, 50}, {"项目名称", 100, 100}, {"金额", 700, 100}, {"合计", 900, 100}, {"纸", 100, 150}, {"5", 700, 150},
+      {"小 计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"BandMarginsAt8OutAt85In",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"上", 100, 108}, {"1", 700, 108}, {"中", 100, 108.5}, {"2", 700, 108.5},
+      {"下", 100, 291.5}, {"3", 700, 291.5}, {"外", 100, 292}, {"4", 700, 292}, {"合计", 100, 300}},
+     {{"中", "", 2}, {"下", "", 3}}},
+    {"RowAt22OpensNewRowAt219Joins",
+     table({{"纸", 100, 150}, {"5", 700, 150}, {"白", 100, 171.9}, {"笔", 100, 172}, {"6", 700, 180}}),
+     {{"纸", "", 5}, {"笔", "", 6}}},
+    {"LongestNameCountsCharactersNotBytes", table({{"ABCDEFG*", 100, 150}, {"打印纸张", 300, 150}, {"5", 700, 150}}),
+     {{"ABCDEFG*", "", 5}}},
+    {"EquallyLongNameFirstInRowOrder", table({{"乙丙", 300, 150}, {"甲乙", 100, 149}, {"5", 700, 150}}), {{"甲乙", "", 5}}},
+    {"AmountAtExactlyColTolNotClaimed", table({{"纸", 100, 150}, {"5", 875, 150}}), {}},
+    {"AmountJustInsideColTol", table({{"纸", 100, 150}, {"5", 874.5, 150}}), {{"纸", "", 5}}},
+    {"EquallyNearFirstInRowOrderOnePixelHigherWins",
+     table({{"纸", 100, 150}, {"6", 650, 151}, {"7", 750, 150}}), {{"纸", "", 7}}},
+    {"CommaOnlyNearestLeavesNoAmount",
+     table({{"纸", 100, 150}, {"5", 100, 160}, {"笔", 100, 200}, {",,", 705, 150}, {"9", 760, 150}, {"8", 700, 200}}),
+     {{"纸笔", "", 8}}},
+    {"NegativeNeverClaimedNameJoinsNext",
+     table({{"折扣", 100, 150}, {"-5.00", 700, 150}, {"纸", 100, 200}, {"9", 700, 200}}), {{"折扣纸", "", 9}}},
+    {"PercentAndLettersDisqualify", table({{"纸", 100, 150}, {"13%", 700, 150}, {"5kg", 690, 150}}), {}},
+    {"ZeroAmountIsAnItem", table({{"赠品", 100, 150}, {"0.00", 700, 150}}), {{"赠品", "", 0}}},
+    {"YenAmountClaimed", table({{"纸", 100, 150}, {"¥ 1,250.00", 700, 150}}), {{"纸", "", 1250}}},
+    {"QtyWithSlashUnitAndCommas", table({{"纸", 100, 150}, {"1, 000/kg", 400, 150}, {"5", 700, 150}}), {{"纸", "1,000", 5}}},
+    {"QtyWithYenClaimedButNoText", table({{"纸", 100, 150}, {"￥2", 400, 150}, {"5", 700, 150}}), {{"纸", "", 5}}},
+    {"QtyWithYenTextFromSameNumberElsewhere",
+     table({{"纸", 100, 150}, {"￥2", 400, 150}, {"5", 700, 150}, {"2/pc", 1200, 150}}), {{"纸", "2", 5}}},
+    {"QtyTextFirstLineWithClaimedValue",
+     table({{"纸", 100, 150}, {"2.00", 560, 149}, {"2", 400, 150}, {"5", 700, 150}}), {{"纸", "2.00", 5}}},
+    {"QtyFullWidthDigits", table({{"纸", 100, 150}, {"１２", 400, 150}, {"５", 700, 150}}), {{"纸", "１２", 5}}},
+    {"QtyZeroIsAValue", table({{"纸", 100, 150}, {"0", 400, 150}, {"5", 700, 150}}), {{"纸", "0", 5}}},
+    {"OneLineSuppliesAmountAndQty", table({{"纸", 100, 150}, {"5", 560, 150}}), {{"纸", "5", 5}}},
+    {"HeadingRowSecondLineJoinsFirstItem",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"规格型号", 300, 110}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"规格型号纸", "", 5}}},
+    {"NameOnlyRowsAfterLastItemAppendInOrder",
+     table({{"纸", 100, 150}, {"5", 700, 150}, {"甲", 100, 200}, {"乙", 100, 250}}), {{"纸甲乙", "", 5}}},
+    {"NameOnlyRowsWithoutItemDropped", table({{"甲", 100, 150}, {"乙", 100, 200}}), {}},
+    {"AsteriskCountsAsNameText", table({{"*", 100, 150}, {"5", 700, 150}}), {{"*", "", 5}}},
+    {"QtyHeadingTakesLineWithQtyPriceAndAmount",
+     {{"项目名称", 100, 100}, {"数量 单价 金额", 500, 100}, {"纸", 100, 150}, {"5", 500, 150}, {"合计", 100, 300}}, {}},
+    {"PriceAndAmountTogetherIsNoHeading",
+     {{"项目名称", 100, 100}, {"单价金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
+    {"AmountAndTaxIsAmountHeading",
+     {{"项目名称", 100, 100}, {"金额 税额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"AmountInTotalsIsNoHeading",
+     {{"项目名称", 100, 100}, {"金额合计", 700, 90}, {"（小写）金额", 700, 95}, {"金额", 400, 100}, {"纸", 100, 150},
+      {"5", 400, 150}, {"9", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"NameAndQtyInOneBoxIsNameHeadingOnly",
+     {{"项目名称 数量", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"3", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"FirstHeadingOfAKindCounts",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"金额", 300, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"6", 300, 150},
+      {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Layouts of real invoices: headings and totals printed letter-spaced, one box per character;
+// older VAT invoices' name heading.
+std::vector<L> spaced_table(std::vector<L> headings, std::vector<L> body) {
+    std::vector<L> lines = {{"项目名称", 100, 100}};
+    lines.insert(lines.end(), headings.begin(), headings.end());
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 100, 300});
+    return lines;
+}
+
+const std::vector<L> PAPER = {{"纸", 100, 150}, {"2", 400, 150}, {"5", 700, 150}};
+
+INSTANTIATE_TEST_SUITE_P(RealLayouts, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"AmountHeadingOneBoxSpaced", spaced_table({{"金　额", 700, 100}}, PAPER), {{"纸", "", 5}}},
+    {"AmountHeadingSeparateBoxes", spaced_table({{"金", 680, 100}, {"额", 720, 100}}, PAPER), {{"纸", "", 5}}},
+    // The heading stands midway between its boxes: 870 is 170 from 700 but 190 from "金".
+    {"SeparateBoxesHeadingAtMeanRight",
+     spaced_table({{"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 870, 150}}), {{"纸", "", 5}}},
+    {"SeparateBoxesHeadingAtMeanLeft",
+     spaced_table({{"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 530, 150}}), {{"纸", "", 5}}},
+    {"SeparateBoxesOtherRowOrderInOcr",
+     spaced_table({{"额", 720, 105}, {"金", 680, 100}}, PAPER), {{"纸", "", 5}}},
+    {"QtyHeadingSeparateBoxes",
+     spaced_table({{"数", 380, 100}, {"量", 420, 100}, {"金额", 700, 100}}, PAPER), {{"纸", "2", 5}}},
+    {"NameHeadingSeparateBoxes",
+     {{"项", 70, 100}, {"目", 90, 100}, {"名", 110, 100}, {"称", 130, 100}, {"金额", 700, 100}, {"纸", 100, 150},
+      {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    // The totals row would otherwise be an item ("计", "", 530387.89).
+    {"EndLineSeparateBoxes",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 250},
+      {"¥530387.89", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSubtotalSeparateBoxes",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"小", 80, 250}, {"计", 160, 250},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSeparateBoxesJustUnder22",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 271.9},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"EndLineSeparateBoxes22ApartIsNone",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合", 80, 250}, {"计", 160, 272},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}, {"合计", "", 9}}},
+    {"NotReadAcrossALineBetween",
+     spaced_table({{"金", 650, 100}, {"—", 700, 100}, {"额", 750, 100}}, PAPER), {}},
+    {"NotReadLeftwards", spaced_table({{"金", 720, 100}, {"额", 680, 100}}, PAPER), {}},
+    {"NotReadFromTheRowBelow", spaced_table({{"金", 680, 100}, {"额", 720, 122}}, PAPER), {}},
+    // "规格" comes first in OCR order and spells "规格金额", but the word does not start in it.
+    {"WordMustStartInTheLine",
+     spaced_table({{"规格", 300, 100}, {"金", 680, 100}, {"额", 720, 100}}, {{"纸", 100, 150}, {"5", 870, 150}}),
+     {{"纸", "", 5}}},
+    {"ExclusionInTheLineStillHolds",
+     spaced_table({{"小写金", 680, 100}, {"额", 720, 100}}, PAPER), {}},
+    {"OlderVatNameHeading",
+     {{"货物或应税劳务、服务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"OlderVatNameHeadingShort",
+     {{"货物或应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"PartOfOlderHeadingIsNone",
+     {{"应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Fully electronic invoices wrap a long name and print the amount on its first line.
+INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"ContinuationJoinsPreviousItem",
+     table({{"*信息技术服务*软件开", 100, 150}, {"900", 700, 150}, {"发及运维服务", 100, 180}, {"*餐饮服务*餐费", 100, 210},
+            {"80", 700, 210}}),
+     {{"*信息技术服务*软件开发及运维服务", "", 900}, {"*餐饮服务*餐费", "", 80}}},
+    {"DroppedRowsDoNotCount",
+     table({{"*信息技术服务*软件开", 100, 130}, {"900", 700, 130}, {"备注：", 100, 155}, {"发及运维服务", 100, 180},
+            {"说明：", 100, 205}, {"*餐饮服务*餐费", 100, 230}, {"80", 700, 230}}),
+     {{"*信息技术服务*软件开发及运维服务", "", 900}, {"*餐饮服务*餐费", "", 80}}},
+    {"NextNameWithLeadingSpaceBeginsWithStar",
+     table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}, {" *餐饮服务*餐费", 100, 210}, {"80", 700, 210}}),
+     {{"*服务*开发", "", 900}, {" *餐饮服务*餐费", "", 80}}},
+    {"NextNameWithoutStarKeepsPending",
+     table({{"打印纸", 100, 150}, {"900", 700, 150}, {"设备安装", 100, 180}, {"调试费", 100, 210}, {"80", 700, 210}}),
+     {{"打印纸", "", 900}, {"设备安装调试费", "", 80}}},
+    {"RowBeginningWithStarKeepsPending",
+     table({{"*服务*开发", 100, 150}, {"900", 700, 150}, {" *餐饮服务*", 100, 180}, {"*餐费", 100, 210}, {"80", 700, 210}}),
+     {{"*服务*开发", "", 900}, {" *餐饮服务**餐费", "", 80}}},
+    {"NoItemBeforeKeepsPending",
+     table({{"规格型号", 100, 150}, {"*餐饮服务*餐费", 100, 210}, {"80", 700, 210}}), {{"规格型号*餐饮服务*餐费", "", 80}}},
+    {"TwoNameOnlyRowsKeepPending",
+     table({{"*服务*开", 100, 130}, {"900", 700, 130}, {"发及", 100, 160}, {"运维", 100, 190}, {"*餐饮服务*餐费", 100, 220},
+            {"80", 700, 220}}),
+     {{"*服务*开", "", 900}, {"发及运维*餐饮服务*餐费", "", 80}}},
+    {"AfterLastItemStillAppended",
+     table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}}), {{"*服务*开发", "", 900}}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// A receipt's subtitle "收费项目明细" holds a name-heading keyword above the header rows.
+INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"NameHeadingOnAmountRowWins",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 100}, {"金额（元）", 700, 105},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"挂号费", "", 5}}},
+    {"NameHeadingOnAmountRowJustUnder22",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 121.9}, {"金额", 700, 100},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"挂号费", "", 5}}},
+    {"NoNameHeadingOnAmountRowFirstCounts",
+     {{"收费项目明细", 400, 40}, {"交款人：张三", 100, 70}, {"项目名称", 100, 122}, {"金额", 700, 100},
+      {"挂号费", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"交款人：张三金额项目名称挂号费", "", 5}}},
+    {"FirstOnAmountRowCounts",
+     {{"项目名称", 100, 100}, {"收费项目", 300, 90}, {"金额", 700, 100}, {"挂号费", 100, 105}, {"5", 700, 105},
+      {"诊疗费", 100, 150}, {"6", 700, 150}, {"合计", 100, 300}},
+     {{"诊疗费", "", 6}}},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
+    const auto lines = page({{"5", 600, 0}, {"7", 800, 0}, {"8", 790, 0}, {",,", 710, 0}, {"9", 702, 0}, {"折", 700, 0}});
+    auto cells = [&](std::initializer_list<int> idx) {
+        std::vector<TableCell> row;
+        for (int i : idx) row.push_back(table_cell(lines[static_cast<std::size_t>(i)]));
+        return row;
+    };
+    EXPECT_EQ(claim(cells({0, 1}), 700), 5);        // equally near: first in row order
+    EXPECT_EQ(claim(cells({1, 2}), 700), 8);        // nearer replaces
+    EXPECT_EQ(claim(cells({0, 3}), 700), std::nullopt);  // commas only is nearest
+    EXPECT_EQ(claim(cells({3, 4}), 700), 9);
+    EXPECT_EQ(claim(cells({5}), 700), std::nullopt);  // no number
+    EXPECT_EQ(claim(cells({0}), 775), std::nullopt);  // exactly COL_TOL away
+    EXPECT_EQ(claim({}, 700), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/finders.h"
+#include "page_lines.h"
+
+namespace {
+
+using namespace tessavel::parser;
+using fixtures::L;
+using fixtures::page;
+
+struct NameValueCase {
+    const char* name;
+    std::string text;
+    std::string value;
+};
+
+void PrintTo(const NameValueCase& c, std::ostream* os) { *os << c.name; }
+
+class NameValueTest : public ::testing::TestWithParam<NameValueCase> {};
+
+TEST_P(NameValueTest, DropsAShortLabelOnceThenTrims) {
+    EXPECT_EQ(_name_value(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameValueTest, ::testing::ValuesIn(std::vector<NameValueCase>{
+    {"Plain", "名称：甲公司", "甲公司"},
+    {"OnlyFirstColon", "名称：甲公司：分部", "甲公司：分部"},
+    {"SpacedLabel", "名 称 ： 甲公司 ", "甲公司"},
+    {"AsciiColon", "名称:甲公司", "甲公司"},
+    {"EightCharactersDropped", "一二三四五六七八：甲公司", "甲公司"},
+    {"NineCharactersKept", "一二三四五六七八九：甲公司", "一二三四五六七八九：甲公司"},
+    {"NineKeptButTrimmed", "\u3000一二三四五六七八：甲 ", "一二三四五六七八：甲"},
+    {"ColonFirst", "：甲公司", "甲公司"},
+    {"NoColon", " 甲公司\u3000", "甲公司"},
+    {"LabelOnly", "名称：", ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+struct PartiesCase {
+    const char* name;
+    std::vector<L> lines;
+    std::string buyer;
+    std::string seller;
+};
+
+void PrintTo(const PartiesCase& c, std::ostream* os) { *os << c.name; }
+
+class PartiesTest : public ::testing::TestWithParam<PartiesCase> {};
+
+TEST_P(PartiesTest, FindsBuyerAndSeller) {
+    const auto [buyer, seller] = _find_parties(page(GetParam().lines));
+    EXPECT_EQ(buyer, GetParam().buyer);
+    EXPECT_EQ(seller, GetParam().seller);
+}
+
+// The page of two stacked blocks, labels on the left.
+std::vector<L> stacked(double buyer_name_y) {
+    return {{"购买方", 60, 300},
+            {"名称：甲公司", 500, buyer_name_y},
+            {"纳税人识别号：91110000000000000X", 500, 330},
+            {"销售方信息", 60, 900},
+            {"名称：乙公司", 500, 905},
+            {"开户行名称：某银行", 500, 945}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartiesTest, ::testing::ValuesIn(std::vector<PartiesCase>{
+    {"LabelWindows", stacked(290), "甲公司", "乙公司"},
+    {"BuyerWindowEmptyAtLowerBorder", stacked(280), "甲公司", "乙公司"},
+    {"BuyerWindowJustInside", stacked(280.5), "甲公司", "乙公司"},
+    {"WindowLowerBorderExcluded",
+     {{"购买方", 60, 300}, {"名称：丁公司", 500, 280}, {"名称：甲公司", 500, 290}, {"销售方信息", 60, 900},
+      {"名称：乙公司", 500, 905}},
+     "甲公司", "乙公司"},
+    {"WindowUpperBorderExcluded",
+     {{"购买方", 60, 300}, {"名称：丙公司", 500, 500}, {"名称：甲公司", 500, 150}, {"销售方名称", 60, 700},
+      {"名称：乙公司", 500, 705}},
+     "甲公司", "丙公司"},
+    {"WindowJustInsideUpperBorder",
+     {{"购买方", 60, 300}, {"名称：丙公司", 500, 499.5}, {"名称：甲公司", 500, 150}, {"销售方名称", 60, 700},
+      {"名称：乙公司", 500, 705}},
+     "丙公司", "乙公司"},
+    {"NoLabelsSameCyByCx",
+     {{"名称：甲公司", 900, 200}, {"名称：乙公司", 300, 200}, {"名称：丙公司", 300, 700}}, "乙公司", "甲公司"},
+    {"TopToBottomReplacesLabelledSeller",
+     {{"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}, {"名称：丙公司", 500, 100}}, "丙公司", "乙公司"},
+    {"ExclusionsAreNoNameRows",
+     {{"名称：甲公司", 500, 100}, {"开户行名称：某银行", 500, 120}, {"银行账号名称：1", 500, 140},
+      {"地址名称：北京", 500, 160}, {"电话名称：1", 500, 180}, {"统一社会信用代码名称：1", 500, 200},
+      {"纳税人识别号名称：1", 500, 220}},
+     "甲公司", ""},
+    {"StandaloneChengBeforeColon", {{"称 ：甲公司", 500, 100}}, "甲公司", ""},
+    {"Payer", {{"交款人： 张三 （个人）", 300, 200}}, "张三", ""},
+    {"PayerFullWidthSpaceAndAsciiColon", {{"交款人:\u3000李四", 300, 200}}, "李四", ""},
+    {"PayerReplacedByTwoNameRows",
+     {{"交款人：张三", 300, 200}, {"名称：甲公司", 300, 300}, {"名称：乙公司", 300, 400}}, "甲公司", "乙公司"},
+    {"PayerNeedsColonDirectlyAfter", {{"交款人统一社会信用代码：123", 300, 200}}, "", ""},
+    {"PayerNeedsANonSpace", {{"交款人：\u3000", 300, 200}, {"交款人：王五", 300, 300}}, "王五", ""},
+    {"PayerReplacedByBuyerWindowEvenWhenEmpty",
+     {{"交款人：张三", 300, 200}, {"购买方", 60, 400}, {"名称：", 500, 410}}, "", ""},
+    {"BuyerLabelHoldingPayerIsNoLabel",
+     {{"购买方交款人：张三", 60, 300}, {"名称：甲公司", 500, 800}}, "张三", ""},
+    {"OneNameRowInSellerWindowOnly", {{"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}}, "乙公司", "乙公司"},
+    {"OneNameRowBuyerOnly", {{"名称：甲公司", 500, 100}}, "甲公司", ""},
+    {"LabelThatIsANameRow",
+     {{"购买方名称：甲公司", 300, 300}, {"销售方名称：乙公司", 300, 700}}, "甲公司", "乙公司"},
+    {"WindowEqualCyNearestLabelWins",
+     {{"购买方", 60, 300}, {"名称：乙公司", 900, 310}, {"名称：甲公司", 500, 310}, {"销售方信息", 60, 600},
+      {"名称：丙公司", 500, 610}},
+     "甲公司", "丙公司"},
+    {"WindowFullTieBrokenByText",
+     {{"购买方", 60, 300}, {"名称：甲公司", 100, 310}, {"名称：乙公司", 20, 310}, {"销售方信息", 60, 600},
+      {"名称：丙公司", 500, 610}},
+     "乙公司", "丙公司"},
+    {"NoNameRows", {{"购买方", 60, 300}, {"销售方信息", 60, 900}}, "", ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+// Fully electronic invoices print the two blocks side by side; small scans put "名称：" and
+// the company in separate boxes, with rows only ~19 px apart.
+INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vector<PartiesCase>{
+    // Each label window holds both name rows; the row nearest each label is its own.
+    {"SideBySideLabelWindows",
+     {{"购买方信息", 40, 300}, {"名称：甲公司", 400, 312}, {"销售方信息", 840, 300}, {"名称：乙公司", 1200, 310}},
+     "甲公司", "乙公司"},
+    {"SideBySideHalfPixelApartNoLabels", {{"名称：甲公司", 400, 300.5}, {"名称：乙公司", 1200, 300}}, "甲公司", "乙公司"},
+    {"NameRowsJustUnder22ApartAreOneRow", {{"名称：甲公司", 1200, 300}, {"名称：乙公司", 400, 321.9}}, "乙公司", "甲公司"},
+    {"NameRows22ApartAreTwoRows", {{"名称：甲公司", 1200, 300}, {"名称：乙公司", 400, 322}}, "甲公司", "乙公司"},
+    {"WindowRowsOutside22OfTopNotConsidered",
+     {{"购买方", 60, 300}, {"名称：甲公司", 900, 300}, {"名称：乙公司", 100, 322}, {"销售方信息", 60, 900},
+      {"名称：丙公司", 500, 905}},
+     "甲公司", "丙公司"},
+    {"WindowRowsJustInside22OfTopNearestLabel",
+     {{"购买方", 60, 300}, {"名称：甲公司", 900, 300}, {"名称：乙公司", 100, 321.9}, {"销售方信息", 60, 900},
+      {"名称：丙公司", 500, 905}},
+     "乙公司", "丙公司"},
+    // The buyer window reaches down to the seller's row, which both windows then take.
+    {"SameCompanyBothSidesFallsBackToTopToBottom",
+     {{"名称：甲公司", 500, 300}, {"购买方", 60, 700}, {"销售方信息", 60, 880}, {"名称：乙公司", 500, 890}},
+     "甲公司", "乙公司"},
+    {"SameCompanyKeptWhenNoOtherName", {{"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}}, "乙公司", "乙公司"},
+    {"SameCompanyKeptWhenAllNamesEqual",
+     {{"购买方", 60, 300}, {"名称：乙公司", 500, 305}, {"销售方信息", 60, 900}, {"名称：乙公司", 500, 905}},
+     "乙公司", "乙公司"},
+    {"NameInNextBox",
+     {{"名称：", 300, 300}, {"北京甲公司", 560, 305}, {"名称:", 1100, 300}, {"　上海乙公司 ", 1360, 295}},
+     "北京甲公司", "上海乙公司"},
+    {"NameInNextBoxNearestToTheRight",
+     {{"名称：", 300, 300}, {"乙公司", 900, 300}, {"甲公司", 500, 300}, {"名称：丙公司", 300, 600}}, "甲公司", "丙公司"},
+    {"NameInNextBoxJustUnder12", {{"名称：", 300, 300}, {"甲公司", 500, 311.5}, {"名称：丙公司", 300, 600}}, "甲公司", "丙公司"},
+    {"LineBelowAt12IsNotTheName",
+     {{"名称：", 300, 300}, {"纳税人识别号：9111", 500, 312}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    {"LineToTheLeftIsNotTheName", {{"甲公司", 100, 300}, {"名称：", 300, 300}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    {"NextBoxThatIsANameRowLeavesItEmpty", {{"名称：", 300, 300}, {"名称：乙公司", 900, 300}}, "", "乙公司"},
+    {"NonEmptyNameIgnoresNextBox", {{"名称：甲公司", 300, 300}, {"分公司", 600, 300}}, "甲公司", ""},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The real PDF preparation, the real engine and the rules on the repository's sample pages: each
+// page gives the record a person reading it writes down (samples/expected.json).
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/utf8_path.h"
+#include "ocr/ppocr_engine.h"
+#include "parser/image_files.h"
+#include "parser/invoice_record.h"
+#include "pdf_convert/prepare.h"
+#include "tests/support/unique_temp.h"
+
+namespace {
+
+using namespace tessavel;
+using parser::InvoiceRecord;
+
+const std::filesystem::path SAMPLES = path_from_utf8(TESSAVEL_SAMPLES_DIR);
+
+// Fields the rules have no way to read, with why; everything else must match the page.
+// Fee receipts name the payee only as "收款单位（章）：…", which no rule reads as the seller.
+const std::map<std::string, std::string> SELLER_NOT_READ = {
+    {"医疗收费票据_明细.png", "收款单位 only"}, {"非税收入票据.png", "收款单位 only"}};
+
+class SamplePagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The samples are copied so the repository's folder is never written to.
+        folder_ = tessavel::testing::unique_temp_path("tessavel_parser_samples");
+        std::filesystem::remove_all(folder_);
+        std::filesystem::copy(SAMPLES / "invoices", folder_);
+        const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder_, true);
+        auto engine = ocr::create_engine();
+        records_ = new std::map<std::string, InvoiceRecord>;
+        for (const auto& entry : std::filesystem::directory_iterator(prepared.work_dir)) {
+            const std::string name = file_name_utf8(entry.path());
+            if (parser::is_image_name(name)) (*records_)[name] = parser::parse_image(*engine, entry.path());
+        }
+        std::ifstream in(SAMPLES / "expected.json");
+        expected_ = new nlohmann::json(nlohmann::json::parse(in));
+    }
+    static void TearDownTestSuite() {
+        delete records_;
+        delete expected_;
+        std::filesystem::remove_all(folder_);
+    }
+
+    static inline std::filesystem::path folder_;
+    static inline std::map<std::string, InvoiceRecord>* records_ = nullptr;
+    static inline nlohmann::json* expected_ = nullptr;
+};
+
+TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
+    ASSERT_FALSE(expected_->at("pages").empty());
+    for (const auto& [name, page] : expected_->at("pages").items()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(records_->count(name)) << "page not prepared";
+        const InvoiceRecord& r = records_->at(name);
+        const std::string reason = page.value("expected_reason", std::string());
+        EXPECT_EQ(r.reason, reason);
+        EXPECT_EQ(r.ok, reason.empty());
+        if (!reason.empty()) continue;  // an unrecognised page: only why matters
+        EXPECT_EQ(r.invoice_no, page.at("invoice_no").get<std::string>());
+        EXPECT_EQ(r.date, page.at("date").get<std::string>());
+        EXPECT_EQ(r.buyer, page.at("buyer").get<std::string>());
+        EXPECT_EQ(r.seller, SELLER_NOT_READ.count(name) ? "" : page.at("seller").get<std::string>());
+        ASSERT_TRUE(r.total.has_value());
+        EXPECT_EQ(*r.total, page.at("total").get<double>());
+        const auto& items = page.at("items");
+        ASSERT_EQ(r.items.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(r.items[i].name, items[i].at("name").get<std::string>()) << i;
+            EXPECT_EQ(r.items[i].qty, items[i].at("qty").get<std::string>()) << i;
+            EXPECT_EQ(r.items[i].amount, items[i].at("amount").get<double>()) << i;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "run/recognition_run.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::run {
+namespace {
+
+using testing::TempFolder;
+
+// Finds no text anywhere: every page becomes an unrecognised record.
+class SilentEngine : public ocr::OcrEngine {
+public:
+    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override {
+        return std::vector<ocr::Detection>{};
+    }
+};
+
+struct Recorder {
+    std::vector<RunMessage> messages;
+    int engines = 0;
+
+    MessageSink sink() {
+        return [this](RunMessage m) { messages.push_back(std::move(m)); };
+    }
+    EngineFactory factory() {
+        return [this] {
+            ++engines;
+            return std::make_unique<SilentEngine>();
+        };
+    }
+    // One letter per message: s stage, p prep, r row, g progress, d done, f failed.
+    std::string kinds() const {
+        std::string out;
+        for (const RunMessage& m : messages) out += "sprgdf"[m.index()];
+        return out;
+    }
+};
+
+void put(const TempFolder& folder, const std::string& name) {
+    testing::write_bytes(folder.path() / path_from_utf8(name), "x");
+}
+
+TEST(ListWorkImages, ByNameAloneInCodePointOrder) {
+    TempFolder folder;
+    for (const char* name : {"b.PNG", "a.jpg", "_skip.jpg", "notes.txt", "Z.tif", "收据.webp", ".jpg"}) put(folder, name);
+    std::filesystem::create_directory(folder.path() / "scan.jpg");
+    EXPECT_EQ(list_work_images(folder.path()), (std::vector<std::string>{"Z.tif", "a.jpg", "b.PNG", "scan.jpg", "收据.webp"}));
+}
+
+TEST(ListWorkImages, AnUnlistableFolderThrows) {
+    TempFolder folder;
+    EXPECT_THROW(list_work_images(folder.path() / "missing"), IoError);
+}
+
+TEST(RunRecognition, PostsPrepThenARowAndProgressPerImageThenDone) {
+    TempFolder folder;
+    put(folder, "b.jpg");
+    put(folder, "a.jpg");
+    std::filesystem::create_directory(folder.path() / "dir.png");  // listed like an image
+    Recorder recorder;
+    run_recognition(folder.path(), true, recorder.sink(), recorder.factory());
+    ASSERT_EQ(recorder.kinds(), "prgrgrgd");
+    EXPECT_EQ(recorder.engines, 1);
+    const auto& prep = std::get<PrepMessage>(recorder.messages[0]);
+    EXPECT_EQ(prep.n, 3);
+    EXPECT_FALSE(prep.prep->new_dir);
+    const std::vector<std::string> order = {"a.jpg", "b.jpg", "dir.png"};
+    for (int i = 1; i <= 3; ++i) {
+        const auto& row = std::get<RowMessage>(recorder.messages[static_cast<std::size_t>(2 * i - 1)]);
+        const auto& progress = std::get<ProgressMessage>(recorder.messages[static_cast<std::size_t>(2 * i)]);
+        EXPECT_EQ(row.record.file, order[static_cast<std::size_t>(i - 1)]);
+        EXPECT_FALSE(row.record.ok);
+        EXPECT_EQ(progress.i, i);
+        EXPECT_EQ(progress.n, 3);
+        EXPECT_EQ(progress.name, order[static_cast<std::size_t>(i - 1)]);
+    }
+    const auto& done = std::get<DoneMessage>(recorder.messages.back());
+    EXPECT_EQ(done.work, folder.path());
+    EXPECT_EQ(done.n, 3);
+    EXPECT_EQ(done.prep, prep.prep);  // one and the same result
+}
+
+TEST(RunRecognition, NoImageCreatesNoEngine) {
+    TempFolder folder;
+    put(folder, "坏.pdf");  // fails to convert: the work folder holds no image
+    Recorder recorder;
+    run_recognition(folder.path(), true, recorder.sink(), recorder.factory());
+    EXPECT_EQ(recorder.kinds(), "sspd");
+    EXPECT_EQ(recorder.engines, 0);
+    EXPECT_EQ(std::get<StageMessage>(recorder.messages[0]).text, "准备目录：处理后");
+    EXPECT_EQ(std::get<StageMessage>(recorder.messages[1]).text, "转换 PDF：坏.pdf");
+    EXPECT_EQ(std::get<DoneMessage>(recorder.messages.back()).n, 0);
+}
+
+TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {
+    TempFolder folder;
+    put(folder, "a.jpg");
+    Recorder recorder;
+    run_recognition(folder.path(), true, recorder.sink(),
+                    []() -> std::unique_ptr<ocr::OcrEngine> { throw OcrError("模型文件缺失"); });
+    ASSERT_EQ(recorder.kinds(), "pf");
+    EXPECT_EQ(std::get<FailedMessage>(recorder.messages[1]).text, "模型文件缺失");
+
+    Recorder blocked;
+    put(folder, "b.pdf");
+    put(folder, "处理后");  // a file where the work folder must be made
+    run_recognition(folder.path(), true, blocked.sink(), blocked.factory());
+    EXPECT_EQ(blocked.kinds(), "f");
+    EXPECT_EQ(blocked.engines, 0);
+}
+
+}  // namespace
+}  // namespace tessavel::run

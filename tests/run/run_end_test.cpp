@@ -1,0 +1,164 @@
+#include "run/run_end.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::run {
+namespace {
+
+using parser::InvoiceRecord;
+using testing::TempFolder;
+
+// A small file in `folder`, named in UTF-8.
+std::filesystem::path put(const TempFolder& folder, const std::string& name, const std::string& bytes = "data") {
+    const std::filesystem::path file = folder.path() / path_from_utf8(name);
+    testing::write_bytes(file, bytes);
+    return file;
+}
+
+InvoiceRecord record(std::string file, bool ok) {
+    InvoiceRecord r;
+    r.file = std::move(file);
+    r.ok = ok;
+    if (!ok) r.reason = "未找到发票号码";
+    return r;
+}
+
+pdf_convert::PrepareResult converted(const std::filesystem::path& work) {
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = work;
+    prep.new_dir = true;
+    prep.pdf_count = 2;
+    prep.rendered = 3;
+    prep.reused = 1;
+    prep.copied_images = 2;
+    prep.failed = {{"c.pdf", "PDF 已加密，需要密码"}, {"d.pdf", "PDF 没有可用的页面"}};
+    return prep;
+}
+
+TEST(NoImageLines, ListEveryFailedFileAndTheWorkFolder) {
+    const std::filesystem::path work = path_from_utf8("/tmp/收据/处理后");
+    EXPECT_EQ(no_image_lines(work, converted(work)),
+              (std::vector<std::string>{"没有可识别的图片文件。", "", "以下文件未能转换（已归入「未识别」）：",
+                                        "  · c.pdf（PDF 已加密，需要密码）", "  · d.pdf（PDF 没有可用的页面）", "",
+                                        "工作目录：/tmp/收据/处理后"}));
+}
+
+TEST(NoImageLines, WithoutWorkFolderOnlyTheFirstLine) {
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = "/tmp/x";
+    EXPECT_EQ(no_image_lines("/tmp/x", prep), std::vector<std::string>{"没有可识别的图片文件。"});
+}
+
+TEST(WrittenLines, ReadAsTheClosingMessage) {
+    const std::filesystem::path work = path_from_utf8("/tmp/收据/处理后");
+    const std::vector<InvoiceRecord> records = {record("a_1.jpg", true), record("a_2.jpg", false),
+                                                record("b.jpg", true), record("c.jpg", false)};
+    const excel_out::ExportInfo info{2, 5, 12345.5};
+    EXPECT_EQ(written_lines(work, converted(work), records, 1, info),
+              (std::vector<std::string>{
+                  "识别完成：成功 2 张，未识别 2 张（已复制到「未识别」文件夹 1 张）。", "",
+                  "PDF 预处理：PDF 2 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 2 张，失败 2 个",
+                  "工作目录：/tmp/收据/处理后",
+                  "转换失败：c.pdf（PDF 已加密，需要密码）；d.pdf（PDF 没有可用的页面）", "",
+                  "Excel 已生成：/tmp/收据/处理后/Tessavel.xlsx", "票据 2 张 / 明细 5 行 / 价税合计 ¥12,345.50"}));
+}
+
+TEST(WrittenLines, WithoutPreparationNoPdfLines) {
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = "/d";
+    EXPECT_EQ(written_lines("/d", prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}),
+              (std::vector<std::string>{"识别完成：成功 0 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。", "",
+                                        "Excel 已生成：/d/Tessavel.xlsx", "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00"}));
+}
+
+class CopyUnrecognised : public ::testing::Test {
+protected:
+    TempFolder work;
+    std::filesystem::path unknown() const { return work.path() / path_from_utf8("未识别"); }
+};
+
+TEST_F(CopyUnrecognised, CopiesOnlyUnrecognisedImagesKeepingTheirTimes) {
+    put(work, "a.jpg", "aaa");
+    const auto b = put(work, "坏.jpg", "bbbb");
+    const auto old_time = std::filesystem::last_write_time(b) - std::chrono::hours(48);
+    std::filesystem::last_write_time(b, old_time);
+
+    EXPECT_EQ(copy_unrecognised(work.path(), {record("a.jpg", true), record("坏.jpg", false)}), 1);
+    EXPECT_FALSE(std::filesystem::exists(unknown() / "a.jpg"));
+    const auto copy = unknown() / path_from_utf8("坏.jpg");
+    ASSERT_TRUE(std::filesystem::is_regular_file(copy));
+    EXPECT_EQ(std::filesystem::file_size(copy), 4u);
+    EXPECT_EQ(std::filesystem::last_write_time(copy), old_time);
+}
+
+TEST_F(CopyUnrecognised, ASecondRunCopiesNothingAgain) {
+    put(work, "x.jpg", "new");
+    std::filesystem::create_directories(unknown());
+    testing::write_bytes(unknown() / "x.jpg", "earlier");
+    EXPECT_EQ(copy_unrecognised(work.path(), {record("x.jpg", false)}), 0);
+    EXPECT_EQ(testing::read_bytes(unknown() / "x.jpg"), "earlier");
+}
+
+TEST_F(CopyUnrecognised, SkipsWhatCannotBeCopied) {
+    std::filesystem::create_directories(work.path() / "folder.jpg");
+    put(work, "good.jpg");
+    const std::vector<InvoiceRecord> records = {record("missing.jpg", false), record("folder.jpg", false),
+                                                record("good.jpg", false)};
+    EXPECT_EQ(copy_unrecognised(work.path(), records), 1);
+    EXPECT_TRUE(std::filesystem::exists(unknown() / "good.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(unknown() / "missing.jpg"));
+}
+
+TEST_F(CopyUnrecognised, AFileInTheWayOfTheFolderGivesNoCopies) {
+    put(work, "未识别", "not a folder");
+    put(work, "x.jpg");
+    EXPECT_EQ(copy_unrecognised(work.path(), {record("x.jpg", false)}), 0);
+}
+
+TEST_F(CopyUnrecognised, NothingUnrecognisedMakesNoFolder) {
+    put(work, "a.jpg");
+    EXPECT_EQ(copy_unrecognised(work.path(), {record("a.jpg", true)}), 0);
+    EXPECT_FALSE(std::filesystem::exists(unknown()));
+}
+
+TEST(FinishRun, NoImageWritesNothing) {
+    TempFolder work;
+    bool exported = false;
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = work.path();
+    const RunEnd end = finish_run(work.path(), prep, 0, {}, [&] {
+        exported = true;
+        return excel_out::ExportInfo{};
+    });
+    EXPECT_EQ(end.kind, RunEndKind::no_image);
+    EXPECT_EQ(end.lines, std::vector<std::string>{"没有可识别的图片文件。"});
+    EXPECT_FALSE(exported);
+}
+
+TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
+    TempFolder work;
+    put(work, "x.jpg");
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = work.path();
+    const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)},
+                                  []() -> excel_out::ExportInfo { throw ExcelError("文件被占用"); });
+    EXPECT_EQ(end.kind, RunEndKind::write_failed);
+    EXPECT_EQ(end.lines, std::vector<std::string>{"导出 Excel 失败：文件被占用"});
+    EXPECT_EQ(end.copies, 1);
+    EXPECT_TRUE(std::filesystem::exists(work.path() / path_from_utf8("未识别/x.jpg")));
+}
+
+TEST(JoinLines, LineFeedsBetweenLinesOnly) {
+    EXPECT_EQ(join_lines({"a", "", "b"}), "a\n\nb");
+    EXPECT_EQ(join_lines({}), "");
+}
+
+}  // namespace
+}  // namespace tessavel::run
