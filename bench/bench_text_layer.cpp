@@ -2,12 +2,14 @@
 //  - at render time: rendering for reference, extracting the page's text layer (structured
 //    text, joining, ink check) and writing the JPG with the layer in it;
 //  - at recognition: the engine on the page JPG (read from its layer) and on the same JPG
-//    without its layer (OCR), and how much of the text printed on the page each one found.
+//    without its layer (OCR), how much of the text printed on the page each one found, and how
+//    many of the six fields the recognition rules take from each are the page's own.
 //
 //   bench_text_layer [repeats] [ocr repeats]        (defaults 20 and 3; medians are shown)
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
+#include "parser/invoice_record.h"
 #include "pdf_convert/jpeg_writer.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/page_renderer.h"
@@ -95,6 +98,22 @@ std::string joined_texts(const std::optional<std::vector<tessavel::ocr::Detectio
     return text;
 }
 
+// How many of the six fields of `r` are as the page prints them.
+int right_fields(const tessavel::parser::InvoiceRecord& r, const nlohmann::json& expected) {
+    const auto& total = expected.at("total");
+    const bool total_right = total.is_null() ? !r.total : r.total && std::abs(*r.total - total.get<double>()) < 0.005;
+    const auto& items = expected.at("items");
+    bool items_right = r.items.size() == items.size();
+    for (std::size_t i = 0; items_right && i < r.items.size(); ++i) {
+        items_right = r.items[i].name == items[i].at("name").get<std::string>() &&
+                      r.items[i].qty == items[i].at("qty").get<std::string>() &&
+                      std::abs(r.items[i].amount - items[i].at("amount").get<double>()) < 0.005;
+    }
+    return (r.invoice_no == expected.at("invoice_no").get<std::string>()) +
+           (r.date == expected.at("date").get<std::string>()) + (r.buyer == expected.at("buyer").get<std::string>()) +
+           (r.seller == expected.at("seller").get<std::string>()) + total_right + items_right;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,8 +126,8 @@ int main(int argc, char** argv) {
     const auto pages = render_samples(tessavel::path_from_utf8(samples + "/invoices"), scratch.path(), repeats);
     const auto engine = tessavel::ocr::create_engine();
 
-    std::printf("%-24s %8s %8s %8s | %10s %8s %9s | %s\n", "page", "render", "extract", "write", "with layer", "OCR",
-                "speed-up", "printed strings / characters found: layer, OCR");
+    std::printf("%-24s %8s %8s %8s | %10s %8s %9s | %-36s | %s\n", "page", "render", "extract", "write", "with layer",
+                "OCR", "speed-up", "strings / characters: layer, OCR", "fields right: layer, OCR");
     for (const Page& p : pages) {
         std::optional<std::vector<tessavel::ocr::Detection>> from_layer, from_ocr;
         const double layer_ms = median_ms(repeats, [&] { from_layer = engine->recognize(p.with_layer); });
@@ -117,10 +136,16 @@ int main(int argc, char** argv) {
         const auto known = expected.at(p.name).at("texts").get<std::vector<std::string>>();
         const auto a = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_layer));
         const auto b = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_ocr));
-        std::printf("%-24s %6.2fms %6.2fms %6.2fms | %8.3fms %6.0fms %8.0fx | %5.1f%% / %5.1f%%, %5.1f%% / %5.1f%%%s\n",
-                    p.name.c_str(), p.render_ms, p.extract_ms, p.write_ms, layer_ms, ocr_ms, ocr_ms / layer_ms,
-                    100 * a.key_strings, 100 * a.characters, 100 * b.key_strings, 100 * b.characters,
-                    layer_path ? "" : "  (layer not used)");
+        const int layer_fields =
+            right_fields(tessavel::parser::parse_image(*engine, p.with_layer), expected.at(p.name));
+        const int ocr_fields =
+            right_fields(tessavel::parser::parse_image(*engine, p.without_layer), expected.at(p.name));
+        std::printf(
+            "%-24s %6.2fms %6.2fms %6.2fms | %8.3fms %6.0fms %8.0fx | %5.1f%%/%5.1f%%, %5.1f%%/%5.1f%%       | %d, %d "
+            "of 6%s\n",
+            p.name.c_str(), p.render_ms, p.extract_ms, p.write_ms, layer_ms, ocr_ms, ocr_ms / layer_ms,
+            100 * a.key_strings, 100 * a.characters, 100 * b.key_strings, 100 * b.characters, layer_fields, ocr_fields,
+            layer_path ? "" : "  (layer not used)");
     }
     return 0;
 }
