@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/safe_write.h"
+#include "textlayer/jpeg_segment.h"
 
 namespace tessavel::pdf_convert {
 
@@ -23,7 +24,7 @@ struct TjBufferDeleter {
 
 }  // namespace
 
-void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path) {
+void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path, const textlayer::TextLayer* layer) {
     if (raster.width <= 0 || raster.height <= 0 || !raster.pixels) {
         throw PdfError("页面尺寸为 0，无法生成图片");
     }
@@ -35,7 +36,12 @@ void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path) {
                                TJPF_RGB, &out, &size, TJSAMP_420, JPEG_QUALITY, 0);
     std::unique_ptr<unsigned char, TjBufferDeleter> owned(out);
     if (rc != 0) throw PdfError(std::string("JPEG 编码失败：") + tjGetErrorStr2(tj.get()));
-    write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(out), size));
+    if (!layer) {
+        write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(out), size));
+        return;
+    }
+    const std::vector<unsigned char> bytes = textlayer::embed_text_layer({out, size}, *layer);
+    write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tessavel::pdf_convert

@@ -6,6 +6,7 @@
 #include "pdf_convert/jpeg_writer.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/page_renderer.h"
+#include "pdf_convert/text_layer_extract.h"
 #include "pdf_convert/zoom_for.h"
 
 namespace tessavel::pdf_convert {
@@ -37,8 +38,11 @@ RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_
             continue;
         }
         const PagePtr page = load_page(ctx, doc, n - 1);
-        const PixmapPtr pixmap = render_page(ctx, page.get(), zoom_for(ctx, page.get()));
-        write_jpeg(raster_of(ctx, pixmap.get()), destination);
+        const double scale = zoom_for(ctx, page.get());
+        const PixmapPtr pixmap = render_page(ctx, page.get(), scale);
+        const RgbRaster raster = raster_of(ctx, pixmap.get());
+        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale);
+        write_jpeg(raster, destination, layer ? &*layer : nullptr);
         ++counts.rendered;
     }
     return counts;

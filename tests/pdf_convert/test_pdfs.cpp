@@ -88,6 +88,10 @@ std::string make_pdf_bytes(const std::vector<TestPage>& pages) {
     objects[1] = k.str();
     objects[2] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
+    return pdf_file_bytes(objects);
+}
+
+std::string pdf_file_bytes(const std::vector<std::string>& objects) {
     std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {

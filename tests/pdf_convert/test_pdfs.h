@@ -22,6 +22,9 @@ std::string make_pdf_bytes(const std::vector<TestPage>& pages);
 
 void write_pdf(const std::filesystem::path& path, const std::vector<TestPage>& pages);
 
+/// A complete PDF file of `objects` numbered from 1 (object 1 the catalog), with its xref table.
+std::string pdf_file_bytes(const std::vector<std::string>& objects);
+
 /// `count` A4 portrait pages, each saying "Page n".
 std::vector<TestPage> a4_pages(int count);
 

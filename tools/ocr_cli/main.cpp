@@ -1,5 +1,6 @@
-// tessavel-ocr IMAGE...: prints, for each image, the engine's detections as JSON and the time
-// taken, so a person can check what the engine sees.
+// tessavel-ocr IMAGE...: prints, for each image, the engine's detections as JSON, the time
+// taken and the path taken ("text layer" for a PDF page read from the text layer stored in its
+// JPG, "ocr" otherwise), so a person can check what the engine sees.
 
 #include <chrono>
 #include <cstdio>
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
         std::string result;
         try {
             const auto detections = engine->recognize(path_from_utf8(name));
-            result = "\"detections\": " + (detections ? tools::detections_json(*detections) : std::string("null"));
+            const bool from_layer = engine->last_path() == ocr::ReadPath::text_layer;
+            result = std::string("\"path\": ") + (from_layer ? "\"text layer\"" : "\"ocr\"") + ", \"detections\": " +
+                     (detections ? tools::detections_json(*detections) : std::string("null"));
         } catch (const Error& e) {
             result = "\"error\": " + tools::json_string(e.what());
             ++failures;

@@ -1,0 +1,158 @@
+// The engine on rendered PDF pages: it reads a page from the text layer stored in the JPG
+// when the layer is sound and the file is the one rendered, and with OCR otherwise; both
+// paths put the text in the same places.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "common/utf8_path.h"
+#include "common/utf8_text.h"
+#include "generated_pages.h"
+#include "jpeg_fixture.h"
+#include "ocr/page_layout.h"
+#include "ocr/ppocr_engine.h"
+#include "pdf_convert/prepare.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+#include "text_pdf.h"
+#include "textlayer/jpeg_segment.h"
+#include "textlayer/soundness.h"
+#include "textlayer/text_chars.h"
+
+namespace tessavel::textlayer {
+namespace {
+
+namespace fs = std::filesystem;
+using ocr::Detection;
+using ocr::ReadPath;
+
+const char* const SAMPLE_PDFS[] = {"电子发票_办公用品.pdf", "电子发票_多页.pdf"};
+const char* const SAMPLE_PAGES[] = {"电子发票_办公用品_1.jpg", "电子发票_多页_1.jpg", "电子发票_多页_2.jpg"};
+// The layer's boxes hug the ink; the detector's stand a few pixels off it, more for large text.
+constexpr double CENTRE_TOLERANCE_PX = 6;
+constexpr double CENTRE_TOLERANCE_OF_HEIGHT = 0.25;
+
+std::string _plain(const std::string& text) {
+    std::string out;
+    for (char32_t c : decode_utf8(text)) {
+        if (!is_space(c)) append_utf8(out, c == 0xFFE5 ? U'¥' : c);
+    }
+    return out;
+}
+
+double _cx(const Detection& d) { return (d.box[0].x + d.box[2].x) / 2; }
+double _cy(const Detection& d) { return (d.box[0].y + d.box[2].y) / 2; }
+
+testing::Bytes _bytes(const fs::path& file) {
+    const std::string s = testing::read_bytes(file);
+    return testing::Bytes(s.begin(), s.end());
+}
+
+class EngineOnRenderedPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine_ = ocr::create_engine().release();
+        folder_ = new testing::TempFolder("rendered");
+        for (const char* pdf : SAMPLE_PDFS) {
+            fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + pdf),
+                          folder_->path() / path_from_utf8(pdf));
+        }
+        for (const auto& generated : testing::generated_pages()) {
+            testing::write_bytes(folder_->path() / (generated.name + ".pdf"),
+                                 testing::make_text_pdf(generated.content));
+        }
+        work_ = new fs::path(pdf_convert::prepare(folder_->path()).work_dir);
+    }
+    static void TearDownTestSuite() {
+        delete work_;
+        delete folder_;
+        delete engine_;
+    }
+
+    static fs::path page(const std::string& name) { return *work_ / path_from_utf8(name); }
+
+    // Recognises `file`, which must take `path`.
+    static std::vector<Detection> read(const fs::path& file, ReadPath path) {
+        auto detections = engine_->recognize(file);
+        EXPECT_EQ(engine_->last_path(), path) << path_to_utf8(file);
+        return detections ? std::move(*detections) : std::vector<Detection>{};
+    }
+
+    // A copy of `bytes` beside the pages (named so that no listing takes it for a page).
+    static fs::path write_copy(const std::string& name, const testing::Bytes& bytes) {
+        const fs::path file = folder_->path() / path_from_utf8(name);
+        testing::write_bytes(file, std::string(bytes.begin(), bytes.end()));
+        return file;
+    }
+
+    static ocr::OcrEngine* engine_;
+    static testing::TempFolder* folder_;
+    static fs::path* work_;
+};
+
+ocr::OcrEngine* EngineOnRenderedPages::engine_ = nullptr;
+testing::TempFolder* EngineOnRenderedPages::folder_ = nullptr;
+fs::path* EngineOnRenderedPages::work_ = nullptr;
+
+TEST_F(EngineOnRenderedPages, SamplePagesAreReadFromTheirLayerInTheEnginesOrder) {
+    for (const char* name : SAMPLE_PAGES) {
+        const auto detections = read(page(name), ReadPath::text_layer);
+        auto stored = read_text_layer(_bytes(page(name)))->boxes;
+        ocr::sort_reading_order(stored);
+        ASSERT_EQ(detections.size(), stored.size()) << name;
+        for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(detections[i].text, stored[i].text) << name;
+    }
+}
+
+TEST_F(EngineOnRenderedPages, LayerBoxesStandWhereOcrFindsTheSameText) {
+    for (const char* name : SAMPLE_PAGES) {
+        const auto layer = read(page(name), ReadPath::text_layer);
+        const auto ocr =
+            read(write_copy("ocr_" + std::string(name), testing::strip_app15(_bytes(page(name)))), ReadPath::ocr);
+        int matched = 0;
+        for (const Detection& o : ocr) {
+            const Detection* same = nullptr;
+            for (const Detection& l : layer) {
+                if (_plain(l.text) != _plain(o.text)) continue;
+                if (!same || std::hypot(_cx(l) - _cx(o), _cy(l) - _cy(o)) <
+                                 std::hypot(_cx(*same) - _cx(o), _cy(*same) - _cy(o))) {
+                    same = &l;
+                }
+            }
+            if (!same) continue;
+            ++matched;
+            const double tolerance =
+                std::max(CENTRE_TOLERANCE_PX, CENTRE_TOLERANCE_OF_HEIGHT * (same->box[2].y - same->box[0].y));
+            EXPECT_NEAR(_cx(*same), _cx(o), tolerance) << name << ": " << o.text;
+            EXPECT_NEAR(_cy(*same), _cy(o), tolerance) << name << ": " << o.text;
+        }
+        EXPECT_GE(matched, 25) << name;
+    }
+}
+
+TEST_F(EngineOnRenderedPages, GeneratedPagesSkipOcrOnlyWithASoundLayer) {
+    for (const auto& generated : testing::generated_pages()) {
+        const bool sound = generated.verdict == Verdict::sound;
+        read(page(generated.name + "_1.jpg"), sound ? ReadPath::text_layer : ReadPath::ocr);
+    }
+    const auto glyphs = read(page("GlyphByGlyph_1.jpg"), ReadPath::text_layer);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].text, "电子发票（普通发票）");
+    EXPECT_EQ(glyphs[1].text, "发票号码：12345678");
+}
+
+TEST_F(EngineOnRenderedPages, EditedImagesTakeTheOcrPath) {
+    const auto bytes = _bytes(page(SAMPLE_PAGES[0]));
+    auto changed = bytes;
+    changed[changed.size() - 200] ^= 0x01;
+    read(write_copy("reencoded.jpg", testing::transplant_app15(bytes, testing::reencode_jpeg(bytes, 80))),
+         ReadPath::ocr);
+    read(write_copy("changed.jpg", changed), ReadPath::ocr);
+}
+
+}  // namespace
+}  // namespace tessavel::textlayer
