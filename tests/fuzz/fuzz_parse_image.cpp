@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/utf8_text.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_record.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -45,24 +46,6 @@ constexpr std::array<double, 9> ODD_NUMBERS = {std::numeric_limits<double>::quie
                                                std::numeric_limits<double>::denorm_min(),
                                                1e15};
 
-void _append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string _text(FuzzedDataProvider& in) {
     std::string text;
     const int pieces = in.ConsumeIntegralInRange(0, 12);
@@ -70,16 +53,14 @@ std::string _text(FuzzedDataProvider& in) {
         switch (in.ConsumeIntegralInRange(0, 5)) {
             case 0: text += WORDS[in.ConsumeIntegralInRange<std::size_t>(0, WORDS.size() - 1)]; break;
             case 1: text += std::to_string(in.ConsumeIntegral<std::uint64_t>()); break;
-            case 2: _append_utf8(text, U'０' + in.ConsumeIntegralInRange(0, 9)); break;  // full-width digit
+            case 2: tessavel::append_utf8(text, U'０' + in.ConsumeIntegralInRange(0, 9)); break;  // full-width digit
             case 3: {
                 constexpr std::array<char32_t, 6> SPACES = {U' ', U'\t', U'\u3000', U'\u00A0', U'\n', U'\u2028'};
-                _append_utf8(text, SPACES[in.ConsumeIntegralInRange<std::size_t>(0, SPACES.size() - 1)]);
+                tessavel::append_utf8(text, SPACES[in.ConsumeIntegralInRange<std::size_t>(0, SPACES.size() - 1)]);
                 break;
             }
             case 4: {
-                char32_t cp = in.ConsumeIntegralInRange<char32_t>(1, 0x10FFFF);
-                if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // a surrogate is no code point
-                _append_utf8(text, cp);
+                tessavel::append_utf8(text, in.ConsumeIntegralInRange<char32_t>(1, 0x10FFFF));
                 break;
             }
             default: text += std::string(in.ConsumeIntegralInRange(1, 400), '9'); break;  // past a double
