@@ -353,10 +353,13 @@ void App::_poll() {
             show_dialog(DialogKind::error, qs("未知错误"));
         }
     }
+    _flush_rows();
     poll_timer_.start(POLL_MS);
 }
 
 void App::_handle(const run::RunMessage& message) {
+    // Whatever follows a row (the end of the run above all) sees the list with every row in it.
+    if (!std::holds_alternative<run::RowMessage>(message)) _flush_rows();
     std::visit(Overloaded{
                    [this](const run::StageMessage& m) { lbl_stat->setText(qs(run::stage_status(m.text))); },
                    [this](const run::PrepMessage& m) {
@@ -386,7 +389,13 @@ void App::_add_row(const parser::InvoiceRecord& record) {
         item->setTextAlignment(c, COLUMNS[static_cast<std::size_t>(c)].alignment);
         if (!record.ok) item->setForeground(c, styles_.fail_colour);
     }
-    tree->addTopLevelItem(item);
+    pending_rows_.append(item);
+}
+
+void App::_flush_rows() {
+    if (pending_rows_.isEmpty()) return;
+    tree->addTopLevelItems(pending_rows_);
+    pending_rows_.clear();
 }
 
 void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n) {

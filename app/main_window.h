@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QTimer>
 
 #include <atomic>
@@ -26,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QString;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QUrl;
 class QWidget;
 
@@ -105,6 +107,7 @@ private:
     void _poll();
     void _handle(const run::RunMessage& message);
     void _add_row(const parser::InvoiceRecord& record);
+    void _flush_rows();
     void _finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n);
     void _abandon(const std::string& reason);
 
@@ -112,6 +115,9 @@ private:
     WindowStyles styles_;
     std::shared_ptr<std::atomic<int>> live_workers_ = std::make_shared<std::atomic<int>>(0);
     QTimer poll_timer_;
+    // Rows made during one drain, added to the list in one call: a list that is told of each
+    // row on its own keeps the UI thread ten times longer on a burst of rows.
+    QList<QTreeWidgetItem*> pending_rows_;
 };
 
 }  // namespace tessavel::app
