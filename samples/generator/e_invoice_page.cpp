@@ -20,7 +20,7 @@ const Column COLUMNS[] = {
     {QStringLiteral("单价"), 104, 26},      {QStringLiteral("金额"), 130, 27},
     {QStringLiteral("税率/征收率"), 157, 21}, {QStringLiteral("税额"), 178, 27},
 };
-enum { NAME, SPEC, UNIT, QTY, PRICE, AMOUNT, RATE, TAX };
+enum { NAME, MODEL, UNIT, QTY, PRICE, AMOUNT, RATE, TAX };
 
 constexpr double LEFT = 5, RIGHT = 205;
 constexpr double ROW_MM = 4.6;
@@ -102,7 +102,7 @@ void paint_e_invoice(Canvas& c, const Document& doc, unsigned seed) {
         const int lines = c.text_width_mm(item.name, data) > name_w ? 2 : 1;
         c.wrapped_text(_cell(NAME, y, ROW_MM * lines), item.name, ROW_MM, Qt::AlignLeft, data);
         const int right = Qt::AlignRight | Qt::AlignVCenter;
-        c.text(_cell(SPEC, y), item.spec, Qt::AlignLeft | Qt::AlignVCenter, data);
+        c.text(_cell(MODEL, y), item.model, Qt::AlignLeft | Qt::AlignVCenter, data);
         c.text(_cell(UNIT, y), item.unit, Qt::AlignCenter, data);
         c.text(_cell(QTY, y), QString::number(item.qty), right, data);
         c.text(_cell(PRICE, y), format_cents(item.unit_price), right, data);

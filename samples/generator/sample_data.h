@@ -18,7 +18,7 @@ struct Party {
 
 struct Item {
     QString name;
-    QString spec;
+    QString model;  // 规格型号
     QString unit;
     int qty = 1;
     Cents unit_price = 0;
