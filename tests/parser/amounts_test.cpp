@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrandTotalTest, ::testing::ValuesIn(std::vector<
     {"TotalRowFirstQualifyingInOcrOrder", {{"合计", 150, 600}, {"5", 1300, 610}, {"6", 900, 590}}, 5},
     {"TotalLineItselfNeverQualifies", {{"合计", 150, 600}}, std::nullopt},
     {"Nothing", {{"发票", 150, 600}}, std::nullopt},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 }  // namespace
