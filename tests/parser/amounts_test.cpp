@@ -26,7 +26,8 @@ void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 class GrandTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
 TEST_P(GrandTotalTest, FirstStrategyThatYieldsDecides) {
-    EXPECT_EQ(_find_total(page(GetParam().lines)), GetParam().total);
+    const auto lines = page(GetParam().lines);
+    EXPECT_EQ(_find_total(_full_text(lines), lines), GetParam().total);
 }
 
 // A total row with no amount in figures and no yen amount on the page.
