@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #include "common/error.h"
 #include "common/safe_write.h"
+#include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "excel_out/xlsx_text.h"
 
@@ -25,7 +25,7 @@ std::string _origin_text(const CellOrigin& origin) {
 
 std::string _system_reason() {
     const int code = errno;
-    return code != 0 ? std::generic_category().message(code) : std::string("未知原因");
+    return code != 0 ? system_error_text(std::error_code(code, std::generic_category())) : std::string("未知原因");
 }
 
 // libxlsxwriter reports only that the file could not be created, and only when saving; trying

@@ -65,10 +65,10 @@ std::optional<double> beside_total_word(const std::vector<TextLine>& lines) {
 
 }  // namespace
 
-std::optional<double> _find_total(const std::vector<TextLine>& lines) {
+std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines) {
     // Once "（小写）" is followed by a number, that number decides, even when it is 0 or no
     // number at all: the page then states its total, and no other amount may stand in.
-    if (auto m = in_figures().find(_full_text(lines))) return to_f32(m->groups[1]);
+    if (auto m = in_figures().find(full_text)) return to_f32(m->groups[1]);
     if (auto v = largest_yen_amount(lines)) return v;
     return beside_total_word(lines);
 }

@@ -28,7 +28,7 @@ std::string _name_value(std::string_view text);
 std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& lines);
 
 /// The grand total (价税合计); 0 is a value.
-std::optional<double> _find_total(const std::vector<TextLine>& lines);
+std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines);
 
 /// One line of the item table, read once as a column number: at most one yen sign, a number,
 /// optionally "/" and a unit, whitespace removed.

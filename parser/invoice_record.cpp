@@ -62,7 +62,7 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     record.invoice_no = _find_invoice_no(full_text, lines, width);
     record.date = _find_date(full_text);
     std::tie(record.buyer, record.seller) = _find_parties(lines);
-    record.total = _find_total(lines);
+    record.total = _find_total(full_text, lines);
     record.items = _find_items(lines);
 
     // A total or item amount beyond any invoice's counts as not found.

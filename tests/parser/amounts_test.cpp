@@ -26,7 +26,8 @@ void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 class GrandTotalTest : public ::testing::TestWithParam<TotalCase> {};
 
 TEST_P(GrandTotalTest, FirstStrategyThatYieldsDecides) {
-    EXPECT_EQ(_find_total(page(GetParam().lines)), GetParam().total);
+    const auto lines = page(GetParam().lines);
+    EXPECT_EQ(_find_total(_full_text(lines), lines), GetParam().total);
 }
 
 // A total row with no amount in figures and no yen amount on the page.
@@ -63,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrandTotalTest, ::testing::ValuesIn(std::vector<
     {"TotalRowFirstQualifyingInOcrOrder", {{"合计", 150, 600}, {"5", 1300, 610}, {"6", 900, 590}}, 5},
     {"TotalLineItselfNeverQualifies", {{"合计", 150, 600}}, std::nullopt},
     {"Nothing", {{"发票", 150, 600}}, std::nullopt},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceNumberTest, ::testing::ValuesIn(std::vect
     {"LoneLineOf19Digits", {{N20.substr(1), 1500, 150}}, ""},
     {"FirstQualifyingLoneLine", {{N20, 500, 100}, {"11111111111111111111", 1500, 100}, {"22222222222222222222", 1500, 120}}, "11111111111111111111"},
     {"Nothing", {{"增值税电子普通发票", 1000, 50}}, ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // Older paper VAT invoices print their number only as "No 12345678", beside a 20-digit check code.
 INSTANTIATE_TEST_SUITE_P(PaperInvoices, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(PaperInvoices, InvoiceNumberTest, ::testing::ValuesIn(s
     {"NoLowerCase", {{"no 12345678", 1500, 80}}, ""},
     {"NoWithColonIsNot", {{"No：12345678", 1500, 80}}, ""},
     {"NoNineDigitsFallsToCheckCode", {{"No 123456789", 1500, 80}, {N20, 1500, 100}}, N20},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 struct DateCase {
     const char* name;
@@ -105,6 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, IssueDateTest, ::testing::ValuesIn(std::vector<D
     {"BordersInRange", "2024-12-31", "2024-12-31"},
     {"FullWidthSeparated", "２０２４-１-５", "２０２４-01-05"},
     {"None", "开票日期：", ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseImageEarlyEndTest, ::testing::ValuesIn(std:
     {"AbsentAnswer", std::nullopt, std::nullopt, "未检出文字"},
     {"EmptyAnswer", std::vector<Detection>{}, std::nullopt, "未检出文字"},
     {"OnlyBoxesWithoutPoints", std::vector<Detection>{{{}, "发票号码：12345678", 1}}, std::nullopt, "未检出文字"},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // Drops the boxes whose text contains one of the given words.
 std::vector<Detection> without(std::vector<Detection> page, std::initializer_list<std::string> words) {

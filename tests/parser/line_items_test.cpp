@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineItemsCaseTest, ::testing::ValuesIn(std::vect
      {{"项目名称", 100, 100}, {"金额", 700, 100}, {"金额", 300, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"6", 300, 150},
       {"合计", 100, 300}},
      {{"纸", "", 5}}},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // Layouts of real invoices: headings and totals printed letter-spaced, one box per character;
 // older VAT invoices' name heading.
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, LineItemsCaseTest, ::testing::ValuesIn(std
      {{"纸", "", 5}}},
     {"PartOfOlderHeadingIsNone",
      {{"应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // Fully electronic invoices wrap a long name and print the amount on its first line.
 INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(st
      {{"*服务*开", "", 900}, {"发及运维*餐饮服务*餐费", "", 80}}},
     {"AfterLastItemStillAppended",
      table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}}), {{"*服务*开发", "", 900}}},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // A receipt's subtitle "收费项目明细" holds a name-heading keyword above the header rows.
 INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::
      {{"项目名称", 100, 100}, {"收费项目", 300, 90}, {"金额", 700, 100}, {"挂号费", 100, 105}, {"5", 700, 105},
       {"诊疗费", 100, 150}, {"6", 700, 150}, {"合计", 100, 300}},
      {{"诊疗费", "", 6}}},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     const auto lines = page({{"5", 600, 0}, {"7", 800, 0}, {"8", 790, 0}, {",,", 710, 0}, {"9", 702, 0}, {"折", 700, 0}});

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameValueTest, ::testing::ValuesIn(std::vector<N
     {"ColonFirst", "：甲公司", "甲公司"},
     {"NoColon", " 甲公司\u3000", "甲公司"},
     {"LabelOnly", "名称：", ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 struct PartiesCase {
     const char* name;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartiesTest, ::testing::ValuesIn(std::vector<Par
       {"名称：丙公司", 500, 610}},
      "乙公司", "丙公司"},
     {"NoNameRows", {{"购买方", 60, 300}, {"销售方信息", 60, 900}}, "", ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 // Fully electronic invoices print the two blocks side by side; small scans put "名称：" and
 // the company in separate boxes, with rows only ~19 px apart.
@@ -156,6 +156,6 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vect
     {"LineToTheLeftIsNotTheName", {{"甲公司", 100, 300}, {"名称：", 300, 300}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
     {"NextBoxThatIsANameRowLeavesItEmpty", {{"名称：", 300, 300}, {"名称：乙公司", 900, 300}}, "", "乙公司"},
     {"NonEmptyNameIgnoresNextBox", {{"名称：甲公司", 300, 300}, {"分公司", 600, 300}}, "甲公司", ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 }  // namespace

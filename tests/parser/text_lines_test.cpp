@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberPatternTest, ::testing::ValuesIn(std::vect
     {"FullWidthDigits", "￥１２３.５０", "１２３.５０"},
     {"FullWidthCommaAndStopDoNotCount", "1，234。5", "1"},
     {"NoDigits", "合计", ""},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 struct F32Case {
     const char* name;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToF32Test, ::testing::ValuesIn(std::vector<F32Ca
     {"Sign", "-5", std::nullopt},
     {"Yen", "¥5", std::nullopt},
     {"Exponent", "1e5", std::nullopt},
-}), [](const auto& info) { return std::string(info.param.name); });
+}), ::testing::PrintToStringParamName());
 
 TEST(ToF32Test, OutOfRangeIsInfinityAndTinyIsZero) {
     const std::optional<double> huge = to_f32(std::string(400, '9'));
