@@ -1,6 +1,7 @@
 #include "sample_pages.h"
 
-#include "code_points.h"
+#include "common/utf8_text.h"
+#include "layout_space.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,7 +69,7 @@ std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& 
     for (const pugi::xpath_node& line : doc.select_nodes("//line")) {
         std::vector<LayerChar> chars;
         for (const pugi::xpath_node& c : line.node().select_nodes(".//char")) {
-            const std::u32string code = code_points(c.node().attribute("c").value());
+            const std::u32string code = decode_utf8(c.node().attribute("c").value());
             if (code.empty()) continue;
             std::istringstream quad(c.node().attribute("quad").value());
             double x[4], y[4];
@@ -88,7 +89,7 @@ static char32_t _comparable(char32_t c) {
 
 std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>& lines, const std::string& text) {
     std::u32string want;
-    for (char32_t c : code_points(text)) {
+    for (char32_t c : decode_utf8(text)) {
         if (!is_layout_space(c)) want.push_back(_comparable(c));
     }
     for (const auto& line : lines) {
