@@ -9,12 +9,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "common/utf8_path.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr::testing {
 
@@ -59,7 +58,8 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
 }
 
 std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
-    const auto xml_file = std::filesystem::temp_directory_path() / ("tessavel_stext_" + std::to_string(getpid()) + ".xml");
+    std::filesystem::path xml_file = tessavel::testing::unique_temp_path("tessavel_stext");
+    xml_file += ".xml";
     _run("mutool draw -q -F stext -o " + _quoted(xml_file) + " " + _quoted(pdf) + " " + std::to_string(page_number));
     pugi::xml_document doc;
     if (!doc.load_file(xml_file.c_str())) throw std::runtime_error("unreadable text layer of " + path_to_utf8(pdf));
