@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "ocr/code_points.h"
+#include "common/utf8_text.h"
 
 namespace tessavel::ocr {
 
@@ -27,7 +27,7 @@ std::optional<char32_t> _full_width(char32_t c) {
 }  // namespace
 
 std::string cjk_punctuation(std::string_view text) {
-    std::u32string s = utf8_to_code_points(text);
+    std::u32string s = decode_utf8(text);
     std::vector<bool> drop(s.size(), false);
     bool changed = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -46,11 +46,11 @@ std::string cjk_punctuation(std::string_view text) {
         if (chinese_right) std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i + 1), drop.begin() + static_cast<std::ptrdiff_t>(right), true);
     }
     if (!changed) return std::string(text);
-    std::u32string kept;
+    std::string kept;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!drop[i]) kept.push_back(s[i]);
+        if (!drop[i]) append_utf8(kept, s[i]);
     }
-    return code_points_to_utf8(kept);
+    return kept;
 }
 
 }  // namespace tessavel::ocr

@@ -205,15 +205,13 @@ private:
                          std::vector<std::optional<RecognizedText>>& known) {
         const std::vector<std::size_t> sample = _widest(quads, ORIENTATION_SAMPLE);
         std::vector<cv::Mat> upright;
-        std::vector<cv::Mat> turned;
-        for (std::size_t i : sample) {
-            upright.push_back(crops[i]);
-            turned.push_back(_half_turn(crops[i]));
-        }
+        for (std::size_t i : sample) upright.push_back(crops[i]);
         std::vector<RecognizedText> read = recognizer_.recognize(upright);
         const float upright_score = _mean_score(read);
         for (std::size_t k = 0; k < sample.size(); ++k) known[sample[k]] = std::move(read[k]);
         if (upright_score >= UPRIGHT_SCORE) return false;
+        std::vector<cv::Mat> turned;
+        for (const cv::Mat& crop : upright) turned.push_back(_half_turn(crop));
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
     }
 

@@ -33,6 +33,10 @@ std::uint32_t _char_count(const fz_text* text) {
 
 VisibleTextFilter* _filter(fz_device* dev) { return reinterpret_cast<VisibleTextFilter*>(dev); }
 
+void _count_unpainted(VisibleTextFilter* self, const fz_text* text) {
+    if (text != self->last_painted) *self->invisible_chars += _char_count(text);
+}
+
 void _fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                 const float* color, float alpha, fz_color_params params) {
     auto* self = _filter(dev);
@@ -48,15 +52,11 @@ void _stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz
                   fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
     auto* self = _filter(dev);
     if (alpha <= 0) {
-        if (self->last_painted != text) *self->invisible_chars += _char_count(text);
+        _count_unpainted(self, text);
         return;
     }
     self->last_painted = text;
     fz_stroke_text(ctx, self->target, text, stroke, ctm, cs, color, alpha, params);
-}
-
-void _count_unpainted(VisibleTextFilter* self, const fz_text* text) {
-    if (text != self->last_painted) *self->invisible_chars += _char_count(text);
 }
 
 void _clip_text(fz_context*, fz_device* dev, const fz_text* text, fz_matrix, fz_rect) {

@@ -11,9 +11,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "code_points.h"
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
+#include "layout_space.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "tests/support/unique_temp.h"
@@ -28,11 +29,11 @@ const std::string RENDERED = "电子发票_办公用品_1.jpg";
 
 // The two yen signs are one for the finders, and layout spaces are not text.
 std::string _plain(const std::string& text) {
-    std::u32string out;
-    for (char32_t c : testing::code_points(text)) {
-        if (!testing::is_layout_space(c)) out.push_back(c == 0xFFE5 ? 0xA5 : c);
+    std::string out;
+    for (char32_t c : decode_utf8(text)) {
+        if (!testing::is_layout_space(c)) append_utf8(out, c == 0xFFE5 ? 0xA5 : c);
     }
-    return code_points_to_utf8(out);
+    return out;
 }
 
 struct Bounds {

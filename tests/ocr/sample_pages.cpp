@@ -1,6 +1,7 @@
 #include "sample_pages.h"
 
-#include "code_points.h"
+#include "common/utf8_text.h"
+#include "layout_space.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,12 +9,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "common/utf8_path.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr::testing {
 
@@ -58,7 +58,8 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
 }
 
 std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
-    const auto xml_file = std::filesystem::temp_directory_path() / ("tessavel_stext_" + std::to_string(getpid()) + ".xml");
+    std::filesystem::path xml_file = tessavel::testing::unique_temp_path("tessavel_stext");
+    xml_file += ".xml";
     _run("mutool draw -q -F stext -o " + _quoted(xml_file) + " " + _quoted(pdf) + " " + std::to_string(page_number));
     pugi::xml_document doc;
     if (!doc.load_file(xml_file.c_str())) throw std::runtime_error("unreadable text layer of " + path_to_utf8(pdf));
@@ -68,7 +69,7 @@ std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& 
     for (const pugi::xpath_node& line : doc.select_nodes("//line")) {
         std::vector<LayerChar> chars;
         for (const pugi::xpath_node& c : line.node().select_nodes(".//char")) {
-            const std::u32string code = code_points(c.node().attribute("c").value());
+            const std::u32string code = decode_utf8(c.node().attribute("c").value());
             if (code.empty()) continue;
             std::istringstream quad(c.node().attribute("quad").value());
             double x[4], y[4];
@@ -88,7 +89,7 @@ static char32_t _comparable(char32_t c) {
 
 std::optional<PixelBox> find_in_layer(const std::vector<std::vector<LayerChar>>& lines, const std::string& text) {
     std::u32string want;
-    for (char32_t c : code_points(text)) {
+    for (char32_t c : decode_utf8(text)) {
         if (!is_layout_space(c)) want.push_back(_comparable(c));
     }
     for (const auto& line : lines) {

@@ -1,6 +1,7 @@
 #include "text_accuracy.h"
 
-#include "code_points.h"
+#include "common/utf8_text.h"
+#include "layout_space.h"
 
 #include <map>
 
@@ -10,7 +11,7 @@ namespace {
 
 std::u32string _normalized(const std::string& s) {
     std::u32string out;
-    for (char32_t c : code_points(s)) {
+    for (char32_t c : decode_utf8(s)) {
         if (is_layout_space(c)) continue;
         if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
         if (c == 0xFFE5) c = 0xA5;

@@ -7,33 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/utf8_args.h"
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "detections_json.h"
 #include "ocr/ppocr_engine.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
-
 namespace {
-
-// The image names as UTF-8: on Windows argv is in the narrow code page, so the wide command
-// line is read instead.
-std::vector<std::string> _image_args(int argc, char** argv) {
-#ifdef _WIN32
-    (void)argv;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 1; i < count && i < argc; ++i) args.push_back(tessavel::path_to_utf8(std::filesystem::path(wide[i])));
-    LocalFree(wide);
-    return args;
-#else
-    return std::vector<std::string>(argv + 1, argv + argc);
-#endif
-}
 
 double _ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -57,7 +37,9 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "engine loaded in %.0f ms\n", _ms_since(load_start));
     int failures = 0;
-    for (const std::string& name : _image_args(argc, argv)) {
+    const std::vector<std::string> args = app::utf8_arguments(argc, argv);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& name = args[i];
         const auto start = std::chrono::steady_clock::now();
         std::string result;
         try {
