@@ -125,10 +125,6 @@ App::App(QWidget* root_window, run::EngineFactory make_engine)
     _build_style();
     _build_ui();
     q = std::make_shared<run::MessageQueue>();
-    records.clear();
-    folder.clear();
-    work_dir.reset();
-    running = false;
 
     show_dialog = [this](DialogKind kind, const QString& text) {
         const QString title = qs(APP_TITLE);
@@ -306,7 +302,8 @@ void App::open_folder() {
 
 void App::start() {
     if (running) return;
-    const run::StartCheck check = run::check_start(folder, var_pdf->isChecked());
+    const bool use_pdf = var_pdf->isChecked();
+    const run::StartCheck check = run::check_start(folder, use_pdf);
     if (check.verdict == run::StartVerdict::no_folder) {
         show_dialog(DialogKind::warning, qs(check.text));
         return;
@@ -315,7 +312,6 @@ void App::start() {
         show_dialog(DialogKind::information, qs(check.text));
         return;
     }
-    const bool use_pdf = var_pdf->isChecked();
     running = true;
     records.clear();
     work_dir.reset();

@@ -37,8 +37,6 @@ std::string temp_leaf() {
     return buf;
 }
 
-std::string message_of(const std::error_code& ec) { return system_error_text(ec); }
-
 }  // namespace
 
 fs::path temp_path_beside(const fs::path& final_path) {
@@ -51,7 +49,7 @@ void commit_temp_file(const fs::path& temp, const fs::path& final_path) {
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        throw IoError(message_of(ec));
+        throw IoError(system_error_text(ec));
     }
 }
 
@@ -72,6 +70,11 @@ void write_file_atomically(const fs::path& final_path, std::string_view bytes) {
     commit_temp_file(temp, final_path);
 }
 
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     const fs::path temp = temp_path_beside(target);
     std::error_code ec;
@@ -83,7 +86,7 @@ void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        throw IoError(message_of(ec));
+        throw IoError(system_error_text(ec));
     }
     commit_temp_file(temp, target);
 }

@@ -20,13 +20,6 @@ namespace {
 const std::string ENCRYPTED_REASON = "PDF 已加密，需要密码";
 const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
 
-// Any entry, a dangling link included.
-bool _entry_exists(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    return fs::exists(status);
-}
-
 // A folder that cannot be created fails the whole preparation.
 void _create_folder(const fs::path& folder, std::string_view name) {
     std::error_code ec;
@@ -37,7 +30,7 @@ void _create_folder(const fs::path& folder, std::string_view name) {
 void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
     for (const std::string& name : found.images) {
         const fs::path destination = result.work_dir / path_from_utf8(name);
-        if (_entry_exists(destination)) {
+        if (entry_exists(destination)) {
             ++result.skipped_images;
             continue;
         }
@@ -72,7 +65,7 @@ void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& n
     _create_folder(unknown, UNKNOWN_DIR);
     for (const std::string& name : names) {
         const fs::path destination = unknown / path_from_utf8(name);
-        if (_entry_exists(destination)) continue;
+        if (entry_exists(destination)) continue;
         try {
             copy_file_keeping_times(folder / path_from_utf8(name), destination);
         } catch (const std::exception&) {

@@ -21,11 +21,6 @@ std::filesystem::path workbook_of(const std::filesystem::path& work) {
     return work / path_from_utf8(OUT_XLSX);
 }
 
-bool entry_exists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
 }  // namespace
 
 int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records) {

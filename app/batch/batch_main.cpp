@@ -124,8 +124,6 @@ int run_batch(const BatchOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace tessavel::batch;
-    using tessavel::app::write_standard_error;
-    using tessavel::app::write_standard_output;
     try {
         std::vector<std::string> args = tessavel::app::utf8_arguments(argc, argv);
         args.erase(args.begin());  // the program's own path

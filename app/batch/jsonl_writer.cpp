@@ -43,6 +43,10 @@ std::string json_number(double value) {
     return std::string(buf, result.ptr);
 }
 
+IoError _write_failure(const std::filesystem::path& path) {
+    return IoError("无法写入 JSONL 文件：" + path_to_utf8(path));
+}
+
 }  // namespace
 
 std::string record_json(const parser::InvoiceRecord& record) {
@@ -62,7 +66,7 @@ std::string record_json(const parser::InvoiceRecord& record) {
 JsonlWriter::JsonlWriter(std::filesystem::path final_path)
     : final_path_(std::move(final_path)), temp_path_(temp_path_beside(final_path_)) {
     out_.open(temp_path_, std::ios::binary | std::ios::trunc);
-    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+    if (!out_) throw _write_failure(final_path_);
 }
 
 JsonlWriter::~JsonlWriter() {
@@ -75,12 +79,12 @@ JsonlWriter::~JsonlWriter() {
 void JsonlWriter::write(const parser::InvoiceRecord& record) {
     out_ << record_json(record) << '\n';
     out_.flush();
-    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+    if (!out_) throw _write_failure(final_path_);
 }
 
 void JsonlWriter::commit() {
     out_.close();
-    if (!out_) throw IoError("无法写入 JSONL 文件：" + path_to_utf8(final_path_));
+    if (!out_) throw _write_failure(final_path_);
     commit_temp_file(temp_path_, final_path_);
     committed_ = true;
 }

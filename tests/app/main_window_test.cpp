@@ -12,12 +12,6 @@
 #include "common/error.h"
 #include "window_fixture.h"
 
-using tessavel::app::DialogKind;
-using tessavel::app::testing_support::type_text;
-using tessavel::app::testing_support::Window;
-using tessavel::app::testing_support::write_blank_image;
-using tessavel::app::testing_support::write_file;
-
 namespace {
 
 // Answers no text box for any image, each only when the test lets it.

@@ -103,3 +103,10 @@ inline void write_file(const QString& path, const QByteArray& content = "data") 
 }
 
 }  // namespace tessavel::app::testing_support
+
+// Both window tests speak in these names.
+using tessavel::app::DialogKind;
+using tessavel::app::testing_support::type_text;
+using tessavel::app::testing_support::Window;
+using tessavel::app::testing_support::write_blank_image;
+using tessavel::app::testing_support::write_file;

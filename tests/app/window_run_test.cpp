@@ -8,12 +8,6 @@
 
 #include "window_fixture.h"
 
-using tessavel::app::DialogKind;
-using tessavel::app::testing_support::type_text;
-using tessavel::app::testing_support::Window;
-using tessavel::app::testing_support::write_blank_image;
-using tessavel::app::testing_support::write_file;
-
 namespace {
 
 const QString SAMPLES = QString::fromUtf8(TESSAVEL_SAMPLES_DIR "/invoices");

@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 namespace tt = tessavel::testing;
 using tessavel::path_from_utf8;
 
+using tt::UNKNOWN;
+using tt::WORK;
+using tt::WORKBOOK;
+
 namespace {
 
-const fs::path WORK = path_from_utf8(tessavel::WORK_DIR);
-const fs::path UNKNOWN = path_from_utf8(tessavel::UNKNOWN_DIR);
-const fs::path WORKBOOK = path_from_utf8(tessavel::OUT_XLSX);
 constexpr int EXIT_FAILED = 2;
 
 class BatchFault : public ::testing::Test {

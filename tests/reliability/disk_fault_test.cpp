@@ -20,9 +20,10 @@
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;
 
+using tt::WORK;
+
 namespace {
 
-const fs::path WORK = tessavel::path_from_utf8(tessavel::WORK_DIR);
 constexpr long DISK_BYTES = 1 << 20;
 
 std::size_t _total_size(const std::map<std::string, std::string>& files) {
@@ -69,7 +70,7 @@ TEST_P(FullDisk, FailsWriteByWriteWithReasonsAndLeavesNoPartialFile) {
     EXPECT_LT(written.size(), expected.size()) << "nothing failed";
     for (const auto& [rel, bytes] : written) {
         const fs::path path = tessavel::path_from_utf8(rel);
-        if (path.parent_path() == tessavel::path_from_utf8(tessavel::UNKNOWN_DIR)) {
+        if (path.parent_path() == tt::UNKNOWN) {
             // A PDF that failed here, kept as it is.
             EXPECT_TRUE(bytes == tt::read_bytes(chosen.path() / path.filename())) << rel << " is half-written";
             continue;

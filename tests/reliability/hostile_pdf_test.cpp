@@ -22,10 +22,10 @@ namespace pc = tessavel::pdf_convert;
 namespace tt = tessavel::testing;
 using tessavel::path_from_utf8;
 
-namespace {
+using tt::UNKNOWN;
+using tt::WORK;
 
-const fs::path WORK = path_from_utf8(tessavel::WORK_DIR);
-const fs::path UNKNOWN = path_from_utf8(tessavel::UNKNOWN_DIR);
+namespace {
 
 // "rendered reused failures", then one "name<TAB>reason" line per failure.
 std::string _prepare_report(const fs::path& folder) {

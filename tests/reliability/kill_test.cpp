@@ -16,14 +16,15 @@
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
+#include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;
 using Clock = std::chrono::steady_clock;
 
-namespace {
+using tt::WORK;
 
-const fs::path WORK = tessavel::path_from_utf8(tessavel::WORK_DIR);
+namespace {
 
 struct KillCase {
     tt::Command command;

@@ -3,7 +3,15 @@
 
 #include <filesystem>
 
+#include "common/fixed_names.h"
+#include "common/utf8_path.h"
+
 namespace tessavel::testing {
+
+/// The fixed names below a chosen folder, as paths.
+inline const std::filesystem::path WORK = path_from_utf8(WORK_DIR);
+inline const std::filesystem::path UNKNOWN = path_from_utf8(UNKNOWN_DIR);
+inline const std::filesystem::path WORKBOOK = path_from_utf8(OUT_XLSX);
 
 /// A JPEG file that begins with its start marker and ends with its end marker.
 bool is_complete_jpeg(const std::filesystem::path& path);
