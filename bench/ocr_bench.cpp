@@ -130,7 +130,7 @@ ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& opti
 // Stage times on the page as decoded (no orientation work): detection, then crops and recognition.
 ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& options) {
     return _in_child(options.threads, [&](std::ostream& out) {
-        ocr::OrtRuntime runtime(options.runtime_library, options.threads);
+        ocr::OrtRuntime runtime(options.runtime_library, options.threads, options.fuse_graphs);
         ocr::TextDetector detector(runtime, options.model_dir / "ch_PP-OCRv4_det_infer.onnx");
         ocr::TextRecognizer recognizer(runtime, options.model_dir / "ch_PP-OCRv4_rec_infer.onnx",
                                        ocr::CtcDecoder::load(options.model_dir / "ppocr_keys_v1.txt"),
@@ -200,15 +200,18 @@ void _print_accuracy(const char* engine, int threads, double ms, double peak, co
 void _time_stages(const std::string& label, const std::string& image, const Options& o) {
     const cv::Mat probe = cv::imread(image);
     std::printf("\n%s (%dx%d): times in ms, median of %d\n", label.c_str(), probe.cols, probe.rows, REPEATS);
-    std::printf("  threads   load  decode  detect   recog   first   total  peakMB  boxes\n");
+    std::printf("  threads  fused   load  decode  detect   recog   first   total  peakMB  boxes\n");
     for (int threads : {1, 2}) {
-        const auto options = _engine_options(threads, o);
-        const ChildResult run = _engine_run(image, options);
-        const ChildResult stages = _stage_run(image, options);
-        if (run.numbers.size() < 3 || stages.numbers.size() < 4) continue;
-        std::printf("  %7d %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f\n", threads, run.numbers[0],
-                    stages.numbers[0], stages.numbers[1], stages.numbers[2], run.numbers[1], run.numbers[2],
-                    run.peak_mb, stages.numbers[3]);
+        for (bool fused : {true, false}) {
+            auto options = _engine_options(threads, o);
+            options.fuse_graphs = fused;
+            const ChildResult run = _engine_run(image, options);
+            const ChildResult stages = _stage_run(image, options);
+            if (run.numbers.size() < 3 || stages.numbers.size() < 4) continue;
+            std::printf("  %7d %6s %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f\n", threads, fused ? "yes" : "no",
+                        run.numbers[0], stages.numbers[0], stages.numbers[1], stages.numbers[2], run.numbers[1],
+                        run.numbers[2], run.peak_mb, stages.numbers[3]);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "ocr/graph_fusion.h"
 
 namespace tessavel::ocr {
 
@@ -71,13 +72,13 @@ GetApiBase _find_entry(LibraryHandle& handle) {
 }
 #endif
 
-std::vector<char> _read_model(const std::filesystem::path& model) {
+std::string _read_model(const std::filesystem::path& model) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(model, ec)) {
         throw OcrError("缺少 OCR 模型文件：" + path_to_utf8(model));
     }
     std::ifstream in(model, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
         throw OcrError("无法读取 OCR 模型文件：" + path_to_utf8(model));
     }
@@ -91,8 +92,8 @@ struct OrtRuntime::State {
     std::optional<Ort::Env> env;
 };
 
-OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads)
-    : state_(std::make_unique<State>()) {
+OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads, bool fuse_graphs)
+    : state_(std::make_unique<State>()), fuse_graphs_(fuse_graphs) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(library, ec)) {
         throw OcrError("缺少 OCR 运行库：" + path_to_utf8(library));
@@ -131,16 +132,44 @@ struct OrtSession::State {
     std::string output_name;
 };
 
+namespace {
+
+Ort::Session _session(Ort::Env& env, const std::string& bytes) {
+    Ort::SessionOptions options;
+    options.DisablePerSessionThreads();
+    options.DisableMemPattern();
+    options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
+    options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
+    return Ort::Session(env, bytes.data(), bytes.size(), options);
+}
+
+// The model rewritten for the CPU; empty when it has nothing to rewrite or cannot be read
+// here (the runtime then judges the file as it is).
+std::string _fused(const std::string& bytes) {
+    try {
+        std::string fused = fuse_for_cpu(bytes);
+        if (fused != bytes) return fused;
+    } catch (const OcrError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
 OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model)
     : state_(std::make_unique<State>()) {
-    const std::vector<char> bytes = _read_model(model);
+    const std::string bytes = _read_model(model);
+    Ort::Env& env = *runtime.state().env;
     try {
-        Ort::SessionOptions options;
-        options.DisablePerSessionThreads();
-        options.DisableMemPattern();
-        options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
-        options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
-        state_->session = Ort::Session(*runtime.state().env, bytes.data(), bytes.size(), options);
+        if (runtime.fuses_graphs()) {
+            const std::string fused = _fused(bytes);
+            try {
+                if (!fused.empty()) state_->session = _session(env, fused);
+            } catch (const Ort::Exception&) {
+                // A rewrite the runtime refuses only costs speed: the original follows.
+            }
+        }
+        if (!state_->session) state_->session = _session(env, bytes);
         Ort::AllocatorWithDefaultOptions allocator;
         state_->input_name = state_->session.GetInputNameAllocated(0, allocator).get();
         state_->output_name = state_->session.GetOutputNameAllocated(0, allocator).get();

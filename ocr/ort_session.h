@@ -13,16 +13,19 @@ namespace tessavel::ocr {
 /// share). Throws OcrError naming the library when it is missing or unusable.
 class OrtRuntime {
 public:
-    OrtRuntime(const std::filesystem::path& library, int threads);
+    /// `fuse_graphs`: sessions run their networks rewritten for the CPU (see graph_fusion.h).
+    OrtRuntime(const std::filesystem::path& library, int threads, bool fuse_graphs = true);
     ~OrtRuntime();
     OrtRuntime(const OrtRuntime&) = delete;
     OrtRuntime& operator=(const OrtRuntime&) = delete;
 
     struct State;
     State& state() { return *state_; }
+    bool fuses_graphs() const { return fuse_graphs_; }
 
 private:
     std::unique_ptr<State> state_;
+    bool fuse_graphs_;
 };
 
 /// One network with one float input and one float output, names read from the model.

@@ -97,7 +97,7 @@ class PpocrEngine final : public OcrEngine {
 public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
-          runtime_(options_.runtime_library, options_.threads),
+          runtime_(options_.runtime_library, options_.threads, options_.fuse_graphs),
           detector_(runtime_, options_.model_dir / DET_MODEL),
           recognizer_(runtime_, options_.model_dir / REC_MODEL, CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
