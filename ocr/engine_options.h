@@ -28,8 +28,9 @@ struct EngineOptions {
     int rec_height = 48;
     int rec_min_width = 96;
     int rec_max_width = 1600;
-    /// Crops per batch: on the CPU, larger batches lose to the padding more than they gain.
-    int rec_batch = 4;
+    /// Crops per batch: on the CPU, larger batches lose to the padding and to the cache more
+    /// than they gain (on a 200-dpi page: 2 beats 1 by 10% and 4 by 5–20%).
+    int rec_batch = 2;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
     /// Run the networks rewritten for the CPU (the same arithmetic, about twice as fast); off

@@ -17,7 +17,7 @@ struct RecognizerParams {
     int min_width = 96;
     /// Longer lines are squeezed to this width.
     int max_width = 1600;
-    int batch = 8;
+    int batch = 2;
 };
 
 class TextRecognizer {
