@@ -31,6 +31,12 @@ struct ScalarOperand {
     std::string other;
 };
 
+struct ScaleShift {
+    std::size_t mul, add;
+    float scale, shift;
+    std::string output;
+};
+
 struct ConvParts {
     FloatTensor weights;  // [out, in / group, kh, kw]
     FloatTensor bias;     // [out]
@@ -111,6 +117,20 @@ public:
         if (const auto v = scalar(n.inputs[1])) return ScalarOperand{*v, n.inputs[0]};
         if (const auto v = scalar(n.inputs[0])) return ScalarOperand{*v, n.inputs[1]};
         return std::nullopt;
+    }
+
+    // Mul(input, scale) → Add(·, shift) from the Mul at `mul`, when only that Add reads the
+    // product and both operands are scalars.
+    std::optional<ScaleShift> scale_shift_at(std::size_t mul, const std::string& input) const {
+        if (!available(mul, "Mul")) return std::nullopt;
+        const auto scale = scalar_operand_with(graph_.nodes[mul], input);
+        if (!scale) return std::nullopt;
+        const std::string& product = graph_.nodes[mul].outputs.front();
+        const auto add = sole_reader(product, "Add");
+        if (!add) return std::nullopt;
+        const auto shift = scalar_operand_with(graph_.nodes[*add], product);
+        if (!shift) return std::nullopt;
+        return ScaleShift{mul, *add, *scale, *shift, graph_.nodes[*add].outputs.front()};
     }
 
     // A convolution's constant weights and bias (zeros when it has none).
@@ -199,37 +219,38 @@ bool _pads_nothing(const Node& conv) {
     return std::all_of(pads.begin(), pads.end(), [](std::int64_t p) { return p == 0; });
 }
 
-// Conv → Mul(a) → Add(b) becomes one Conv: W·a, bias·a + b.
-int _fold_scale_shift_after_conv(Rewriter& r) {
+// One pass: `rewrite` tries every node of type `op` and says whether it rewrote there.
+template <class Rewrite>
+int _pass(Rewriter& r, std::string_view op, Rewrite rewrite) {
     r.index();
-    int folded = 0;
+    int count = 0;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        if (!r.available(i, "Conv")) continue;
-        std::optional<ConvParts> parts = r.conv_parts(r.node(i));
-        if (!parts) continue;
-        const std::string conv_out = r.node(i).outputs.front();
-        const auto mul = r.sole_reader(conv_out, "Mul");
-        if (!mul) continue;
-        const auto scale = r.scalar_operand_with(r.node(*mul), conv_out);
-        if (!scale) continue;
-        const std::string mul_out = r.node(*mul).outputs.front();
-        const auto add = r.sole_reader(mul_out, "Add");
-        if (!add) continue;
-        const auto shift = r.scalar_operand_with(r.node(*add), mul_out);
-        if (!shift) continue;
-
-        for (float& w : parts->weights.values) w *= *scale;
-        for (float& b : parts->bias.values) b = b * *scale + *shift;
-        Node& conv = r.node(i);
-        r.set_conv_parts(conv, conv.inputs.front(), *parts);
-        conv.outputs.front() = r.node(*add).outputs.front();
-        r.touch(i);
-        r.remove(*mul);
-        r.remove(*add);
-        ++folded;
+        if (r.available(i, op) && rewrite(i)) ++count;
     }
     r.finish();
-    return folded;
+    return count;
+}
+
+// Conv → Mul(a) → Add(b) becomes one Conv: W·a, bias·a + b.
+int _fold_scale_shift_after_conv(Rewriter& r) {
+    return _pass(r, "Conv", [&](std::size_t i) {
+        std::optional<ConvParts> parts = r.conv_parts(r.node(i));
+        if (!parts) return false;
+        const std::string conv_out = r.node(i).outputs.front();
+        const auto mul = r.sole_reader(conv_out, "Mul");
+        const auto step = mul ? r.scale_shift_at(*mul, conv_out) : std::nullopt;
+        if (!step) return false;
+
+        for (float& w : parts->weights.values) w *= step->scale;
+        for (float& b : parts->bias.values) b = b * step->scale + step->shift;
+        Node& conv = r.node(i);
+        r.set_conv_parts(conv, conv.inputs.front(), *parts);
+        conv.outputs.front() = step->output;
+        r.touch(i);
+        r.remove(step->mul);
+        r.remove(step->add);
+        return true;
+    });
 }
 
 std::optional<std::pair<float, float>> _clip_bounds(const Rewriter& r, const Node& clip) {
@@ -248,31 +269,29 @@ std::optional<std::pair<float, float>> _clip_bounds(const Rewriter& r, const Nod
 
 // Add(x, 3) → Clip(0, 6) → Mul(x, ·) → Div(·, 6) becomes Mul(x, HardSigmoid(x)).
 int _fuse_hard_swish(Rewriter& r) {
-    r.index();
-    int fused = 0;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (!r.available(i, "Add")) continue;
+    return _pass(r, "Add", [&](std::size_t i) {
         const auto three = r.scalar_operand(r.node(i));
-        if (!three || three->value != 3.0f) continue;
+        if (!three || three->value != 3.0f) return false;
         const std::string x = three->other;
         const auto clip = r.sole_reader(r.node(i).outputs.front(), "Clip");
-        if (!clip || r.node(*clip).outputs.size() != 1) continue;
-        if (_clip_bounds(r, r.node(*clip)) != std::pair{0.0f, 6.0f}) continue;
+        if (!clip || r.node(*clip).outputs.size() != 1) return false;
+        if (_clip_bounds(r, r.node(*clip)) != std::pair{0.0f, 6.0f}) return false;
         const std::string clip_out = r.node(*clip).outputs.front();
         const auto mul = r.sole_reader(clip_out, "Mul");
-        if (!mul) continue;
+        if (!mul) return false;
         const Node& product = r.node(*mul);
-        if (product.inputs.size() != 2 || product.outputs.size() != 1) continue;
+        if (product.inputs.size() != 2 || product.outputs.size() != 1) return false;
         const bool reads_x = (product.inputs[0] == x && product.inputs[1] == clip_out) ||
                              (product.inputs[1] == x && product.inputs[0] == clip_out);
-        if (!reads_x) continue;
+        if (!reads_x) return false;
         const auto div = r.sole_reader(product.outputs.front(), "Div");
-        if (!div) continue;
+        if (!div) return false;
         const Node& quotient = r.node(*div);
-        if (quotient.inputs.size() != 2 || quotient.inputs[0] != product.outputs.front() || quotient.outputs.size() != 1)
-            continue;
+        const bool divides_product = quotient.inputs.size() == 2 && quotient.inputs[0] == product.outputs.front() &&
+                                     quotient.outputs.size() == 1;
+        if (!divides_product) return false;
         const auto six = r.scalar(quotient.inputs[1]);
-        if (!six || *six != 6.0f) continue;
+        if (!six || *six != 6.0f) return false;
 
         const std::string gate = r.fresh_name(r.node(i).outputs.front() + "/hard_sigmoid");
         Node& sigmoid = r.node(i);
@@ -288,65 +307,53 @@ int _fuse_hard_swish(Rewriter& r) {
         r.touch(*mul);
         r.remove(*clip);
         r.remove(*div);
-        ++fused;
-    }
-    r.finish();
-    return fused;
+        return true;
+    });
 }
 
 // Mul(c) → Add(d) → Conv. Without padding the conv takes them in: W·c, bias + d·ΣW. With
 // padding the border would change, so they become one 1×1 per-channel Conv (weight c, bias d)
 // that stays in the runtime's blocked layout instead of leaving it twice.
 int _fold_scale_shift_before_conv(Rewriter& r) {
-    r.index();
-    int folded = 0;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (!r.available(i, "Mul")) continue;
-        const auto scale = r.scalar_operand(r.node(i));
-        if (!scale) continue;
-        const std::string mul_out = r.node(i).outputs.front();
-        const auto add = r.sole_reader(mul_out, "Add");
-        if (!add) continue;
-        const auto shift = r.scalar_operand_with(r.node(*add), mul_out);
-        if (!shift) continue;
-        const std::string add_out = r.node(*add).outputs.front();
-        const auto conv = r.sole_reader(add_out, "Conv");
-        if (!conv || r.node(*conv).inputs.front() != add_out) continue;
+    return _pass(r, "Mul", [&](std::size_t i) {
+        const auto operand = r.scalar_operand(r.node(i));
+        const auto step = operand ? r.scale_shift_at(i, operand->other) : std::nullopt;
+        if (!step) return false;
+        const auto conv = r.sole_reader(step->output, "Conv");
+        if (!conv || r.node(*conv).inputs.front() != step->output) return false;
         std::optional<ConvParts> parts = r.conv_parts(r.node(*conv));
-        if (!parts) continue;
+        if (!parts) return false;
         const std::int64_t group = onnx::int_attribute(r.node(*conv), "group").value_or(1);
         const std::int64_t channels = parts->weights.dims[1] * group;
-        if (group <= 0 || channels <= 0) continue;
+        if (group <= 0 || channels <= 0) return false;
 
         if (_pads_nothing(r.node(*conv))) {
             const std::size_t per_output = parts->weights.values.size() / parts->bias.values.size();
             for (std::size_t o = 0; o < parts->bias.values.size(); ++o) {
                 double sum = 0;
                 for (std::size_t k = 0; k < per_output; ++k) sum += parts->weights.values[o * per_output + k];
-                parts->bias.values[o] += *shift * static_cast<float>(sum);
+                parts->bias.values[o] += step->shift * static_cast<float>(sum);
             }
-            for (float& w : parts->weights.values) w *= scale->value;
-            r.set_conv_parts(r.node(*conv), scale->other, *parts);
+            for (float& w : parts->weights.values) w *= step->scale;
+            r.set_conv_parts(r.node(*conv), operand->other, *parts);
             r.touch(*conv);
             r.remove(i);
-            r.remove(*add);
+            r.remove(step->add);
         } else {
             const std::size_t n = static_cast<std::size_t>(channels);
-            ConvParts affine{FloatTensor{{channels, 1, 1, 1}, std::vector<float>(n, scale->value)},
-                             FloatTensor{{channels}, std::vector<float>(n, *shift)}};
-            Node& step = r.node(i);
-            step.op_type = "Conv";
-            step.outputs = {add_out};
-            step.attributes = {onnx::make_int_attribute("group", channels),
-                               onnx::make_ints_attribute("kernel_shape", {1, 1})};
-            r.set_conv_parts(step, scale->other, affine);
+            ConvParts affine{FloatTensor{{channels, 1, 1, 1}, std::vector<float>(n, step->scale)},
+                             FloatTensor{{channels}, std::vector<float>(n, step->shift)}};
+            Node& per_channel = r.node(i);
+            per_channel.op_type = "Conv";
+            per_channel.outputs = {step->output};
+            per_channel.attributes = {onnx::make_int_attribute("group", channels),
+                                      onnx::make_ints_attribute("kernel_shape", {1, 1})};
+            r.set_conv_parts(per_channel, operand->other, affine);
             r.touch(i);
-            r.remove(*add);
+            r.remove(step->add);
         }
-        ++folded;
-    }
-    r.finish();
-    return folded;
+        return true;
+    });
 }
 
 }  // namespace
