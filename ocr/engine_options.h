@@ -29,7 +29,8 @@ struct EngineOptions {
     int rec_min_width = 96;
     int rec_max_width = 1600;
     /// Crops per batch: on the CPU, larger batches lose to the padding and to the cache more
-    /// than they gain (on a 200-dpi page: 2 beats 1 by 10% and 4 by 5–20%).
+    /// than they gain (on a 200-dpi page: 2 beats 1 by 10% and 4 by 5–20%; over 25 sample pages
+    /// and photos the three read the same within two strings in a thousand).
     int rec_batch = 2;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
