@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "common/error.h"
 
@@ -191,7 +192,9 @@ std::optional<FloatTensor> float_tensor(const proto::Message& tensor) {
     std::size_t count = 1;
     for (std::int64_t d : result.dims) {
         if (d < 0) return std::nullopt;
-        count *= static_cast<std::size_t>(d);
+        const std::size_t side = static_cast<std::size_t>(d);
+        if (side != 0 && count > std::numeric_limits<std::size_t>::max() / sizeof(float) / side) return std::nullopt;
+        count *= side;
     }
     if (const proto::Field* raw = _first(tensor, tensor_field::raw_data)) {
         if (raw->bytes.size() != count * sizeof(float)) return std::nullopt;
