@@ -296,6 +296,42 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tensor fields as exporters write them: raw bytes, or float_data packed or loose.
+TEST(FusionTensors, FloatValuesReadFromEveryEncoding) {
+    const FloatTensor written{{2, 2}, {1.5f, -2.0f, 0.25f, 3.0f}};
+    const proto::Message raw = onnx::tensor_message("w", written);
+    ASSERT_TRUE(onnx::float_tensor(raw).has_value());
+    EXPECT_EQ(onnx::float_tensor(raw)->values, written.values);
+    EXPECT_EQ(onnx::float_tensor(raw)->dims, written.dims);
+    EXPECT_EQ(onnx::tensor_name(raw), "w");
+
+    proto::Message packed{proto::varint_field(1, 2), proto::varint_field(1, 2), proto::varint_field(2, 1)};
+    std::string floats;
+    for (float v : written.values) {
+        floats += proto::serialize({proto::float_field(4, v)}).substr(1);  // the four bytes without the key
+    }
+    packed.push_back(proto::bytes_field(4, floats));
+    EXPECT_EQ(onnx::float_tensor(packed)->values, written.values);
+
+    proto::Message loose{proto::varint_field(1, 4), proto::varint_field(2, 1)};
+    for (float v : written.values) loose.push_back(proto::float_field(4, v));
+    EXPECT_EQ(onnx::float_tensor(loose)->values, written.values);
+}
+
+TEST(FusionTensors, WhatCannotBeReadIsNoValue) {
+    proto::Message wrong_size = onnx::tensor_message("w", {{3}, {1, 2}});
+    EXPECT_FALSE(onnx::float_tensor(wrong_size).has_value());
+    proto::Message int64s{proto::varint_field(1, 1), proto::varint_field(2, 7), proto::varint_field(7, 5)};
+    EXPECT_FALSE(onnx::float_tensor(int64s).has_value());
+    // Dimensions whose product wraps around to the size of the data given.
+    proto::Message wrapping{proto::varint_field(1, 1ULL << 62), proto::varint_field(1, 8), proto::varint_field(2, 1),
+                            proto::bytes_field(9, "")};
+    EXPECT_FALSE(onnx::float_tensor(wrapping).has_value());
+    proto::Message elsewhere = onnx::tensor_message("w", {{1}, {1}});
+    elsewhere.push_back(proto::varint_field(14, 1));  // data_location: EXTERNAL
+    EXPECT_FALSE(onnx::float_tensor(elsewhere).has_value());
+}
+
 TEST(Fusion, RefusesBytesThatAreNoModel) {
     EXPECT_THROW(fuse_for_cpu(std::string("\x0b\x01", 2)), OcrError);
     EXPECT_THROW(fuse_for_cpu("not a model at all"), OcrError);
