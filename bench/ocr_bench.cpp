@@ -134,7 +134,8 @@ ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& optio
         ocr::TextDetector detector(runtime, options.model_dir / "ch_PP-OCRv4_det_infer.onnx");
         ocr::TextRecognizer recognizer(runtime, options.model_dir / "ch_PP-OCRv4_rec_infer.onnx",
                                        ocr::CtcDecoder::load(options.model_dir / "ppocr_keys_v1.txt"),
-                                       {options.rec_height, options.rec_min_width, options.rec_max_width, options.rec_batch});
+                                       {options.rec_height, options.rec_min_width, options.rec_max_width, options.rec_batch,
+                                        options.threads});
         const auto bytes = ocr::read_file_bytes(path_from_utf8(image));
         const auto decode_start = Clock::now();
         const cv::Mat page = ocr::decode_image(bytes, image, options.max_pixels);

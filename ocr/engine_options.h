@@ -16,7 +16,9 @@ std::filesystem::path default_runtime_library();
 struct EngineOptions {
     std::filesystem::path model_dir = default_model_dir();
     std::filesystem::path runtime_library = default_runtime_library();
-    /// Intra-op threads; 0 means one per physical core.
+    /// Threads of one engine call: the detector's intra-op threads, and as many recognition
+    /// batches read at once (each single-threaded: on 2 cores 20% faster than one batch on
+    /// both, on 4 cores 2.7 times). 0 means one per physical core the process may use.
     int threads = 0;
     /// Longer side of the image as the detector sees it; smaller images are not enlarged, so
     /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the

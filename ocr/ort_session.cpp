@@ -134,9 +134,13 @@ struct OrtSession::State {
 
 namespace {
 
-Ort::Session _session(Ort::Env& env, const std::string& bytes) {
+Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads threads) {
     Ort::SessionOptions options;
-    options.DisablePerSessionThreads();
+    if (threads == SessionThreads::shared_pool) {
+        options.DisablePerSessionThreads();
+    } else {
+        options.SetIntraOpNumThreads(1);
+    }
     options.DisableMemPattern();
     options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
     options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
@@ -156,7 +160,7 @@ std::string _fused(const std::string& bytes) {
 
 }  // namespace
 
-OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model)
+OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, SessionThreads threads)
     : state_(std::make_unique<State>()) {
     const std::string bytes = _read_model(model);
     Ort::Env& env = *runtime.state().env;
@@ -164,12 +168,12 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model)
         if (runtime.fuses_graphs()) {
             const std::string fused = _fused(bytes);
             try {
-                if (!fused.empty()) state_->session = _session(env, fused);
+                if (!fused.empty()) state_->session = _session(env, fused, threads);
             } catch (const Ort::Exception&) {
                 // A rewrite the runtime refuses only costs speed: the original follows.
             }
         }
-        if (!state_->session) state_->session = _session(env, bytes);
+        if (!state_->session) state_->session = _session(env, bytes, threads);
         Ort::AllocatorWithDefaultOptions allocator;
         state_->input_name = state_->session.GetInputNameAllocated(0, allocator).get();
         state_->output_name = state_->session.GetOutputNameAllocated(0, allocator).get();

@@ -28,11 +28,17 @@ private:
     bool fuse_graphs_;
 };
 
-/// One network with one float input and one float output, names read from the model.
+/// How a session computes one call: on the runtime's shared thread pool, or on the calling
+/// thread alone (for callers that run several calls at once on threads of their own).
+enum class SessionThreads { shared_pool, calling_thread };
+
+/// One network with one float input and one float output, names read from the model. `run`
+/// may be called from several threads at once.
 class OrtSession {
 public:
     /// Throws OcrError naming the model file when it is missing or not a valid model.
-    OrtSession(OrtRuntime& runtime, const std::filesystem::path& model);
+    OrtSession(OrtRuntime& runtime, const std::filesystem::path& model,
+               SessionThreads threads = SessionThreads::shared_pool);
     ~OrtSession();
     OrtSession(const OrtSession&) = delete;
     OrtSession& operator=(const OrtSession&) = delete;

@@ -101,7 +101,7 @@ public:
           detector_(runtime_, options_.model_dir / DET_MODEL),
           recognizer_(runtime_, options_.model_dir / REC_MODEL, CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
-                                       options_.rec_batch}) {
+                                       options_.rec_batch, options_.threads}) {
         if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / CLS_MODEL);
     }
 

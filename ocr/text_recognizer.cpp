@@ -1,7 +1,10 @@
 #include "ocr/text_recognizer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <numeric>
+#include <thread>
 
 #include "common/error.h"
 #include "ocr/net_input.h"
@@ -34,35 +37,67 @@ std::vector<std::vector<std::size_t>> batches_by_width(const std::vector<cv::Mat
 
 TextRecognizer::TextRecognizer(OrtRuntime& runtime, const std::filesystem::path& model, CtcDecoder decoder,
                                const RecognizerParams& params)
-    : session_(runtime, model), decoder_(std::move(decoder)), params_(params) {}
+    : session_(runtime, model, params.workers > 1 ? SessionThreads::calling_thread : SessionThreads::shared_pool),
+      decoder_(std::move(decoder)),
+      params_(params) {}
 
 std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>& crops) {
     std::vector<RecognizedText> results(crops.size());
-    for (const std::vector<std::size_t>& batch : batches_by_width(crops, params_.batch)) {
-        std::vector<cv::Mat> resized;
-        int width = params_.min_width;
-        for (std::size_t index : batch) {
-            resized.push_back(resize_to_height(crops[index], params_.height, params_.max_width));
-            width = std::max(width, resized.back().cols);
+    const std::vector<std::vector<std::size_t>> batches = batches_by_width(crops, params_.batch);
+    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(1, params_.workers)), batches.size());
+    if (workers <= 1) {
+        for (const std::vector<std::size_t>& batch : batches) _read_batch(crops, batch, results);
+        return results;
+    }
+    // Widest batches first, each worker taking the next one left: the workers finish together.
+    // Every batch writes its own crops' results, so the workers share nothing else.
+    std::atomic<std::size_t> taken{0};
+    std::vector<std::exception_ptr> errors(workers);
+    auto work = [&](std::size_t worker) {
+        try {
+            for (std::size_t k; (k = taken.fetch_add(1)) < batches.size();) {
+                _read_batch(crops, batches[batches.size() - 1 - k], results);
+            }
+        } catch (...) {
+            errors[worker] = std::current_exception();
+            taken = batches.size();
         }
-        Tensor input;
-        input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
-        input.values.reserve(batch.size() * 3 * params_.height * width);
-        for (const cv::Mat& crop : resized) append_normalized(crop, width, HALF, HALF, input);
-        const Tensor output = session_.run(input);
-        if (output.shape.size() != 3 || output.shape[0] != static_cast<int64_t>(batch.size())) {
-            throw OcrError("OCR 识别模型输出的形状不符");
-        }
-        const int steps = static_cast<int>(output.shape[1]);
-        const int classes = static_cast<int>(output.shape[2]);
-        if (classes < static_cast<int>(decoder_.key_count()) + 1) {
-            throw OcrError("OCR 字符表与识别模型不匹配");
-        }
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            results[batch[i]] = decoder_.decode(output.values.data() + i * steps * classes, steps, classes);
-        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work, w);
+        work(0);
+    }
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
     }
     return results;
+}
+
+void TextRecognizer::_read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
+                                 std::vector<RecognizedText>& results) {
+    std::vector<cv::Mat> resized;
+    int width = params_.min_width;
+    for (std::size_t index : batch) {
+        resized.push_back(resize_to_height(crops[index], params_.height, params_.max_width));
+        width = std::max(width, resized.back().cols);
+    }
+    Tensor input;
+    input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
+    input.values.reserve(batch.size() * 3 * params_.height * width);
+    for (const cv::Mat& crop : resized) append_normalized(crop, width, HALF, HALF, input);
+    const Tensor output = session_.run(input);
+    if (output.shape.size() != 3 || output.shape[0] != static_cast<int64_t>(batch.size())) {
+        throw OcrError("OCR 识别模型输出的形状不符");
+    }
+    const int steps = static_cast<int>(output.shape[1]);
+    const int classes = static_cast<int>(output.shape[2]);
+    if (classes < static_cast<int>(decoder_.key_count()) + 1) {
+        throw OcrError("OCR 字符表与识别模型不匹配");
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        results[batch[i]] = decoder_.decode(output.values.data() + i * steps * classes, steps, classes);
+    }
 }
 
 }  // namespace tessavel::ocr

@@ -18,6 +18,9 @@ struct RecognizerParams {
     /// Longer lines are squeezed to this width.
     int max_width = 1600;
     int batch = 2;
+    /// Batches read at once, each on a thread of its own: on the CPU, several single-threaded
+    /// calls keep the cores busier than one call spread over them.
+    int workers = 1;
 };
 
 class TextRecognizer {
@@ -29,6 +32,9 @@ public:
     std::vector<RecognizedText> recognize(const std::vector<cv::Mat>& crops);
 
 private:
+    void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
+                     std::vector<RecognizedText>& results);
+
     OrtSession session_;
     CtcDecoder decoder_;
     RecognizerParams params_;

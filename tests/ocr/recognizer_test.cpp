@@ -1,0 +1,79 @@
+// The recogniser with its real network: batches read on several threads give what one
+// thread gives, and a failure on any of them reaches the caller.
+
+#include "ocr/text_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/error.h"
+#include "common/utf8_path.h"
+#include "ocr/engine_options.h"
+#include "ocr/page_transform.h"
+#include "ocr/text_crop.h"
+#include "ocr/text_detector.h"
+
+namespace tessavel::ocr {
+namespace {
+
+class RecognizerWorkers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        runtime_ = new OrtRuntime(options().runtime_library, 2);
+        const cv::Mat page = cv::imread(path_to_utf8(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" /
+                                                     path_from_utf8("医疗收费票据_明细.png")));
+        ASSERT_FALSE(page.empty());
+        TextDetector detector(*runtime_, options().model_dir / "ch_PP-OCRv4_det_infer.onnx");
+        crops_ = new std::vector<cv::Mat>;
+        for (const ScoredQuad& box : detector.detect(page, options().det_side_limit)) {
+            crops_->push_back(crop_quad(page, box.quad));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete crops_;
+        delete runtime_;
+    }
+    static const EngineOptions& options() {
+        static const EngineOptions o;
+        return o;
+    }
+    static TextRecognizer recognizer(int workers, const CtcDecoder& decoder) {
+        const EngineOptions& o = options();
+        return TextRecognizer(*runtime_, o.model_dir / "ch_PP-OCRv4_rec_infer.onnx", decoder,
+                              {o.rec_height, o.rec_min_width, o.rec_max_width, o.rec_batch, workers});
+    }
+    static CtcDecoder keys() { return CtcDecoder::load(options().model_dir / "ppocr_keys_v1.txt"); }
+
+    static inline OrtRuntime* runtime_ = nullptr;
+    static inline std::vector<cv::Mat>* crops_ = nullptr;
+};
+
+TEST_F(RecognizerWorkers, ReadWhatOneThreadReads) {
+    ASSERT_GT(crops_->size(), 20u);
+    const std::vector<RecognizedText> alone = recognizer(1, keys()).recognize(*crops_);
+    for (int workers : {2, 3, 64}) {
+        const std::vector<RecognizedText> together = recognizer(workers, keys()).recognize(*crops_);
+        ASSERT_EQ(together.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i].text, alone[i].text) << workers << " workers, crop " << i;
+            EXPECT_NEAR(together[i].score, alone[i].score, 1e-5) << workers << " workers, crop " << i;
+        }
+    }
+    EXPECT_TRUE(recognizer(3, keys()).recognize({}).empty());
+}
+
+TEST_F(RecognizerWorkers, AFailingBatchIsTheCallersError) {
+    // More keys than the network has classes: every batch fails once it has run.
+    const CtcDecoder too_many(std::vector<std::string>(10000, "字"));
+    TextRecognizer workers = recognizer(3, too_many);
+    try {
+        workers.recognize(*crops_);
+        FAIL() << "no error";
+    } catch (const OcrError& e) {
+        EXPECT_NE(std::string(e.what()).find("字符表"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace tessavel::ocr
