@@ -63,9 +63,12 @@ public:
             if (_standard(n, "Constant") && n.outputs.size() == 1) constants_[n.outputs.front()] = i;
         }
         for (const std::string& out : graph_.output_names()) readers_[out].push_back(GRAPH_OUTPUT);
+        // An initialiser that is also a graph input is only a default the caller may replace.
+        const std::vector<std::string> inputs = graph_.input_names();
+        const std::unordered_set<std::string> overridable(inputs.begin(), inputs.end());
         for (std::size_t k = 0; k < graph_.initializers.size(); ++k) {
             const std::string name = onnx::tensor_name(graph_.initializers[k]);
-            initializers_[name] = k;
+            if (!overridable.count(name)) initializers_[name] = k;
             names_.insert(name);
         }
     }

@@ -117,6 +117,8 @@ public:
     }
 
     void output(const std::string& name) { outputs_.push_back(name); }
+    // A further graph input: with an initialiser of its name, a default the caller may replace.
+    void input(const std::string& name, const std::vector<std::int64_t>& dims) { inputs_.emplace_back(name, dims); }
 
     std::string bytes() const {
         onnx::Model model;
@@ -127,6 +129,9 @@ public:
         model.graph.initializers = initializers_;
         model.graph.rest = {proto::bytes_field(field::graph_name, "net"),
                             proto::bytes_field(field::graph_input, proto::serialize(_value_info("x", {1, CHANNELS, SIDE, SIDE})))};
+        for (const auto& [name, dims] : inputs_) {
+            model.graph.rest.push_back(proto::bytes_field(field::graph_input, proto::serialize(_value_info(name, dims))));
+        }
         for (const std::string& o : outputs_) {
             model.graph.rest.push_back(proto::bytes_field(field::graph_output, proto::serialize(_value_info(o, {}))));
         }
@@ -138,6 +143,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<proto::Message> initializers_;
     std::vector<std::string> outputs_;
+    std::vector<std::pair<std::string, std::vector<std::int64_t>>> inputs_;
     std::mt19937 rng_{7};
     std::normal_distribution<float> weight_{0.0f, 0.3f};
 };
@@ -283,6 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                      n.conv("x", "c", 3, 1, 1, true);
                      n.node("Mul", {"c", n.constant("s", {{1, 1, 1, 1}, {0.5f}})}, "m");
                      n.node("Add", {"m", n.scalar("t", 0.1f)}, "y");
+                     n.output("y");
+                 }},
+        NearMiss{"scale_the_caller_may_replace",
+                 [](Net& n) {
+                     n.conv("x", "c", 3, 1, 1, true);
+                     n.scale_shift("c", "y", 0.5f, 0.1f);
+                     n.input("y.scale", {1});
                      n.output("y");
                  }},
         NearMiss{"clip_of_x_plus_two", [](Net& n) { n.hard_swish("x", "y", 2.0f); n.output("y"); }},
