@@ -157,9 +157,7 @@ public:
     }
 
     std::string add_initializer(const std::string& base, const FloatTensor& tensor) {
-        std::string name = base;
-        for (int k = 1; names_.count(name); ++k) name = base + "_" + std::to_string(k);
-        names_.insert(name);
+        const std::string name = fresh_name(base);
         graph_.initializers.push_back(onnx::tensor_message(name, tensor));
         return name;
     }
@@ -364,7 +362,11 @@ int _fold_scale_shift_before_conv(Rewriter& r) {
 std::string fuse_for_cpu(std::string_view bytes, FusionCounts* counts) {
     onnx::Model model = onnx::parse_model(bytes);
     FusionCounts found;
-    if (model.standard_opset() >= MIN_OPSET && model.ir_version() >= MIN_IR_VERSION) {
+    // Nodes holding graphs of their own (If, Loop) may read any value by name from inside
+    // them, which the readers counted here would not see.
+    const bool has_subgraphs = std::any_of(model.graph.nodes.begin(), model.graph.nodes.end(),
+                                           [](const Node& n) { return n.holds_graphs(); });
+    if (model.standard_opset() >= MIN_OPSET && model.ir_version() >= MIN_IR_VERSION && !has_subgraphs) {
         Rewriter rewriter(model.graph);
         found.scale_shift_after_conv = _fold_scale_shift_after_conv(rewriter);
         found.hard_swish = _fuse_hard_swish(rewriter);

@@ -20,7 +20,7 @@ namespace graph_field { constexpr std::uint32_t node = 1, initializer = 5, input
 namespace value_info_field { constexpr std::uint32_t name = 1; }
 namespace node_field { constexpr std::uint32_t input = 1, output = 2, name = 3, op_type = 4, attribute = 5, domain = 7; }
 namespace attribute_field {
-constexpr std::uint32_t name = 1, f = 2, i = 3, s = 4, t = 5, ints = 8, type = 20;
+constexpr std::uint32_t name = 1, f = 2, i = 3, s = 4, t = 5, g = 6, ints = 8, graphs = 11, type = 20;
 }
 namespace attribute_type { constexpr std::uint64_t FLOAT = 1, INT = 2, INTS = 7; }
 namespace tensor_field {
@@ -123,6 +123,12 @@ std::string Node::domain() const {
 
 const proto::Message* Node::attribute(std::string_view name) const {
     return _attribute(*this, name);
+}
+
+bool Node::holds_graphs() const {
+    return std::any_of(attributes.begin(), attributes.end(), [](const proto::Message& a) {
+        return _first(a, attribute_field::g) || _first(a, attribute_field::graphs);
+    });
 }
 
 namespace {

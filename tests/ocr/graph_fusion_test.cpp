@@ -345,6 +345,23 @@ TEST(FusionTensors, WhatCannotBeReadIsNoValue) {
     EXPECT_FALSE(onnx::float_tensor(elsewhere).has_value());
 }
 
+// A node with a graph of its own may read any value by name from inside it: such models are
+// left alone.
+TEST(Fusion, LeavesModelsWithSubgraphs) {
+    Net net(11);
+    net.conv("x", "c", 3, 1, 1, true);
+    net.scale_shift("c", "y", 0.5f, 0.1f);
+    net.output("y");
+    ASSERT_NE(fuse_for_cpu(net.bytes()), net.bytes());
+    const proto::Message branch{proto::bytes_field(field::graph_name, "branch")};
+    const proto::Message attribute{proto::bytes_field(field::attribute_name, "then_branch"),
+                                   proto::bytes_field(6, proto::serialize(branch)), proto::varint_field(field::attribute_type, 5)};
+    net.node("If", {"x"}, "unused", {attribute});
+    FusionCounts counts;
+    EXPECT_EQ(fuse_for_cpu(net.bytes(), &counts), net.bytes());
+    EXPECT_EQ(counts.total(), 0);
+}
+
 TEST(Fusion, RefusesBytesThatAreNoModel) {
     EXPECT_THROW(fuse_for_cpu(std::string("\x0b\x01", 2)), OcrError);
     EXPECT_THROW(fuse_for_cpu("not a model at all"), OcrError);
