@@ -326,7 +326,8 @@ int _fold_scale_shift_before_conv(Rewriter& r) {
         if (!parts) return false;
         const std::int64_t group = onnx::int_attribute(r.node(*conv), "group").value_or(1);
         const std::int64_t channels = parts->weights.dims[1] * group;
-        if (group <= 0 || channels <= 0) return false;
+        // The group divides the output channels, which bounds the per-channel step's size too.
+        if (group <= 0 || parts->weights.dims[0] % group != 0 || channels <= 0) return false;
 
         if (_pads_nothing(r.node(*conv))) {
             const std::size_t per_output = parts->weights.values.size() / parts->bias.values.size();

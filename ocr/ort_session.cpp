@@ -153,7 +153,8 @@ std::string _fused(const std::string& bytes) {
     try {
         std::string fused = fuse_for_cpu(bytes);
         if (fused != bytes) return fused;
-    } catch (const OcrError&) {
+    } catch (const std::exception&) {
+        // Not a model this reader knows, or one it cannot rewrite: the original follows.
     }
     return {};
 }
