@@ -235,12 +235,13 @@ int _pass(Rewriter& r, std::string_view op, Rewrite rewrite) {
 // Conv → Mul(a) → Add(b) becomes one Conv: W·a, bias·a + b.
 int _fold_scale_shift_after_conv(Rewriter& r) {
     return _pass(r, "Conv", [&](std::size_t i) {
-        std::optional<ConvParts> parts = r.conv_parts(r.node(i));
-        if (!parts) return false;
+        if (r.node(i).outputs.size() != 1) return false;
         const std::string conv_out = r.node(i).outputs.front();
         const auto mul = r.sole_reader(conv_out, "Mul");
         const auto step = mul ? r.scale_shift_at(*mul, conv_out) : std::nullopt;
         if (!step) return false;
+        std::optional<ConvParts> parts = r.conv_parts(r.node(i));
+        if (!parts) return false;
 
         for (float& w : parts->weights.values) w *= step->scale;
         for (float& b : parts->bias.values) b = b * step->scale + step->shift;

@@ -121,10 +121,6 @@ std::string Node::domain() const {
     return _first_string(rest, node_field::domain);
 }
 
-const proto::Message* Node::attribute(std::string_view name) const {
-    return _attribute(*this, name);
-}
-
 bool Node::holds_graphs() const {
     return std::any_of(attributes.begin(), attributes.end(), [](const proto::Message& a) {
         return _first(a, attribute_field::g) || _first(a, attribute_field::graphs);

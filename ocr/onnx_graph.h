@@ -29,7 +29,6 @@ struct Node {
 
     /// Empty for the standard operator set.
     std::string domain() const;
-    const proto::Message* attribute(std::string_view name) const;
     /// Whether an attribute holds a graph (the branches of If, the body of Loop).
     bool holds_graphs() const;
 };

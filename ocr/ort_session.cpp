@@ -151,8 +151,9 @@ Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads th
 // here (the runtime then judges the file as it is).
 std::string _fused(const std::string& bytes) {
     try {
-        std::string fused = fuse_for_cpu(bytes);
-        if (fused != bytes) return fused;
+        FusionCounts counts;
+        std::string fused = fuse_for_cpu(bytes, &counts);
+        if (counts.total() > 0) return fused;
     } catch (const std::exception&) {
         // Not a model this reader knows, or one it cannot rewrite: the original follows.
     }

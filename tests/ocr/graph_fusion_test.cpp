@@ -10,13 +10,13 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <sstream>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
+#include "ocr/image_loader.h"
 #include "ocr/onnx_graph.h"
 #include "ocr/ort_session.h"
 #include "ocr/text_crop.h"
@@ -368,10 +368,8 @@ TEST(Fusion, RefusesBytesThatAreNoModel) {
 }
 
 std::string _read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    const std::vector<std::uint8_t> bytes = read_file_bytes(file);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 const char* const MODELS[] = {"ch_PP-OCRv4_det_infer.onnx", "ch_PP-OCRv4_rec_infer.onnx",
