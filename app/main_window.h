@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "excel_out/export_excel.h"
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "run/engine_factory.h"
 #include "run/message_queue.h"
 

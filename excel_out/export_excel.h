@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 
 namespace tessavel::excel_out {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "parser/text_lines.h"
 
 namespace tessavel::parser {

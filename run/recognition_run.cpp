@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "parser/invoice_record.h"
 #include "parser/image_files.h"
 
 namespace tessavel::run {

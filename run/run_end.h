@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "excel_out/export_excel.h"
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "pdf_convert/prepare.h"
 
 namespace tessavel::run {

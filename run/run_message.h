@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "pdf_convert/prepare.h"
 
 namespace tessavel::run {

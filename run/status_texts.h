@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "pdf_convert/prepare.h"
 
 namespace tessavel::run {

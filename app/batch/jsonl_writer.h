@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 
 namespace tessavel::batch {
 

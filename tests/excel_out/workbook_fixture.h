@@ -12,7 +12,7 @@
 
 #include "excel_out/export_excel.h"
 #include "excel_out/workbook_reader.h"
-#include "parser/invoice_record.h"
+#include "parser/invoice_fields.h"
 #include "tests/support/unique_temp.h"
 
 namespace tessavel::excel_out::testing {

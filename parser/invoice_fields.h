@@ -1,0 +1,61 @@
+#pragma once
+// The recognition record and its parts: plain data handed from the parser to the run, the
+// checks and the workbook. No engine here, so the floors above the parser see only fields.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavel::parser {
+
+/// One line of an invoice's item table.
+struct LineItem {
+    std::string name;
+    std::string qty;   ///< as written, whitespace removed; empty when none was found
+    double amount = 0;
+    std::optional<double> tax{};  ///< the row's 税额, where the table has that column and it was read
+};
+
+/// Where a record's grand total was taken from.
+enum class TotalSource { figures, words };
+
+/// What the page itself says about its sums, kept beside the fields for the checks that hold a
+/// record against its own arithmetic. Filled by the parser; nothing later changes it.
+struct PageFigures {
+    std::optional<double> total_in_figures;  ///< the grand total's figures (小写) as read
+    std::optional<double> total_in_words;    ///< the grand total in words (大写), parsed whole
+    std::optional<double> sum_row_amount;    ///< the 合计 row's amount
+    std::optional<double> sum_row_tax;       ///< the 合计 row's tax
+    TotalSource total_source = TotalSource::figures;
+    std::string total_note;  ///< why figures or words were taken when they disagreed; else ""
+};
+
+/// Which kind of page a record was read from.
+enum class PageKind {
+    invoice,     ///< an invoice or receipt
+    goods_list,  ///< a 销货清单 page: its items belong to the invoice with the same number
+};
+
+/// The 销货清单 pages whose items were merged into an invoice's record.
+struct GoodsList {
+    std::vector<std::string> pages;      ///< bare file names of the list pages, in order
+    std::optional<double> stated_total;  ///< the lists' 总计, or the sum of their 小计s
+};
+
+struct InvoiceRecord {
+    std::string file;        ///< bare file name of the image
+    std::string invoice_no;
+    std::string invoice_code;  ///< 发票代码 where printed, else ""
+    std::string date;        ///< year-month-day
+    std::string buyer;
+    std::string seller;
+    std::vector<LineItem> items;
+    std::optional<double> total;  ///< 0 is a value
+    bool ok = false;
+    std::string reason;      ///< empty exactly when ok
+    PageKind kind = PageKind::invoice;
+    PageFigures figures;
+    GoodsList goods_list;
+};
+
+}  // namespace tessavel::parser
