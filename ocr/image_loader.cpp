@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/utf8_path.h"
 #include "ocr/image_header.h"
 
@@ -14,11 +15,11 @@ namespace tessavel::ocr {
 namespace {
 
 std::string _unreadable(const std::string& name, const std::string& why) {
-    return "图片无法读取：" + name + "（" + why + "）";
+    return "图片无法读取：" + readable_name(name) + "（" + why + "）";
 }
 
 std::string _undecodable(const std::string& name, const std::string& why) {
-    return "图片无法解码：" + name + "（" + why + "）";
+    return "图片无法解码：" + readable_name(name) + "（" + why + "）";
 }
 
 cv::Mat _to_8bit(const cv::Mat& image) {

@@ -5,13 +5,14 @@
 #include <type_traits>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/utf8_path.h"
 
 namespace tessavel::pdf_convert {
 
 namespace {
 
-[[noreturn]] void _throw_caught(fz_context* ctx) { throw PdfError(fz_caught_message(ctx)); }
+[[noreturn]] void _throw_caught(fz_context* ctx) { throw PdfError(readable_name(fz_caught_message(ctx))); }
 
 // Calls one MuPDF function under its own fz_try. Arguments and result are plain C values;
 // the C++ exception is thrown only after fz_catch has left MuPDF's error stack.

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -96,7 +97,7 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     const ContextPtr ctx = create_context();
     std::vector<std::string> failed_pdfs;
     for (const std::string& name : found.pdfs) {
-        say("转换 PDF：" + name);
+        say("转换 PDF：" + readable_name(name));
         if (auto reason = _convert_pdf(ctx.get(), folder / path_from_utf8(name), name, result)) {
             result.failed.push_back({name, *reason});
             failed_pdfs.push_back(name);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
@@ -22,7 +23,7 @@ std::vector<std::string> list_work_images(const std::filesystem::path& work_dir)
         if (parser::is_image_name(name)) names.push_back(std::move(name));
     }
     if (ec) {
-        throw IoError("无法读取工作目录：" + path_to_utf8(work_dir) + "（" + system_error_text(ec) + "）");
+        throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
     }
     // Byte order of UTF-8 is code-point order.
     std::sort(names.begin(), names.end());

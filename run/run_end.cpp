@@ -6,6 +6,7 @@
 
 #include "common/fixed_names.h"
 #include "common/money.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 
@@ -58,7 +59,7 @@ std::vector<std::string> no_image_lines(const std::filesystem::path& work, const
     if (!prep.failed.empty()) {
         lines.emplace_back();
         lines.push_back("以下文件未能转换（已归入「" + std::string(UNKNOWN_DIR) + "」）：");
-        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + f.name + "（" + f.reason + "）");
+        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + readable_name(f.name) + "（" + f.reason + "）");
     }
     if (prep.new_dir) {
         lines.emplace_back();
@@ -85,7 +86,7 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
         std::string pairs;
         for (const pdf_convert::FailedFile& f : prep.failed) {
             if (!pairs.empty()) pairs += "；";
-            pairs += f.name + "（" + f.reason + "）";
+            pairs += readable_name(f.name) + "（" + f.reason + "）";
         }
         lines.push_back("转换失败：" + pairs);
     }

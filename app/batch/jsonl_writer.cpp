@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 
@@ -56,7 +57,7 @@ std::string record_json(const parser::InvoiceRecord& record) {
         items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
                  ",\"amount\":" + json_number(item.amount) + "}";
     }
-    return "{\"file\":" + json_string(record.file) + ",\"invoice_no\":" + json_string(record.invoice_no) +
+    return "{\"file\":" + json_string(readable_name(record.file)) + ",\"invoice_no\":" + json_string(record.invoice_no) +
            ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
            ",\"seller\":" + json_string(record.seller) +
            ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
