@@ -75,6 +75,13 @@ void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& n
     }
 }
 
+// Temporary files of a run killed mid-write would lie there for good; those of a run still
+// going on (two runs on one folder at once) are left to it.
+void _remove_leftovers(const fs::path& work_dir) {
+    remove_stale_temp_files(work_dir);
+    remove_stale_temp_files(work_dir / path_from_utf8(UNKNOWN_DIR));
+}
+
 }  // namespace
 
 PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
@@ -84,10 +91,14 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     PrepareResult result;
     result.work_dir = folder;
     const ScanResult found = scan(folder);
-    if (!enabled || found.pdfs.empty()) return result;
+    if (!enabled || found.pdfs.empty()) {
+        _remove_leftovers(folder);
+        return result;
+    }
 
     result.work_dir = folder / path_from_utf8(WORK_DIR);
     _create_folder(result.work_dir, WORK_DIR);
+    _remove_leftovers(result.work_dir);
     result.new_dir = true;
     result.pdf_count = static_cast<int>(found.pdfs.size());
     say("准备目录：" + std::string(WORK_DIR));
