@@ -73,9 +73,9 @@ PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box) {
     return pixmap;
 }
 
-void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm) {
+void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm, fz_cookie* cookie) {
     DevicePtr device(_guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
-    _guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
+    _guarded(ctx, fz_run_page, page, device.get(), ctm, cookie);
     _guarded(ctx, fz_close_device, device.get());
 }
 
