@@ -20,6 +20,10 @@ namespace {
 
 const std::string ENCRYPTED_REASON = "PDF 已加密，需要密码";
 const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
+const std::string EMPTY_REASON = "PDF 文件为空";
+// MuPDF's reasons for a file it cannot open ("cannot tell in file", "no objects found") say
+// little to a user: the plain reason goes first.
+const std::string UNREADABLE_PREFIX = "PDF 文件已损坏或不是 PDF：";
 
 // A folder that cannot be created fails the whole preparation.
 void _create_folder(const fs::path& folder, std::string_view name) {
@@ -48,7 +52,14 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
 std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source, const std::string& name,
                                         PrepareResult& result) {
     try {
-        const DocumentPtr doc = open_pdf(ctx, source);
+        std::error_code ec;
+        if (fs::file_size(source, ec) == 0 && !ec) return EMPTY_REASON;
+        DocumentPtr doc;
+        try {
+            doc = open_pdf(ctx, source);
+        } catch (const PdfError& e) {
+            return UNREADABLE_PREFIX + e.what();
+        }
         if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
         if (count_pages(ctx, doc.get()) <= 0) return NO_PAGES_REASON;
         const RenderCounts counts = render_pdf(ctx, doc.get(), name, result.work_dir);

@@ -48,7 +48,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
     const pdf_convert::ScanResult found = pdf_convert::scan(folder);
     if (found.images.empty() && !(use_pdf && !found.pdfs.empty())) {
         if (!found.pdfs.empty()) {
-            return {StartVerdict::nothing_to_do, {}, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」"};
+            return {StartVerdict::nothing_to_do, {}, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」", true};
         }
         return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片或 PDF 文件"};
     }

@@ -17,6 +17,7 @@ struct StartCheck {
     StartVerdict verdict = StartVerdict::go;
     std::filesystem::path folder;  ///< the trimmed folder value, set when verdict is go
     std::string text;              ///< the dialog text when verdict is not go
+    bool only_pdfs = false;        ///< nothing to do because PDF conversion is off
 };
 
 /// Leading and trailing whitespace removed (Unicode whitespace, the ideographic space too).

@@ -34,6 +34,8 @@ constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NOTHING = 1;
 constexpr int EXIT_FAILED = 2;
 
+const std::string ONLY_PDFS_TEXT = "该文件夹里只有 PDF：不加 --no-pdf 再运行一次，PDF 就会转成图片后识别";
+
 bool stderr_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
@@ -95,7 +97,8 @@ int run_batch(const BatchOptions& options) {
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        write_standard_output(check.text + "\n");
+        // The window's text points at its check box; the command line has an option instead.
+        write_standard_output((check.only_pdfs ? ONLY_PDFS_TEXT : check.text) + "\n");
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;

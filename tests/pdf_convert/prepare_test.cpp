@@ -257,7 +257,8 @@ struct BadPdfCase {
     const char* name;
     std::string file_name;
     std::string kind;
-    std::string reason;  // empty: MuPDF's own text
+    std::string reason;  // the whole reason, or with `then_mupdf` its plain first part
+    bool then_mupdf = false;  // MuPDF's own text follows
 };
 
 class BadPdf : public PrepareTest, public ::testing::WithParamInterface<BadPdfCase> {
@@ -272,6 +273,8 @@ protected:
             fs::remove(plain);
         } else if (c.kind == "damaged") {
             tt::write_bytes(target, "%PDF-1.4\nthis is not really a PDF\n");
+        } else if (c.kind == "zero_bytes") {
+            tt::write_bytes(target, "");
         } else if (c.kind == "truncated_header") {
             tt::write_bytes(target, tt::make_pdf_bytes(tt::a4_pages(2)).substr(0, 40));
         } else {
@@ -292,8 +295,9 @@ TEST_P(BadPdf, IsListedAndKeptInTheUnknownFolder) {
     expect_counts(r, 1, 0, 1, 0);
     ASSERT_EQ(r.failed.size(), 1u);
     EXPECT_EQ(r.failed[0].name, c.file_name);
-    if (c.reason.empty()) {
-        EXPECT_FALSE(r.failed[0].reason.empty());
+    if (c.then_mupdf) {
+        EXPECT_EQ(r.failed[0].reason.rfind(c.reason, 0), 0u) << r.failed[0].reason;
+        EXPECT_GT(r.failed[0].reason.size(), c.reason.size()) << "MuPDF's text is missing";
     } else {
         EXPECT_EQ(r.failed[0].reason, c.reason);
     }
@@ -315,8 +319,9 @@ TEST_P(BadPdf, IsListedAndKeptInTheUnknownFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, BadPdf,
     ::testing::Values(BadPdfCase{"encrypted", "c.pdf", "encrypted", "PDF 已加密，需要密码"},
-                      BadPdfCase{"damaged", "坏.PDF", "damaged", ""},
-                      BadPdfCase{"cut_short", "short.pdf", "truncated_header", ""},
+                      BadPdfCase{"damaged", "坏.PDF", "damaged", "PDF 文件已损坏或不是 PDF：", true},
+                      BadPdfCase{"cut_short", "short.pdf", "truncated_header", "PDF 文件已损坏或不是 PDF：", true},
+                      BadPdfCase{"zero_bytes", "zero.pdf", "zero_bytes", "PDF 文件为空"},
                       BadPdfCase{"no_pages", "empty.pdf", "no_pages", "PDF 没有可用的页面"}),
     [](const auto& info) { return std::string(info.param.name); });
 
