@@ -3,11 +3,12 @@
 #ifndef _WIN32
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
-#include <unicode/utf8.h>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+#include "common/utf8_text.h"
 #endif
 
 namespace tessavel {
@@ -20,10 +21,9 @@ struct ConverterCloser {
 };
 
 bool _is_utf8(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING || U_SUCCESS(status);
+    bool valid = true;
+    for_each_code_point(text, [&valid](const CodePoint& c, std::size_t) { return valid = c.well_formed; });
+    return valid;
 }
 
 std::optional<std::string> _from_gb18030(std::string_view raw) {
@@ -46,23 +46,18 @@ std::optional<std::string> _from_gb18030(std::string_view raw) {
 
 std::string _escaped(std::string_view raw) {
     std::string out;
-    const auto* s = reinterpret_cast<const std::uint8_t*>(raw.data());
-    const auto n = static_cast<int32_t>(raw.size());
-    int32_t i = 0;
-    while (i < n) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, n, c);
-        if (c >= 0) {
-            out.append(raw.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-            continue;
+    for_each_code_point(raw, [&](const CodePoint& c, std::size_t at) {
+        if (c.well_formed) {
+            out.append(raw.substr(at, c.size));
+            return true;
         }
-        for (int32_t k = start; k < i; ++k) {
+        for (std::size_t k = at; k < at + c.size; ++k) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(s[k]));
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(raw[k])));
             out += hex;
         }
-    }
+        return true;
+    });
     return out;
 }
 

@@ -13,8 +13,8 @@
 #endif
 
 #include "common/error.h"
+#include "common/image_files.h"
 #include "common/system_error_text.h"
-#include "parser/image_files.h"
 #include "tests/support/unique_temp.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +45,7 @@ TEST_F(SafeWriteTest, TemporaryNamesAreSkippedByListingsAndUnique) {
     const fs::path b = tessavel::temp_path_beside(dir / "page_1.jpg");
     EXPECT_NE(a, b);
     EXPECT_EQ(a.parent_path(), dir);
-    EXPECT_FALSE(tessavel::parser::is_image_name(a.filename().string()));
+    EXPECT_FALSE(tessavel::is_image_name(a.filename().string()));
     EXPECT_EQ(a.filename().string().front(), '_');
 }
 
