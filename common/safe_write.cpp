@@ -212,6 +212,12 @@ void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     commit_temp_file(temp, target);
 }
 
+bool copy_unless_exists(const fs::path& source, const fs::path& target) {
+    if (entry_exists(target)) return false;
+    copy_file_keeping_times(source, target);
+    return true;
+}
+
 int remove_stale_temp_files(const fs::path& folder) {
     int removed = 0;
     std::error_code ec;

@@ -27,6 +27,10 @@ bool entry_exists(const std::filesystem::path& path);
 /// modification time. Throws IoError carrying the system's error text.
 void copy_file_keeping_times(const std::filesystem::path& source, const std::filesystem::path& target);
 
+/// Copies as copy_file_keeping_times does unless something already stands at `target`, which
+/// is then kept as it is. Returns whether a copy was made. Throws IoError.
+bool copy_unless_exists(const std::filesystem::path& source, const std::filesystem::path& target);
+
 /// Removes from `folder` (first level only) the temporary files of writers that no longer run:
 /// leftovers of a process killed mid-write. Files of a live process, this one included, and
 /// every name not made by temp_path_beside stay. Returns how many were removed.

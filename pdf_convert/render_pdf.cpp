@@ -43,7 +43,7 @@ RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_
         const double scale = zoom_for(ctx, page.get());
         const PixmapPtr pixmap = render_page(ctx, page.get(), scale, budget.cookie());
         budget.check(n);
-        const RgbRaster raster = raster_of(ctx, pixmap.get());
+        const textlayer::RasterView raster = raster_of(ctx, pixmap.get());
         const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale, budget.cookie());
         budget.check(n);
         write_jpeg(raster, destination, layer ? &*layer : nullptr);
