@@ -55,7 +55,10 @@ void _read_jpeg(Bytes b, ImageHeader& h) {
         if (length < 2) return;
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                            marker != 0xCC;
-        if (frame && !h.width && at + 9 <= b.size()) _set(h, _be(b, at + 7, 2), _be(b, at + 5, 2));
+        if (frame && !h.width && at + 9 <= b.size()) {
+            _set(h, _be(b, at + 7, 2), _be(b, at + 5, 2));
+            h.reducible = marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+        }
         at += 2 + length;
         if (marker == 0xDA) {
             // Entropy-coded data: a marker is 0xFF followed by neither a stuffed 0 nor a restart.

@@ -17,6 +17,9 @@ struct ImageHeader {
     std::optional<long long> height;
     /// False when the data visibly ends early (a JPEG without its end marker).
     bool complete = true;
+    /// A sequential (not progressive) JPEG: libjpeg can decode it reduced without holding
+    /// the whole picture's coefficients.
+    bool reducible = false;
 };
 
 /// Recognises the format by its signature and reads the stated width and height.

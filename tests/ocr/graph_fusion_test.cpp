@@ -16,7 +16,6 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
-#include "ocr/image_loader.h"
 #include "ocr/onnx_graph.h"
 #include "ocr/ort_session.h"
 #include "ocr/text_crop.h"
@@ -367,9 +366,10 @@ TEST(Fusion, RefusesBytesThatAreNoModel) {
     EXPECT_THROW(fuse_for_cpu("not a model at all"), OcrError);
 }
 
+// Models are no images, so the engine's image reader refuses them.
 std::string _read(const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> bytes = read_file_bytes(file);
-    return std::string(bytes.begin(), bytes.end());
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const char* const MODELS[] = {"ch_PP-OCRv4_det_infer.onnx", "ch_PP-OCRv4_rec_infer.onnx",

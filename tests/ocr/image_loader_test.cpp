@@ -155,3 +155,89 @@ TEST_F(ReadFileBytes, MissingFileOrFolderSayWhich) {
 
 }  // namespace
 }  // namespace tessavel::ocr
+
+namespace tessavel::ocr {
+namespace {
+
+// A white picture with a dark square a quarter of the way in, so a reduced decode shows
+// whether the picture was scaled or cut.
+cv::Mat _marked(int width, int height) {
+    cv::Mat m(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    m(cv::Rect(width / 4, height / 4, width / 4, height / 4)).setTo(cv::Scalar(0, 0, 0));
+    return m;
+}
+
+struct ReductionCase {
+    const char* name;
+    long long max_pixels;
+    bool progressive;
+    int width;  ///< of the decoded picture; 0 when it must be refused
+};
+
+class LargePhoto : public ::testing::TestWithParam<ReductionCase> {};
+
+// 800 x 600 is 480,000 pixels; reduced to half or a quarter of each side, 120,000 or 30,000.
+TEST_P(LargePhoto, IsDecodedReducedWithinTheLimitOrRefused) {
+    const ReductionCase& c = GetParam();
+    std::vector<std::uint8_t> jpeg;
+    cv::imencode(".jpg", _marked(800, 600), jpeg, {cv::IMWRITE_JPEG_PROGRESSIVE, c.progressive ? 1 : 0});
+    if (c.width == 0) {
+        const std::string message = _message_of([&] { decode_image(jpeg, "photo.jpg", c.max_pixels); });
+        EXPECT_NE(message.find("图片过大：800×600"), std::string::npos) << message;
+        return;
+    }
+    const cv::Mat shown = decode_image(jpeg, "photo.jpg", c.max_pixels);
+    EXPECT_EQ(shown.cols, c.width);
+    EXPECT_EQ(shown.rows, c.width * 3 / 4);
+    EXPECT_LE(static_cast<long long>(shown.total()), c.max_pixels);
+    EXPECT_LT(shown.at<cv::Vec3b>(shown.rows * 3 / 8, shown.cols * 3 / 8)[0], 60);  // inside the square
+    EXPECT_GT(shown.at<cv::Vec3b>(shown.rows * 3 / 4, shown.cols * 3 / 4)[0], 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, LargePhoto,
+    ::testing::Values(ReductionCase{"within_the_limit_at_full_size", 480'000, false, 800},
+                      ReductionCase{"one_pixel_over_at_half", 479'999, false, 400},
+                      ReductionCase{"a_fifth_at_a_quarter", 96'000, false, 200},
+                      ReductionCase{"an_eighth_at_a_quarter", 60'000, false, 200},
+                      ReductionCase{"beyond_what_reducing_reaches", 480'000 / REDUCIBLE_FACTOR - 1, false, 0},
+                      ReductionCase{"progressive_is_not_reduced", 479'999, true, 0},
+                      ReductionCase{"progressive_within_the_limit", 480'000, true, 800}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LargePhoto, OtherFormatsAreNotReduced) {
+    std::vector<std::uint8_t> png;
+    cv::imencode(".png", _marked(800, 600), png);
+    EXPECT_NE(_message_of([&] { decode_image(png, "scan.png", 479'999); }).find("图片过大：800×600 像素，上限 0 百万像素"),
+              std::string::npos);
+}
+
+class ReadFileBytesFirst : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir_); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    // A file of `size` bytes beginning with `head`, the rest a hole that costs no disk.
+    std::filesystem::path sparse(const char* name, const std::string& head, std::uintmax_t size) {
+        const auto file = dir_ / name;
+        std::ofstream(file, std::ios::binary) << head;
+        std::filesystem::resize_file(file, size);
+        return file;
+    }
+    std::filesystem::path dir_ = tessavel::testing::unique_temp_path("tessavel_read_first");
+};
+
+TEST_F(ReadFileBytesFirst, NoImageAndTooLargeAreRefusedFromTheHead) {
+    const std::string no_image = _message_of([&] { read_file_bytes(sparse("notes.jpg", "plain text", 1 << 20)); });
+    EXPECT_NE(no_image.find("notes.jpg"), std::string::npos) << no_image;
+    EXPECT_NE(no_image.find("不是可识别的图片格式"), std::string::npos) << no_image;
+
+    const std::string too_large =
+        _message_of([&] { read_file_bytes(sparse("huge.jpg", "\xFF\xD8\xFF\xE0", MAX_IMAGE_FILE_BYTES + 1)); });
+    EXPECT_NE(too_large.find("huge.jpg"), std::string::npos) << too_large;
+    EXPECT_NE(too_large.find("文件过大"), std::string::npos) << too_large;
+
+    EXPECT_TRUE(read_file_bytes(sparse("empty.png", "", 0)).empty());
+}
+
+}  // namespace
+}  // namespace tessavel::ocr

@@ -132,4 +132,36 @@ INSTANTIATE_TEST_SUITE_P(Files, DecompressionBomb,
                                            BombCase{"radiance_8000_by_8000", [] { return tt::radiance_picture(8000, 8000); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct HugeFileCase {
+    const char* name;
+    std::string head;  ///< the file's first bytes; the rest of its 4 GiB is a hole
+    const char* why;
+};
+
+void PrintTo(const HugeFileCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeFile : public ::testing::TestWithParam<HugeFileCase> {};
+
+// A 4 GiB file named like an image is refused from its first bytes, by the reader every page
+// goes through: nothing near its size is ever held in memory.
+TEST_P(HugeFile, IsRefusedFromItsHeadWithoutBeingRead) {
+    tt::TempFolder folder;
+    const fs::path file = folder.path() / "huge.jpg";
+    tt::write_bytes(file, GetParam().head);
+    fs::resize_file(file, 4ULL << 30);
+    const long baseline_kb = tt::run_in_child([] { return std::string(); }).peak_rss_kb;
+    const tt::ChildOutcome child = tt::run_in_child([&] {
+        ocr::read_file_bytes(file);
+        return std::string("read");
+    });
+    EXPECT_TRUE(child.report.starts_with("threw ")) << child.report;
+    EXPECT_NE(child.report.find(GetParam().why), std::string::npos) << child.report;
+    EXPECT_LT(child.peak_rss_kb - baseline_kb, 64 * 1024) << "the file was read before it was checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeFile,
+                         ::testing::Values(HugeFileCase{"zeros", std::string(), "不是可识别的图片格式"},
+                                           HugeFileCase{"jpeg_signature", "\xFF\xD8\xFF\xE0", "文件过大"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
