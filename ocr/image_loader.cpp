@@ -127,6 +127,13 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
     return bytes;
 }
 
+std::string left_out_note(std::span<const std::uint8_t> bytes) {
+    const ImageHeader header = read_image_header(bytes);
+    if (header.frames <= 1) return {};
+    const std::string unit = header.format == ImageFormat::tiff ? "页" : "帧";
+    return "只识别第 1 " + unit + "（共 " + std::to_string(header.frames) + " " + unit + "）";
+}
+
 cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels) {
     if (bytes.empty()) throw OcrError(_undecodable(name, "文件为空"));
     const ImageHeader header = read_image_header(bytes);
@@ -150,7 +157,11 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
                       : reduction == 4                   ? cv::IMREAD_REDUCED_COLOR_4
                       : reduction == 2                   ? cv::IMREAD_REDUCED_COLOR_2
                                                          : cv::IMREAD_COLOR;
-    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    // The decoder reads still WebP pictures only; an animation is read by its first frame.
+    const std::vector<std::uint8_t> frame = header.animated ? first_webp_frame(bytes) : std::vector<std::uint8_t>{};
+    if (header.animated && frame.empty()) throw OcrError(_undecodable(name, "文件已损坏（读不出动图的第 1 帧）"));
+    const std::span<const std::uint8_t> picture = header.animated ? std::span<const std::uint8_t>(frame) : bytes;
+    const cv::Mat raw(1, static_cast<int>(picture.size()), CV_8U, const_cast<std::uint8_t*>(picture.data()));
     cv::Mat decoded;
     try {
         decoded = cv::imdecode(raw, flags);

@@ -29,6 +29,10 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file);
 /// REDUCIBLE_FACTOR times `max_pixels`; only sequential JPEGs can be reduced so.
 inline constexpr long long REDUCIBLE_FACTOR = 8;
 
+/// What decode_image leaves out of the file, for the record: "只识别第 1 页（共 3 页）" for a
+/// TIFF of several pages, "只识别第 1 帧（共 12 帧）" for an animated WebP, else "".
+std::string left_out_note(std::span<const std::uint8_t> bytes);
+
 cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels);
 
 }  // namespace tessavel::ocr

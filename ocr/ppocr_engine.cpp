@@ -104,8 +104,13 @@ public:
     }
 
     std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
-        return _recognize_bytes(read_file_bytes(image), file_name_utf8(image));
+        last_note_.clear();
+        const std::vector<std::uint8_t> bytes = read_file_bytes(image);
+        last_note_ = left_out_note(bytes);
+        return _recognize_bytes(bytes, file_name_utf8(image));
     }
+
+    std::string last_note() const override { return last_note_; }
 
 private:
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -222,6 +227,7 @@ private:
     TextDetector detector_;
     TextRecognizer recognizer_;
     std::optional<AngleClassifier> classifier_;
+    std::string last_note_;
 };
 
 }  // namespace

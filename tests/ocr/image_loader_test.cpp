@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -237,6 +238,86 @@ TEST_F(ReadFileBytesFirst, NoImageAndTooLargeAreRefusedFromTheHead) {
     EXPECT_NE(too_large.find("文件过大"), std::string::npos) << too_large;
 
     EXPECT_TRUE(read_file_bytes(sparse("empty.png", "", 0)).empty());
+}
+
+}  // namespace
+}  // namespace tessavel::ocr
+
+namespace tessavel::ocr {
+namespace {
+
+std::vector<std::uint8_t> _file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void _put(std::vector<std::uint8_t>& out, std::uint32_t value, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void _tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+// An animated WebP of the given pictures, each a lossless frame covering the canvas.
+std::vector<std::uint8_t> _animation(const std::vector<cv::Mat>& frames) {
+    const int width = frames[0].cols;
+    const int height = frames[0].rows;
+    std::vector<std::uint8_t> body;
+    _tag(body, "VP8X");
+    _put(body, 10, 4);
+    _put(body, 0x02, 4);  // animation
+    _put(body, width - 1, 3);
+    _put(body, height - 1, 3);
+    _tag(body, "ANIM");
+    _put(body, 6, 4);
+    _put(body, 0xFFFFFFFF, 4);  // white background
+    _put(body, 0, 2);           // loop for ever
+    for (const cv::Mat& frame : frames) {
+        std::vector<std::uint8_t> still;
+        cv::imencode(".webp", frame, still, {cv::IMWRITE_WEBP_QUALITY, 101});  // lossless: one VP8L chunk
+        const std::vector<std::uint8_t> picture(still.begin() + 12, still.end());
+        _tag(body, "ANMF");
+        _put(body, static_cast<std::uint32_t>(16 + picture.size()), 4);
+        _put(body, 0, 3);
+        _put(body, 0, 3);
+        _put(body, width - 1, 3);
+        _put(body, height - 1, 3);
+        _put(body, 100, 3);  // milliseconds
+        _put(body, 0, 1);
+        body.insert(body.end(), picture.begin(), picture.end());
+        if (picture.size() % 2) body.push_back(0);
+    }
+    std::vector<std::uint8_t> file;
+    _tag(file, "RIFF");
+    _put(file, static_cast<std::uint32_t>(4 + body.size()), 4);
+    _tag(file, "WEBP");
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+TEST(SeveralPictures, AnAnimatedWebpIsReadByItsFirstFrameAndSaysSo) {
+    const cv::Mat first = _marked(64, 48);
+    const cv::Mat second(48, 64, CV_8UC3, cv::Scalar(0, 0, 255));
+    const std::vector<std::uint8_t> animation = _animation({first, second, second});
+    const cv::Mat shown = decode_image(animation, "动图.webp", LIMIT);
+    ASSERT_EQ(shown.size(), first.size());
+    EXPECT_EQ(cv::norm(shown, first, cv::NORM_INF), 0) << "not the first frame, or not as it was";
+    EXPECT_EQ(left_out_note(animation), "只识别第 1 帧（共 3 帧）");
+}
+
+TEST(SeveralPictures, AMultiPageTiffIsReadByItsFirstPageAndSaysSo) {
+    const auto file = tessavel::testing::unique_temp_path("tessavel_pages") += ".tif";
+    const cv::Mat first = _marked(64, 48);
+    ASSERT_TRUE(cv::imwritemulti(file.string(), std::vector<cv::Mat>{first, _sample(64, 48), _sample(64, 48)}));
+    const std::vector<std::uint8_t> bytes = _file_bytes(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(read_image_header(bytes).frames, 3);
+    EXPECT_EQ(left_out_note(bytes), "只识别第 1 页（共 3 页）");
+    EXPECT_EQ(cv::norm(decode_image(bytes, "扫描.tif", LIMIT), first, cv::NORM_INF), 0);
+
+    std::vector<std::uint8_t> one_page;
+    cv::imencode(".tif", first, one_page);
+    EXPECT_EQ(left_out_note(one_page), "");
+    EXPECT_EQ(left_out_note(_encode(first, ".webp")), "");
 }
 
 }  // namespace
