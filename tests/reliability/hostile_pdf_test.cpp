@@ -185,34 +185,43 @@ std::string _nested_forms_pdf(int depth) {
     return tt::pdf_file_bytes(objects);
 }
 
-TEST(NestedForms, APageOverItsTimeLimitFailsSoonWithItsReasonAndIsNotSaved) {
-    tt::TempFolder folder;
-    const fs::path pdf = folder.path() / "nested.pdf";
-    tt::write_bytes(pdf, _nested_forms_pdf(5));
-    const pc::ContextPtr ctx = pc::create_context();
-    const pc::DocumentPtr doc = pc::open_pdf(ctx.get(), pdf);
+// One page of nested forms `depth` deep, opened.
+class NestedForms : public ::testing::Test {
+protected:
+    void open(int depth) {
+        tt::write_bytes(pdf_, _nested_forms_pdf(depth));
+        doc_ = pc::open_pdf(ctx_.get(), pdf_);
+    }
+    pc::RenderCounts render(std::chrono::milliseconds limit) {
+        return pc::render_pdf(ctx_.get(), doc_.get(), "nested.pdf", folder_.path(), limit);
+    }
+    fs::path page_file() const { return folder_.path() / "nested_1.jpg"; }
 
+    tt::TempFolder folder_;
+    fs::path pdf_ = folder_.path() / "nested.pdf";
+    pc::ContextPtr ctx_ = pc::create_context();
+    pc::DocumentPtr doc_;
+};
+
+TEST_F(NestedForms, APageOverItsTimeLimitFailsSoonWithItsReasonAndIsNotSaved) {
+    open(5);
     const auto start = std::chrono::steady_clock::now();
     try {
-        pc::render_pdf(ctx.get(), doc.get(), "nested.pdf", folder.path(), std::chrono::milliseconds(300));
+        render(std::chrono::milliseconds(300));
         ADD_FAILURE() << "the page was rendered to the end";
     } catch (const tessavel::PdfError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("页面渲染超时（第 1 页", 0), 0u) << e.what();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5) << "MuPDF did not stop at the limit";
-    EXPECT_FALSE(fs::exists(folder.path() / "nested_1.jpg"));
-    tt::expect_no_temporary_files(folder.path());
+    EXPECT_FALSE(fs::exists(page_file()));
+    tt::expect_no_temporary_files(folder_.path());
 }
 
-TEST(NestedForms, AShallowNestingIsRenderedWithinTheLimit) {
-    tt::TempFolder folder;
-    const fs::path pdf = folder.path() / "nested.pdf";
-    tt::write_bytes(pdf, _nested_forms_pdf(2));
-    const pc::ContextPtr ctx = pc::create_context();
-    const pc::DocumentPtr doc = pc::open_pdf(ctx.get(), pdf);
-    EXPECT_EQ(pc::render_pdf(ctx.get(), doc.get(), "nested.pdf", folder.path()).rendered, 1);
-    EXPECT_TRUE(tt::is_complete_jpeg(folder.path() / "nested_1.jpg"));
+TEST_F(NestedForms, AShallowNestingIsRenderedWithinTheLimit) {
+    open(2);
+    EXPECT_EQ(render(pc::PAGE_TIME_LIMIT).rendered, 1);
+    EXPECT_TRUE(tt::is_complete_jpeg(page_file()));
 }
 
 }  // namespace
