@@ -96,7 +96,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
                             0),
               0u)
         << json[0];
-    EXPECT_NE(json[0].find(R"("ok":true,"reason":""})"), std::string::npos);
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos);
     EXPECT_EQ(json[1].rfind(R"({"file":"空白页.png","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
                             R"("items":[],"ok":false,"reason":")",
                             0),

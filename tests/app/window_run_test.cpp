@@ -104,7 +104,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), QFileInfo(dir.filePath("空白页.png")).lastModified());
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
-                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']"));
+                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
     app.open_folder();
@@ -174,7 +175,7 @@ void WindowRunTest::every_image_unrecognised() {
     QVERIFY(w.app->btn_export->isEnabled());
     QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
