@@ -62,7 +62,4 @@ RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareR
                   const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
                   const ExportFn& do_export);
 
-/// Lines joined by line feeds, as every message shows them.
-std::string join_lines(const std::vector<std::string>& lines);
-
 }  // namespace tessavel::run

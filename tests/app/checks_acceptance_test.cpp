@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "common/join_lines.h"
 #include "common/utf8_path.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
