@@ -136,7 +136,7 @@ TEST(JsonlWriter, APipeIsWrittenDirectlyAndStaysAPipe) {
         JsonlWriter writer(fifo);
         parser::InvoiceRecord r;
         r.file = "a.jpg";
-        writer.write(r);
+        writer.write(r, {});
         writer.commit();
     }
     reader.join();
