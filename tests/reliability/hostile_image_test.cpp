@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <span>
 #include <string>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "common/error.h"
 #include "common/utf8_path.h"
@@ -163,5 +166,34 @@ INSTANTIATE_TEST_SUITE_P(Files, HugeFile,
                          ::testing::Values(HugeFileCase{"zeros", std::string(), "不是可识别的图片格式"},
                                            HugeFileCase{"jpeg_signature", "\xFF\xD8\xFF\xE0", "文件过大"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An image whose reading passes the engine's time limit fails with its reason, and the engine
+// reads the next image as usual: the runtime's calls are stopped for that image only.
+TEST(ImageTimeLimit, AnImageOverTheLimitFailsAndTheNextIsRead) {
+    ocr::EngineOptions options;
+    options.image_time_limit = std::chrono::milliseconds(300);
+    const auto engine = ocr::create_engine(options);
+    tt::TempFolder folder;
+    const fs::path photo = folder.path() / "photo.jpg";
+    tt::write_bytes(photo, _sample("电子发票_手机拍照.jpg"));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        engine->recognize(photo);
+        ADD_FAILURE() << "the photo was read within 300 ms";
+    } catch (const tessavel::OcrError& e) {
+        EXPECT_EQ(std::string(e.what()), "图片识别超时：photo.jpg（超过 0.3 秒）");
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
+        << "the runtime did not stop at the limit";
+
+    // The receipt's heading alone reads in a fraction of the limit.
+    const cv::Mat receipt = cv::imread(tessavel::path_to_utf8(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices" /
+                                                             path_from_utf8("非税收入票据.png")));
+    const fs::path heading = folder.path() / "heading.png";
+    ASSERT_TRUE(cv::imwrite(tessavel::path_to_utf8(heading), receipt(cv::Rect(0, 0, receipt.cols, receipt.rows / 6))));
+    const auto detections = engine->recognize(heading);
+    ASSERT_TRUE(detections.has_value());
+    EXPECT_FALSE(detections->empty());
+}
 
 }  // namespace
