@@ -11,12 +11,12 @@
 #include <span>
 #include <string>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
 #include "ocr/image_loader.h"
+#include "ocr/model_files.h"
+#include "ocr/ort_session.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
@@ -167,33 +167,44 @@ INSTANTIATE_TEST_SUITE_P(Files, HugeFile,
                                            HugeFileCase{"jpeg_signature", "\xFF\xD8\xFF\xE0", "文件过大"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An image whose reading passes the engine's time limit fails with its reason, and the engine
-// reads the next image as usual: the runtime's calls are stopped for that image only.
-TEST(ImageTimeLimit, AnImageOverTheLimitFailsAndTheNextIsRead) {
+// An image whose reading passes the engine's time limit fails with its reason; a limit too
+// short for any network call makes that certain.
+TEST(ImageTimeLimit, AnImageOverTheLimitFailsSoonWithItsReason) {
     ocr::EngineOptions options;
-    options.image_time_limit = std::chrono::milliseconds(300);
+    options.image_time_limit = std::chrono::milliseconds(1);
     const auto engine = ocr::create_engine(options);
     tt::TempFolder folder;
     const fs::path photo = folder.path() / "photo.jpg";
     tt::write_bytes(photo, _sample("电子发票_手机拍照.jpg"));
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        engine->recognize(photo);
-        ADD_FAILURE() << "the photo was read within 300 ms";
-    } catch (const tessavel::OcrError& e) {
-        EXPECT_EQ(std::string(e.what()), "图片识别超时：photo.jpg（超过 0.3 秒）");
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second as the first: nothing stays stopped wrongly
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            engine->recognize(photo);
+            ADD_FAILURE() << "the photo was read within 1 ms";
+        } catch (const tessavel::OcrError& e) {
+            EXPECT_EQ(std::string(e.what()), "图片识别超时：photo.jpg（超过 0.001 秒）");
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
+            << "the runtime did not stop at the limit";
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
-        << "the runtime did not stop at the limit";
+}
 
-    // The receipt's heading alone reads in a fraction of the limit.
-    const cv::Mat receipt = cv::imread(tessavel::path_to_utf8(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices" /
-                                                             path_from_utf8("非税收入票据.png")));
-    const fs::path heading = folder.path() / "heading.png";
-    ASSERT_TRUE(cv::imwrite(tessavel::path_to_utf8(heading), receipt(cv::Rect(0, 0, receipt.cols, receipt.rows / 6))));
-    const auto detections = engine->recognize(heading);
-    ASSERT_TRUE(detections.has_value());
-    EXPECT_FALSE(detections->empty());
+// Stopped calls fail at once, and calls after the resume run as before.
+TEST(ImageTimeLimit, TheRuntimeRunsAgainAfterItsCallsWereStopped) {
+    const ocr::EngineOptions options;
+    ocr::OrtRuntime runtime(options.runtime_library, 1);
+    ocr::OrtSession detector(runtime, options.model_dir / ocr::FUSED_NETWORKS.detector);
+    const ocr::Tensor input{{1, 3, 64, 64}, std::vector<float>(3 * 64 * 64, 0.5f)};
+    EXPECT_FALSE(detector.run(input).values.empty());
+    runtime.stop_calls();
+    try {
+        detector.run(input);
+        ADD_FAILURE() << "a call ran while calls were stopped";
+    } catch (const tessavel::OcrError& e) {
+        EXPECT_EQ(std::string(e.what()), ocr::CALLS_STOPPED);
+    }
+    runtime.resume_calls();
+    EXPECT_FALSE(detector.run(input).values.empty());
 }
 
 }  // namespace
