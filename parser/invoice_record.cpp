@@ -6,6 +6,7 @@
 
 #include "common/utf8_path.h"
 #include "parser/finders.h"
+#include "parser/page_frame.h"
 #include "parser/text_lines.h"
 
 namespace tessavel::parser {
@@ -47,10 +48,16 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
         record.reason = OCR_FAILED + "未知错误";
         return record;
     }
-    const std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
+    std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
     if (detections.empty()) {
         record.reason = NO_TEXT;
         return record;
+    }
+
+    // A text layer holds the rendered page's own positions, at the rules' scale.
+    if (engine.last_path() == ocr::ReadPath::ocr) {
+        const PageFrame frame = measure_frame(detections);
+        detections = in_rule_frame(std::move(detections), frame);
     }
 
     std::vector<TextLine> lines;
