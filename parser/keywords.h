@@ -13,6 +13,8 @@ inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
 // Parties.
 inline constexpr std::string_view BUYER_LABEL = "购买方";
 inline constexpr std::string_view PAYER_LABEL = "交款人";
+/// The receiving unit of a fee receipt, its seller.
+inline constexpr std::string_view PAYEE_LABEL = "收款单位";
 inline constexpr std::array<std::string_view, 2> SELLER_LABELS = {"销售方信息", "销售方名称"};
 /// Lines holding "称" and a colon that are bank, account, address, telephone or tax-number
 /// lines, not names.
