@@ -216,12 +216,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\n%-22s", "");
-    for (const auto& [set, t] : tallies) std::printf(" %18s", set.c_str());
+    const char* const SETS[] = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
+                                "photos receipt"};
+    std::printf("\n%-14s", "");
+    for (const char* set : SETS) std::printf(" %17s", set);
     std::printf("\n");
     for (int f = 0; f < FIELD_COUNT; ++f) {
-        std::printf("%-22s", FIELDS[f]);
-        for (const auto& [set, t] : tallies) std::printf(" %12s %5d", t[f].show().c_str(), t[f].of);
+        std::printf("%-14s", FIELDS[f]);
+        for (const char* set : SETS) {
+            const Tally& t = tallies[set][f];
+            std::printf("  %s of %4d", t.show().c_str(), t.of);
+        }
         std::printf("\n");
     }
     if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);

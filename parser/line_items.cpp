@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "parser/category_stars.h"
 #include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
@@ -160,6 +161,19 @@ bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
            begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
 }
 
+// Item rows carry the "*分类*" names; name-only rows are their wrapped tails.
+void mend_item_names(std::vector<RowResult>& rows) {
+    std::vector<std::string> names;
+    for (const RowResult& r : rows) {
+        if (r.item) names.push_back(r.name);
+    }
+    restore_category_stars(names);
+    auto name = names.begin();
+    for (RowResult& r : rows) {
+        if (r.item) r.name = std::move(*name++);
+    }
+}
+
 std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
@@ -225,6 +239,7 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
         for (const TextLine* l : row) cells.push_back(table_cell(*l));
         if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
     }
+    mend_item_names(results);
     return join_rows(results);
 }
 

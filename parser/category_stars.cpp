@@ -1,0 +1,66 @@
+#include "parser/category_stars.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr char STAR = '*';
+// A category is a word, not a stray mark: "*" alone or "**" names none.
+constexpr std::size_t SHORTEST_CATEGORY = 2;
+
+// The category of a name written whole, "*分类*名称".
+std::optional<std::string> category_of(std::string_view name) {
+    if (name.size() < 2 || name.front() != STAR) return std::nullopt;
+    const std::size_t inner = name.find(STAR, 1);
+    if (inner == std::string_view::npos || inner + 1 >= name.size()) return std::nullopt;
+    const std::string_view category = name.substr(1, inner - 1);
+    if (code_point_count(category) < SHORTEST_CATEGORY) return std::nullopt;
+    return std::string(category);
+}
+
+// "分类*名称": the category and the inner star kept, the leading star lost.
+bool lost_leading_star(std::string_view name) {
+    if (name.empty() || name.front() == STAR) return false;
+    const std::size_t inner = name.find(STAR);
+    return inner != std::string_view::npos && inner + 1 < name.size() &&
+           code_point_count(name.substr(0, inner)) >= SHORTEST_CATEGORY && name.find(STAR, inner + 1) == std::string_view::npos;
+}
+
+// A name with no inner star that starts with a known category, with or without its leading star.
+std::optional<std::string> with_known_category(std::string_view name, const std::vector<std::string>& categories) {
+    if (name.find(STAR, 1) != std::string_view::npos) return std::nullopt;
+    const std::string_view rest = name.starts_with(STAR) ? name.substr(1) : name;
+    const std::string* best = nullptr;
+    for (const std::string& c : categories) {
+        // The longest category that leaves a name after it decides ("电子" and "电子设备").
+        if (rest.size() > c.size() && rest.starts_with(c) && (!best || c.size() > best->size())) best = &c;
+    }
+    if (!best) return std::nullopt;
+    return std::string(1, STAR) + *best + STAR + std::string(rest.substr(best->size()));
+}
+
+}  // namespace
+
+void restore_category_stars(std::vector<std::string>& names) {
+    for (std::string& name : names) {
+        if (lost_leading_star(name)) name.insert(name.begin(), STAR);
+    }
+    std::vector<std::string> categories;
+    for (const std::string& name : names) {
+        if (auto c = category_of(name); c && std::find(categories.begin(), categories.end(), *c) == categories.end())
+            categories.push_back(std::move(*c));
+    }
+    if (categories.empty()) return;
+    for (std::string& name : names) {
+        if (category_of(name)) continue;
+        if (auto mended = with_known_category(name, categories)) name = std::move(*mended);
+    }
+}
+
+}  // namespace tessavel::parser
