@@ -197,7 +197,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
 TableCell table_cell(const TextLine& line) {
     TableCell c;
     c.line = &line;
-    if (auto m = column_number().match_whole(remove_whitespace(line.text))) {
+    if (auto m = column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
         c.candidate = true;
         c.value = to_f32(m->groups[2]);
         if (m->groups[1].empty()) c.qty_text = m->groups[2];
