@@ -60,22 +60,44 @@ HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& l
     return {};
 }
 
+// Every invoice and receipt prints the amount column right after the unit price's. When a
+// photo's amount heading is misread ("全额", "金顺"), the next heading to the right of "单价"
+// stands in, unless it heads another known column.
+std::optional<double> beside_unit_price(const std::vector<TextLine>& lines, const TextLine& unit_price) {
+    const TextLine* next = nullptr;
+    for (const TextLine& l : lines) {
+        if (l.cx <= unit_price.cx || !within(l.cy, unit_price.cy, ROW_HEIGHT)) continue;
+        if (!next || l.cx < next->cx) next = &l;
+    }
+    if (!next || has_digit(next->text) || contains_any(next->text, NOT_AMOUNT_COLUMN) ||
+        !has_ideograph_or_star(next->text))
+        return std::nullopt;
+    return next->cx;
+}
+
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
 // stands on the amount heading's row is the table's own.
 Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
     std::vector<double> name_rows;
     std::optional<double> amount_y;
+    const TextLine* unit_price = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const HeadingLine heading = heading_of(spaced, lines, i);
         if (heading.kind == Heading::name) {
             name_rows.push_back(lines[i].cy);
         } else if (heading.kind == Heading::qty && !h.qty_x) {
             h.qty_x = heading.x;
+        } else if (heading.kind == Heading::unit_price && !unit_price) {
+            unit_price = &lines[i];
         } else if (heading.kind == Heading::amount && !h.amount_x) {
             h.amount_x = heading.x;
             amount_y = lines[i].cy;
         }
+    }
+    if (!h.amount_x && unit_price) {
+        h.amount_x = beside_unit_price(lines, *unit_price);
+        if (h.amount_x) amount_y = unit_price->cy;
     }
     if (name_rows.empty()) return h;
     h.name_y = name_rows.front();

@@ -50,9 +50,13 @@ const Pattern& leading_label() {
     return p;
 }
 
+// "名　称：" whose colon a photo lost, its company in the box beside it.
+bool is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
+
 // The substring tests first: most lines hold no "称" and need no pattern.
 bool is_name_row(const TextLine& line) {
-    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) && name_mark().find(line.text).has_value();
+    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) &&
+           (name_mark().find(line.text).has_value() || is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right.
@@ -77,7 +81,7 @@ std::vector<NameRow> collect_name_rows(const std::vector<TextLine>& lines, const
     std::vector<NameRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
-        std::string value = _name_value(lines[i].text);
+        std::string value = is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
         if (value.empty()) value = value_beside(i, lines, name_row);
         rows.push_back({&lines[i], std::move(value)});
     }
