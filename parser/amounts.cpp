@@ -66,6 +66,11 @@ std::optional<double> beside_total_word(const std::vector<TextLine>& lines) {
 
 }  // namespace
 
+std::optional<double> _find_total_in_figures(const std::string& full_text) {
+    if (auto m = in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
+    return std::nullopt;
+}
+
 std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines) {
     // Once "（小写）" is followed by a number, that number decides, even when it is 0 or no
     // number at all: the page then states its total, and no other amount may stand in.

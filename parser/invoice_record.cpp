@@ -7,6 +7,7 @@
 #include "common/utf8_path.h"
 #include "parser/finders.h"
 #include "parser/page_frame.h"
+#include "parser/total_choice.h"
 #include "parser/text_lines.h"
 
 namespace tessavel::parser {
@@ -69,8 +70,9 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     record.invoice_no = _find_invoice_no(full_text, lines, width);
     record.date = _find_date(full_text);
     std::tie(record.buyer, record.seller) = _find_parties(lines);
-    record.total = _find_total(full_text, lines);
-    record.items = _find_items(lines);
+    ItemTable table = _read_item_table(lines);
+    record.total = choose_total(full_text, lines, table, record.figures);
+    record.items = std::move(table.items);
 
     // A total or item amount beyond any invoice's counts as not found.
     const bool items_are_amounts = std::all_of(record.items.begin(), record.items.end(),

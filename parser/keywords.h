@@ -32,6 +32,7 @@ inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
 inline constexpr std::array<std::string_view, 1> UNIT_PRICE_HEADINGS = {"单价"};
 inline constexpr std::array<std::string_view, 1> AMOUNT_HEADINGS = {"金额"};
+inline constexpr std::array<std::string_view, 1> TAX_HEADINGS = {"税额"};
 /// Headings of the columns beside the amount's, which a misread amount heading is not.
 inline constexpr std::array<std::string_view, 3> NOT_AMOUNT_COLUMN = {"税", "数量", "单价"};
 /// "金额" in the totals ("价税合计", "金额合计", "（小写）") heads no column.

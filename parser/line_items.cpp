@@ -20,12 +20,13 @@ namespace {
 
 constexpr double BAND_MARGIN = 8;
 
-enum class Heading { name, qty, unit_price, amount, none };
+enum class Heading { name, qty, unit_price, amount, tax, none };
 
 struct Headings {
     std::optional<double> name_y;
     std::optional<double> qty_x;
     std::optional<double> amount_x;
+    std::optional<double> tax_x;
 };
 
 const Pattern& column_number() {
@@ -57,6 +58,7 @@ HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& l
     if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
     if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
     if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    if (auto x = heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
     return {};
 }
 
@@ -93,6 +95,8 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
         } else if (heading.kind == Heading::amount && !h.amount_x) {
             h.amount_x = heading.x;
             amount_y = lines[i].cy;
+        } else if (heading.kind == Heading::tax && !h.tax_x) {
+            h.tax_x = heading.x;
         }
     }
     if (!h.amount_x && unit_price) {
@@ -109,8 +113,13 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     return h;
 }
 
+struct TableEnd {
+    double y;
+    bool totals_line;  ///< a 合计 or 小计 line, else the lowest line of the page
+};
+
 // The first totals line below the heading row; without one the table runs to the lowest line.
-double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
+TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -123,7 +132,7 @@ double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, 
             }
         }
     }
-    return end.value_or(lowest);
+    return end ? TableEnd{*end, true} : TableEnd{lowest, false};
 }
 
 struct RowResult {
@@ -131,6 +140,7 @@ struct RowResult {
     std::string name;
     std::string qty;
     double amount = 0;
+    std::optional<double> tax;
 };
 
 std::string row_name(const std::vector<TableCell>& row) {
@@ -170,6 +180,7 @@ std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Hea
     if (!amount) return r;
     r.item = true;
     r.amount = *amount;
+    if (h.tax_x) r.tax = claim(row, *h.tax_x);
     r.qty = quantity_text(row, h);
     return r;
 }
@@ -202,7 +213,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax});
             pending.clear();
         } else if (continues_previous(rows, k)) {
             items.back().name += r.name;
@@ -241,12 +252,32 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
     return best;
 }
 
-std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
-    if (lines.empty()) return {};
+namespace {
+
+// The totals row's own amount and tax, in the table's columns.
+void read_sum_row(const std::vector<TextLine>& lines, double end_y, const Headings& h, ItemTable& table) {
+    std::vector<TableCell> row;
+    for (const TextLine& line : lines) {
+        if (within(line.cy, end_y, ROW_HEIGHT)) row.push_back(table_cell(line));
+    }
+    if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
+    if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
+}
+
+}  // namespace
+
+std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) { return _read_item_table(lines).items; }
+
+ItemTable _read_item_table(const std::vector<TextLine>& lines) {
+    ItemTable table;
+    if (lines.empty()) return table;
     const SpacedWords spaced(lines);
     const Headings h = find_headings(spaced, lines);
-    if (!h.name_y) return {};
-    const double end_y = table_end(spaced, lines, *h.name_y);
+    if (!h.name_y) return table;
+    table.tax_column = h.tax_x.has_value();
+    const TableEnd end = table_end(spaced, lines, *h.name_y);
+    const double end_y = end.y;
+    if (end.totals_line) read_sum_row(lines, end_y, h, table);
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {
@@ -262,7 +293,8 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
         if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
     }
     mend_item_names(results);
-    return join_rows(results);
+    table.items = join_rows(results);
+    return table;
 }
 
 }  // namespace tessavel::parser
