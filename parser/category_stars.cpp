@@ -24,7 +24,18 @@ std::optional<std::string> category_of(std::string_view name) {
     return std::string(category);
 }
 
-// "分类*名称": the category and the inner star kept, the leading star lost.
+// What photos make of the small leading star: a quotation mark, an apostrophe, a dot.
+constexpr std::string_view STAR_MISREADINGS[] = {"“", "”", "‘", "’", "'", "\"", "`", "·", "・", "."};
+
+// The name with a misread leading star dropped, when it has one.
+std::string_view without_misread_star(std::string_view name) {
+    for (std::string_view m : STAR_MISREADINGS) {
+        if (name.starts_with(m)) return name.substr(m.size());
+    }
+    return name;
+}
+
+// "分类*名称": the category and the inner star kept, the leading star lost or misread.
 bool lost_leading_star(std::string_view name) {
     if (name.empty() || name.front() == STAR) return false;
     const std::size_t inner = name.find(STAR);
@@ -49,7 +60,8 @@ std::optional<std::string> with_known_category(std::string_view name, const std:
 
 void restore_category_stars(std::vector<std::string>& names) {
     for (std::string& name : names) {
-        if (lost_leading_star(name)) name.insert(name.begin(), STAR);
+        const std::string_view bare = without_misread_star(name);
+        if (lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);
     }
     std::vector<std::string> categories;
     for (const std::string& name : names) {

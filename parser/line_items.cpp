@@ -118,6 +118,14 @@ struct TableEnd {
     bool totals_line;  ///< a 合计 or 小计 line, else the lowest line of the page
 };
 
+bool yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
+    return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
+        if (&other == &line || !within(other.cy, line.cy, ROW_HEIGHT)) return false;
+        const TableCell c = table_cell(other);
+        return c.candidate && c.value && c.qty_text.empty();  // a number written with its yen sign
+    });
+}
+
 // The first totals line below the heading row; without one the table runs to the lowest line.
 TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
@@ -125,6 +133,12 @@ TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lowest = std::max(lowest, lines[i].cy);
         if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
+        // The totals word is printed letter-spaced, "合　　计"; photos lose its second half. A
+        // lone "合" then still ends the table where its row states a sum in yen, as no item does.
+        if (spaced.bare(i) == TOTAL_ROW_FIRST_HALF && yen_sum_on_row(lines, lines[i])) {
+            end = lines[i].cy;
+            continue;
+        }
         for (std::string_view w : TABLE_END_WORDS) {
             if (spaced.read(i, w)) {
                 end = lines[i].cy;
@@ -254,12 +268,26 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
 
 namespace {
 
-// The totals row's own amount and tax, in the table's columns.
-void read_sum_row(const std::vector<TextLine>& lines, double end_y, const Headings& h, ItemTable& table) {
+std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y) {
     std::vector<TableCell> row;
     for (const TextLine& line : lines) {
         if (within(line.cy, end_y, ROW_HEIGHT)) row.push_back(table_cell(line));
     }
+    return row;
+}
+
+// With no amount heading read at all, the totals row shows the column: its first sum, left to
+// right, is the amounts' (the taxes' follows).
+std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
+    const TableCell* first = nullptr;
+    for (const TableCell& c : row) {
+        if (c.candidate && c.value && *c.value != 0 && (!first || c.line->cx < first->line->cx)) first = &c;
+    }
+    return first ? std::optional<double>(first->line->cx) : std::nullopt;
+}
+
+// The totals row's own amount and tax, in the table's columns.
+void read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
     if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
@@ -272,12 +300,16 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     ItemTable table;
     if (lines.empty()) return table;
     const SpacedWords spaced(lines);
-    const Headings h = find_headings(spaced, lines);
+    Headings h = find_headings(spaced, lines);
     if (!h.name_y) return table;
     table.tax_column = h.tax_x.has_value();
     const TableEnd end = table_end(spaced, lines, *h.name_y);
     const double end_y = end.y;
-    if (end.totals_line) read_sum_row(lines, end_y, h, table);
+    if (end.totals_line) {
+        const std::vector<TableCell> sums = sum_row(lines, end_y);
+        if (!h.amount_x) h.amount_x = amount_column_of_sums(sums);
+        read_sum_row(sums, h, table);
+    }
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {
