@@ -33,6 +33,13 @@ std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
     return detections;
 }
 
+// A rendered PDF page read from its text layer holds the page's own positions, at the rules'
+// scale, and is read exactly as rendered. The layer's boxes all carry the score 1; no
+// recogniser is that sure of every line of a page.
+bool from_text_layer(const std::vector<ocr::Detection>& detections) {
+    return std::all_of(detections.begin(), detections.end(), [](const ocr::Detection& d) { return d.score == 1.0; });
+}
+
 }  // namespace
 
 InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
@@ -55,8 +62,7 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
         return record;
     }
 
-    // A text layer holds the rendered page's own positions, at the rules' scale.
-    if (engine.last_path() == ocr::ReadPath::ocr) {
+    if (!from_text_layer(detections)) {
         const PageFrame frame = measure_frame(detections);
         detections = in_rule_frame(std::move(detections), frame);
     }

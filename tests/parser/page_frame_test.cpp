@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "parser/finders.h"
 #include "parser/invoice_record.h"
 #include "parser/page_frame.h"
 
@@ -103,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageFrameTest, ::testing::ValuesIn(std::vector<F
     {"SmallAndTurned", 0.6, -1.5, 0.6, false},
     {"TurnLessThanNoise", 1, 0.1, 1, true},
 }), ::testing::PrintToStringParamName());
+
+TEST(PageFrameRecordTest, TextLayerPageIsReadAsRendered) {
+    // A text layer's boxes all carry the score 1: the rendered page's own positions, which the
+    // rules read as they stand, even where a photo at this scale would be brought to theirs.
+    std::vector<Detection> page = photographed(five_row_invoice(), 0.6, 0);
+    for (Detection& d : page) d.score = 1;
+    ASSERT_FALSE(measure_frame(page).identity());
+    std::vector<TextLine> lines;
+    for (const Detection& d : page) lines.push_back(_center(d));
+    FakeEngine engine(page);
+    const InvoiceRecord r = parse_image(engine, "page_1.jpg");
+    const std::vector<LineItem> as_rendered = _find_items(lines);
+    ASSERT_EQ(r.items.size(), as_rendered.size());
+    for (std::size_t i = 0; i < as_rendered.size(); ++i) {
+        EXPECT_EQ(r.items[i].name, as_rendered[i].name);
+        EXPECT_EQ(r.items[i].amount, as_rendered[i].amount);
+    }
+    EXPECT_NE(r.items.size(), AMOUNTS.size());
+}
 
 TEST(PageFrameMeasureTest, SmallPrintAtTheRulesScaleIsLeftAlone) {
     // A receipt printed narrow and in small type on a 200-dpi page: the line height alone
