@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/utf8_text.h"
 #include "parser/unicode_text.h"
 
 namespace tessavel::parser {
@@ -56,9 +57,31 @@ std::optional<std::string> with_known_category(std::string_view name, const std:
     return std::string(1, STAR) + *best + STAR + std::string(rest.substr(best->size()));
 }
 
+// An apostrophe between two Chinese characters means nothing in Chinese text: on a photo it is
+// the inner star of "分类*名称", read as the nearest small mark.
+constexpr std::u32string_view INNER_STAR_MISREADINGS = U"'‘’";
+
+bool ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+void mend_inner_star(std::string& name) {
+    std::u32string text = decode_utf8(name);
+    if (text.find(U'*', 1) != std::u32string::npos) return;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos && ideograph(text[i - 1]) &&
+            ideograph(text[i + 1])) {
+            text[i] = U'*';
+            std::string mended;
+            for (char32_t c : text) append_utf8(mended, c);
+            name = std::move(mended);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void restore_category_stars(std::vector<std::string>& names) {
+    for (std::string& name : names) mend_inner_star(name);
     for (std::string& name : names) {
         const std::string_view bare = without_misread_star(name);
         if (lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);

@@ -133,9 +133,11 @@ TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lowest = std::max(lowest, lines[i].cy);
         if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
-        // The totals word is printed letter-spaced, "合　　计"; photos lose its second half. A
-        // lone "合" then still ends the table where its row states a sum in yen, as no item does.
-        if (spaced.bare(i) == TOTAL_ROW_FIRST_HALF && yen_sum_on_row(lines, lines[i])) {
+        // The totals word is printed letter-spaced, "合　　计"; photos lose or misread its second
+        // half ("合廿"). Such a "合" still ends the table where its row states a sum in yen, as
+        // no item row does.
+        if (spaced.bare(i).starts_with(TOTAL_ROW_FIRST_HALF) && code_point_count(spaced.bare(i)) <= 2 &&
+            yen_sum_on_row(lines, lines[i])) {
             end = lines[i].cy;
             continue;
         }

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryStarsTest, ::testing::ValuesIn(std::vect
     {"TrailingStarIsNoCategory", {"办公用品*"}, {"办公用品*"}},
     {"TwoInnerStarsAreNoLostLeadingOne", {"办公用品*打印纸*A4"}, {"办公用品*打印纸*A4"}},
     {"LeadingStarReadAsQuote", {"“纸制品*复印纸", "'计算机外部设备*硒鼓"}, {"*纸制品*复印纸", "*计算机外部设备*硒鼓"}},
+    {"InnerStarReadAsApostrophe", {"纸制品'复印纸", "*计算机外部设备’硒鼓"}, {"*纸制品*复印纸", "*计算机外部设备*硒鼓"}},
+    {"ApostropheBesideLatinStays", {"*办公用品*Tom's笔"}, {"*办公用品*Tom's笔"}},
     {"QuoteWithoutInnerStarStays", {"“纸制品”复印纸"}, {"“纸制品”复印纸"}},
     {"Empty", {}, {}},
 }), ::testing::PrintToStringParamName());
