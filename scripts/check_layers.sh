@@ -12,10 +12,11 @@ declare -A may_include=(
   [ocr]="common ocr"
   [parser]="common ocr parser"
   [textlayer]="common ocr textlayer"
-  [pdf_convert]="common ocr parser textlayer pdf_convert"
-  [excel_out]="common ocr parser textlayer excel_out"
-  [run]="common ocr parser textlayer pdf_convert excel_out run"
-  [app]="common ocr parser textlayer pdf_convert excel_out run app"
+  [checks]="common ocr parser textlayer checks"
+  [pdf_convert]="common ocr parser textlayer checks pdf_convert"
+  [excel_out]="common ocr parser textlayer checks excel_out"
+  [run]="common ocr parser textlayer checks pdf_convert excel_out run"
+  [app]="common ocr parser textlayer checks pdf_convert excel_out run app"
 )
 # Known breaches, each with the reason it stands and who removes it: "file -> module".
 allowed_breaches=(

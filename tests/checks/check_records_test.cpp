@@ -97,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {with(invoice("a.jpg"), set_words(1600))},
                   {{0, Check::total_vs_words, "价税合计 1,060.00，大写金额 1,600.00，相差 540.00"}}},
         CheckCase{"words_a_cent_off_are_no_finding", {with(invoice("a.jpg"), set_words(1060.01))}, {}},
+        CheckCase{"words_disagree_and_the_figures_were_kept_for_a_reason",
+                  {with(invoice("a.jpg"),
+                        [](auto& r) {
+                            r.figures.total_in_words = 1600;
+                            r.figures.total_note = "小写与合计行相符";
+                        })},
+                  {{0, Check::total_vs_words, "价税合计 1,060.00，大写金额 1,600.00，相差 540.00（小写与合计行相符）"}}},
         CheckCase{"words_two_cents_off",
                   {with(invoice("a.jpg"), set_words(1060.02))},
                   {{0, Check::total_vs_words, "价税合计 1,060.00，大写金额 1,060.02，相差 0.02"}}},
@@ -158,8 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
                             r.goods_list.pages = {"a_2.jpg", "a_3.jpg"};
                             r.goods_list.stated_total = 1200;
                         })},
+                  {{0, Check::goods_list_sum, "清单明细之和 1,000.00，清单总计 1,200.00，相差 200.00（a_2.jpg、a_3.jpg）"}}},
+        CheckCase{"merged_list_that_does_not_add_up_and_no_sum_row",
+                  {with(invoice("a_1.jpg"),
+                        [](auto& r) {
+                            r.figures = {};
+                            for (LineItem& item : r.items) item.tax.reset();
+                            r.total = 1272;
+                            r.figures.sum_row_tax = 72;
+                            r.goods_list.pages = {"a_2.jpg"};
+                            r.goods_list.stated_total = 1200;
+                        })},
+                  {{0, Check::goods_list_sum, "清单明细之和 1,000.00，清单总计 1,200.00，相差 200.00（a_2.jpg）"}}},
+        CheckCase{"merged_list_that_adds_up_to_another_sum_row",
+                  {with(invoice("a_1.jpg"),
+                        [](auto& r) {
+                            r.figures.sum_row_amount = 1200;
+                            r.goods_list.pages = {"a_2.jpg"};
+                            r.goods_list.stated_total = 1000;
+                        })},
                   {{0, Check::items_vs_sum_row, "明细金额之和 1,000.00，合计行金额 1,200.00，相差 200.00"},
-                   {0, Check::goods_list_sum, "清单明细之和 1,000.00，清单总计 1,200.00，相差 200.00（a_2.jpg、a_3.jpg）"}}},
+                   {0, Check::amount_plus_tax, "金额 1,200.00 + 税额 60.00，合为 1,260.00，价税合计 1,060.00，相差 200.00"}}},
         CheckCase{"merged_list_that_adds_up",
                   {with(invoice("a_1.jpg"),
                         [](auto& r) {

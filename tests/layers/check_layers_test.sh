@@ -41,6 +41,11 @@ case_ common_including_ocr_fails 1 "common/c.h:1 includes ocr/" \
   common/c.h '#  include "ocr/ocr_engine.h"'
 case_ tests_and_libraries_are_not_modules 0 "held" \
   run/r.cpp $'#include "tests/support/unique_temp.h"\n#include "xlsxwriter/utility.h"'
+case_ checks_between_the_parser_and_the_workbook_holds 0 "held" \
+  checks/c.cpp '#include "parser/invoice_fields.h"' \
+  excel_out/e.cpp '#include "checks/finding.h"'
+case_ checks_including_the_workbook_fails 1 "checks/c.cpp:1 includes excel_out/" \
+  checks/c.cpp '#include "excel_out/sheet_columns.h"'
 case_ qt_below_app_fails 1 "run/q.cpp:1: Qt below app/" \
   run/q.cpp '#include <QString>'
 case_ qt_in_app_holds 0 "held" \
