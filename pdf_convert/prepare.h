@@ -1,6 +1,6 @@
 #pragma once
-// First-level scan of a chosen folder and its preparation for recognition: PDF pages rendered
-// to JPG files and the folder's own images copied into the work folder.
+// First-level scan of a chosen folder and its preparation for recognition: PDF and OFD pages
+// rendered to JPG files and the folder's own images copied into the work folder.
 
 #include <filesystem>
 #include <functional>
@@ -19,17 +19,22 @@ struct PrepareResult {
     std::filesystem::path work_dir;  ///< the folder recognition works on
     bool new_dir = false;            ///< true when work_dir is the work sub-folder
     int pdf_count = 0;
+    int ofd_count = 0;
     int rendered = 0;
     int reused = 0;
     int copied_images = 0;
     int skipped_images = 0;
-    std::vector<FailedFile> failed;  ///< image failures first, then PDF failures
+    std::vector<FailedFile> failed;  ///< image failures first, then PDF failures, then OFD failures
 };
 
-/// Image names and PDF names of a folder's first level, each in code-point order.
+/// Image, PDF and OFD names of a folder's first level, each in code-point order.
 struct ScanResult {
     std::vector<std::string> images;
     std::vector<std::string> pdfs;
+    std::vector<std::string> ofds;
+
+    /// PDFs and OFDs: the files whose pages are rendered.
+    bool has_documents() const { return !pdfs.empty() || !ofds.empty(); }
 };
 
 using LogFn = std::function<void(const std::string&)>;
