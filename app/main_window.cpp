@@ -211,7 +211,7 @@ QWidget* App::_build_top_band() {
     stack->addLayout(folder_row);
 
     stack->addSpacing(6);
-    var_pdf = new QCheckBox(qs("自动把 PDF 转成图片（PDF 逐页转 JPG，连同原有图片一起转入「") + qs(WORK_DIR) +
+    var_pdf = new QCheckBox(qs(run::CONVERT_OPTION) + qs("（PDF、OFD 逐页转 JPG，连同原有图片一起转入「") + qs(WORK_DIR) +
                                 qs("」文件夹后再识别）"),
                             band);
     var_pdf->setChecked(true);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "e_invoice_page.h"
 #include "expected_json.h"
 #include "fee_receipt.h"
+#include "ofd_writer.h"
 #include "pdf_text_layer.h"
 #include "photo_effect.h"
 #include "vat_paper_invoice.h"
@@ -66,6 +68,26 @@ QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
     return texts;
 }
 
+/// The same pages as an OFD file; returns each page's key texts.
+QVector<QStringList> _write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages) {
+    QVector<QStringList> texts;
+    QVector<OfdPageRecorder> recorded(pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        // The painter only measures text here; the recorder keeps what is drawn.
+        QPicture scratch;
+        scratch.setBoundingRect(QRect(0, 0, qRound(size.w * PDF_DPI / MM_PER_INCH), qRound(size.h * PDF_DPI / MM_PER_INCH)));
+        QPainter painter(&scratch);
+        Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
+        canvas.record_to(&recorded[i]);
+        pages[i](canvas);
+        painter.end();
+        texts << canvas.texts();
+    }
+    const QByteArray ofd = ofd_file(size.w, size.h, QFileInfo(path).completeBaseName(), recorded);
+    _save(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
+    return texts;
+}
+
 QImage _render(PageSizeMm size, int dpi, const PagePainter& paint, QStringList* texts) {
     const double dpmm = dpi / MM_PER_INCH;
     QImage img(qRound(size.w * dpmm), qRound(size.h * dpmm), QImage::Format_RGB32);
@@ -112,6 +134,12 @@ QVector<ExpectedPage> _generate(const QDir& out) {
         const QString name = QStringLiteral("电子发票_办公用品.pdf");
         const auto texts = _write_pdf(out.filePath(name), e_size, {office_page});
         page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0]);
+    }
+    {
+        // The same invoice as issued in OFD; its own name keeps its page apart from the PDF's.
+        const QString name = QStringLiteral("电子发票_办公用品_OFD版.ofd");
+        const auto texts = _write_ofd(out.filePath(name), e_size, {office_page});
+        page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0]);
     }
     {
         const Document it = it_services_invoice();

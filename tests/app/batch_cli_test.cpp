@@ -112,7 +112,7 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     copy_sample("电子发票_办公用品.pdf");
     const Outcome outcome = run({"--no-pdf", folder_text()});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」\n");
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF/OFD 转成图片」\n");
     EXPECT_FALSE(fs::exists(in("处理后")));
 }
 
@@ -120,7 +120,7 @@ TEST_F(BatchCommand, NothingToRecogniseIsExitCodeOne) {
     put("notes.txt");
     const Outcome outcome = run({folder_text()});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, "该文件夹下没有找到图片或 PDF 文件\n");
+    EXPECT_EQ(outcome.out, "该文件夹下没有找到图片、PDF 或 OFD 文件\n");
 }
 
 TEST_F(BatchCommand, PdfsThatAllFailGiveTheWarningAndExitCodeOne) {
