@@ -28,6 +28,7 @@
 #include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -196,7 +197,7 @@ QWidget* App::_build_top_band() {
     folder_row->addWidget(folder_label);
     folder_row->addSpacing(6);
     ent = new QLineEdit(band);
-    ent->installEventFilter(new KeyReleaseFilter(ent, [this] { folder = run::trim_whitespace(ent->text().toStdString()); }));
+    ent->installEventFilter(new KeyReleaseFilter(ent, [this] { folder = trim_whitespace(ent->text().toStdString()); }));
     folder_row->addWidget(ent, 1);
     folder_row->addSpacing(6);
     auto* browse = new QPushButton(qs("浏览…"), band);

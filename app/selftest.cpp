@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/std_output.h"
+#include "common/image_files.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
-#include "parser/image_files.h"
 #include "pdf_convert/prepare.h"
 
 namespace tessavel::app {
@@ -19,12 +19,8 @@ namespace {
 
 // The image-file rule by name alone: a sub-folder named like an image counts.
 int _count_images(const fs::path& work) {
-    int count = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(work, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (parser::is_image_name(file_name_utf8(it->path()))) ++count;
-    }
-    return count;
+    return static_cast<int>(list_image_names(work, ec).size());
 }
 
 std::string _counts_line(const pdf_convert::PrepareResult& r, int images) {

@@ -1,8 +1,12 @@
 #pragma once
-// Which first-level names of a chosen folder are PDFs or OFDs; images follow parser/image_files.h.
+// The first-level scan of a chosen folder: which names are PDFs or OFDs (images follow
+// common/image_files.h) and which are images, PDFs and OFDs.
 
 #include <array>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavel::pdf_convert {
 
@@ -18,5 +22,18 @@ inline constexpr std::string_view SKIP_PREFIX = "_";
 bool is_pdf_name(std::string_view name);
 /// The same rule with OFD_EXTS.
 bool is_ofd_name(std::string_view name);
+
+/// Image, PDF and OFD names of a folder's first level, each in code-point order.
+struct ScanResult {
+    std::vector<std::string> images;
+    std::vector<std::string> pdfs;
+    std::vector<std::string> ofds;
+
+    /// PDFs and OFDs: the files whose pages are rendered.
+    bool has_documents() const { return !pdfs.empty() || !ofds.empty(); }
+};
+
+/// Lists the folder's first level. A folder that cannot be listed gives empty lists.
+ScanResult scan(const std::filesystem::path& folder);
 
 }  // namespace tessavel::pdf_convert

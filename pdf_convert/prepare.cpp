@@ -9,6 +9,7 @@
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/folder_scan.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/ofd_document.h"
 #include "pdf_convert/render_pdf.h"

@@ -1,6 +1,6 @@
 #pragma once
-// First-level scan of a chosen folder and its preparation for recognition: PDF and OFD pages
-// rendered to JPG files and the folder's own images copied into the work folder.
+// A chosen folder prepared for recognition: PDF and OFD pages rendered to JPG files and the
+// folder's own images copied into the work folder.
 
 #include <filesystem>
 #include <functional>
@@ -27,20 +27,7 @@ struct PrepareResult {
     std::vector<FailedFile> failed;  ///< image failures first, then PDF failures, then OFD failures
 };
 
-/// Image, PDF and OFD names of a folder's first level, each in code-point order.
-struct ScanResult {
-    std::vector<std::string> images;
-    std::vector<std::string> pdfs;
-    std::vector<std::string> ofds;
-
-    /// PDFs and OFDs: the files whose pages are rendered.
-    bool has_documents() const { return !pdfs.empty() || !ofds.empty(); }
-};
-
 using LogFn = std::function<void(const std::string&)>;
-
-/// Lists the folder's first level. A folder that cannot be listed gives two empty lists.
-ScanResult scan(const std::filesystem::path& folder);
 
 /// Prepares `folder` for recognition. Per-file failures land in `failed`; a failure of the
 /// whole (the work folder cannot be created, the PDF library cannot start) throws.

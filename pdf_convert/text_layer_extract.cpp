@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "common/error.h"
+#include "common/utf8_text.h"
 #include "pdf_convert/page_renderer.h"
 #include "textlayer/page_layer.h"
 #include "textlayer/text_chars.h"
@@ -143,7 +144,7 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
             for (const fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
                 const auto c = static_cast<char32_t>(ch->c);
                 if (direction != Direction::upright) {
-                    if (!textlayer::is_space(c)) {
+                    if (!is_whitespace(c)) {
                         ++(direction == Direction::tilted ? result.report.tilted_chars : result.report.sideways_chars);
                     }
                     continue;

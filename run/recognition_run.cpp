@@ -5,27 +5,19 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/image_files.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
-#include "parser/image_files.h"
 
 namespace tessavel::run {
 
 std::vector<std::string> list_work_images(const std::filesystem::path& work_dir) {
-    std::vector<std::string> names;
     std::error_code ec;
-    std::filesystem::directory_iterator it(work_dir, ec);
-    const std::filesystem::directory_iterator end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = file_name_utf8(it->path());
-        if (parser::is_image_name(name)) names.push_back(std::move(name));
-    }
+    std::vector<std::string> names = list_image_names(work_dir, ec);
     if (ec) {
         throw IoError("无法读取工作目录：" + path_to_utf8(work_dir) + "（" + system_error_text(ec) + "）");
     }
-    // Byte order of UTF-8 is code-point order.
-    std::sort(names.begin(), names.end());
     return names;
 }
 

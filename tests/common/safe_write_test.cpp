@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/error.h"
-#include "parser/image_files.h"
+#include "common/image_files.h"
 #include "tests/support/unique_temp.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ TEST_F(SafeWriteTest, TemporaryNamesAreSkippedByListingsAndUnique) {
     const fs::path b = tessavel::temp_path_beside(dir / "page_1.jpg");
     EXPECT_NE(a, b);
     EXPECT_EQ(a.parent_path(), dir);
-    EXPECT_FALSE(tessavel::parser::is_image_name(a.filename().string()));
+    EXPECT_FALSE(tessavel::is_image_name(a.filename().string()));
     EXPECT_EQ(a.filename().string().front(), '_');
 }
 

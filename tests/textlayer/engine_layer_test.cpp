@@ -21,7 +21,6 @@
 #include "text_pdf.h"
 #include "textlayer/jpeg_segment.h"
 #include "textlayer/soundness.h"
-#include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {
 namespace {
@@ -39,7 +38,7 @@ constexpr double CENTRE_TOLERANCE_OF_HEIGHT = 0.25;
 std::string _plain(const std::string& text) {
     std::string out;
     for (char32_t c : decode_utf8(text)) {
-        if (!is_space(c)) append_utf8(out, c == 0xFFE5 ? U'¥' : c);
+        if (!is_whitespace(c)) append_utf8(out, c == 0xFFE5 ? U'¥' : c);
     }
     return out;
 }
