@@ -5,6 +5,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "common/utf8_path.h"
@@ -95,9 +100,69 @@ std::vector<FontFace> substitute_faces(FontStyle style, bool bold) {
     return faces;
 }
 
+#ifdef _WIN32
+MappedFile::MappedFile(const fs::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER size{};
+    const HANDLE mapping = GetFileSizeEx(file, &size) && size.QuadPart > 0
+                               ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                               : nullptr;
+    CloseHandle(file);
+    if (!mapping) return;
+    data_ = static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (data_) size_ = static_cast<std::size_t>(size.QuadPart);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) UnmapViewOfFile(data_);
+}
+#else
+MappedFile::MappedFile(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) {
+            data_ = static_cast<const unsigned char*>(data);
+            size_ = static_cast<std::size_t>(st.st_size);
+        }
+    }
+    close(fd);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+}
+#endif
+
 SystemFonts::~SystemFonts() {
+    // The glyph cache holds the fonts too; they must be gone before their files are unmapped.
+    fz_purge_glyph_cache(ctx_);
     for (auto& [key, font] : loaded_) {
         if (font) fz_drop_font(ctx_, font);
+    }
+}
+
+fz_font* SystemFonts::_load(const FontFace& face) {
+    const std::string name = path_to_utf8(face.file);
+    auto& file = files_[name];
+    if (!file) file = std::make_unique<MappedFile>(face.file);
+    if (!file->data()) return nullptr;
+    try {
+        fz_buffer* shared = guarded(ctx_, fz_new_buffer_from_shared_data, file->data(), file->size());
+        fz_font* font = nullptr;
+        try {
+            font = guarded(ctx_, fz_new_font_from_buffer, static_cast<const char*>(nullptr), shared, face.index, 0);
+        } catch (const PdfError&) {
+        }
+        fz_drop_buffer(ctx_, shared);  // the font keeps its own reference
+        return font;
+    } catch (const PdfError&) {
+        return nullptr;  // a damaged or unreadable font file: the next candidate serves
     }
 }
 
@@ -105,16 +170,7 @@ fz_font* SystemFonts::substitute(FontStyle style, bool bold) {
     for (const FontFace& face : substitute_faces(style, bold)) {
         const auto key = std::make_pair(path_to_utf8(face.file), face.index);
         auto found = loaded_.find(key);
-        if (found == loaded_.end()) {
-            fz_font* font = nullptr;
-            try {
-                font = guarded(ctx_, fz_new_font_from_file, static_cast<const char*>(nullptr), key.first.c_str(),
-                               face.index, 0);
-            } catch (const PdfError&) {
-                // A damaged or unreadable font file: the next candidate serves.
-            }
-            found = loaded_.emplace(key, font).first;
-        }
+        if (found == loaded_.end()) found = loaded_.emplace(key, _load(face)).first;
         if (found->second) return found->second;
     }
     return nullptr;

@@ -6,7 +6,9 @@
 #include <mupdf/fitz.h>
 
 #include <filesystem>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,8 +32,25 @@ struct FontFace {
 /// style, then those of the others, so that any Chinese font on the machine serves.
 std::vector<FontFace> substitute_faces(FontStyle style, bool bold);
 
-/// The system faces loaded so far, shared by every OFD file of one preparation: the font
-/// files are large and load once. Belongs to one MuPDF context, which must outlive it.
+/// A file mapped read-only into memory; empty when it cannot be.
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+/// The system faces loaded so far, shared by every OFD file of one preparation. The font
+/// files are tens of megabytes each: they are mapped, not read, so FreeType touches only the
+/// glyphs a page draws, and each loads once. Belongs to one MuPDF context, which must outlive it.
 class SystemFonts {
 public:
     explicit SystemFonts(fz_context* ctx) : ctx_(ctx) {}
@@ -43,7 +62,10 @@ public:
     fz_font* substitute(FontStyle style, bool bold);
 
 private:
+    fz_font* _load(const FontFace& face);
+
     fz_context* ctx_;
+    std::map<std::string, std::unique_ptr<MappedFile>> files_;
     std::map<std::pair<std::string, int>, fz_font*> loaded_;  // nullptr: tried, did not load
 };
 
