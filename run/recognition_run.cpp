@@ -9,6 +9,7 @@
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
+#include "textlayer/page_reader.h"
 
 namespace tessavel::run {
 
@@ -45,14 +46,15 @@ void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& 
     const std::vector<std::string> names = list_work_images(work);
     const int n = static_cast<int>(names.size());
     post(PrepMessage{prep, n});
-    if (n > 0) {
-        std::unique_ptr<ocr::OcrEngine> engine = make_engine();
-        if (!engine) throw OcrError("OCR 引擎无法创建");
-        for (int i = 1; i <= n; ++i) {
-            const std::string& name = names[static_cast<std::size_t>(i - 1)];
-            post(RowMessage{_recognise(*engine, work, name)});
-            post(ProgressMessage{i, n, name});
-        }
+    textlayer::PageReader reader(make_engine);
+    for (int i = 1; i <= n; ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i - 1)];
+        parser::InvoiceRecord record = _recognise(reader, work, name);
+        // Without an engine no later photo or scan can be read either: the run fails as a
+        // whole, saying why, rather than once per page.
+        if (reader.engine_failure()) std::rethrow_exception(reader.engine_failure());
+        post(RowMessage{std::move(record)});
+        post(ProgressMessage{i, n, name});
     }
     post(DoneMessage{work, prep, n});
 }
