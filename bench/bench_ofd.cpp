@@ -19,6 +19,7 @@
 #include "parser/invoice_record.h"
 #include "pdf_convert/prepare.h"
 #include "tests/pdf_convert/temp_folder.h"
+#include "textlayer/page_reader.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -33,7 +34,7 @@ struct Timing {
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-Timing time_folder(const fs::path& sample, const std::string& ext, int copies, tessavel::ocr::OcrEngine& engine) {
+Timing time_folder(const fs::path& sample, const std::string& ext, int copies, tessavel::textlayer::PageReader& engine) {
     tessavel::testing::TempFolder folder;
     for (int i = 1; i <= copies; ++i) {
         fs::copy_file(sample, folder.path() / tessavel::path_from_utf8("发票" + std::to_string(i) + ext));
@@ -68,14 +69,15 @@ int main(int argc, char** argv) {
     const fs::path invoices = fs::path(TESSAVEL_SAMPLES_DIR) / "invoices";
     const fs::path pdf = invoices / tessavel::path_from_utf8("电子发票_办公用品.pdf");
     const fs::path ofd = invoices / tessavel::path_from_utf8("电子发票_办公用品_OFD版.ofd");
-    const auto engine = tessavel::ocr::create_engine();
+    // As a run reads pages: the text layer first, the engine only for pages without one.
+    tessavel::textlayer::PageReader engine([] { return tessavel::ocr::create_engine(); });
 
     std::vector<double> prep[2], whole[2];
     int ok[2] = {0, 0};
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 2; ++k) {
             const int kind = (r % 2 == 0) ? k : 1 - k;  // alternate which goes first
-            const Timing t = time_folder(kind == 0 ? pdf : ofd, kind == 0 ? ".pdf" : ".ofd", copies, *engine);
+            const Timing t = time_folder(kind == 0 ? pdf : ofd, kind == 0 ? ".pdf" : ".ofd", copies, engine);
             prep[kind].push_back(t.prepare);
             whole[kind].push_back(t.prepare + t.recognise);
             ok[kind] = t.recognised;
