@@ -27,6 +27,7 @@
 
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/join_lines.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "run/recognition_run.h"
@@ -402,7 +403,7 @@ void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareR
     btn_run->setEnabled(true);
     btn_open->setEnabled(true);
     const run::RunEnd end = run::finish_run(work, prep, img_n, records, [this] { return export_workbook(); });
-    const QString text = qs(run::join_lines(end.lines));
+    const QString text = qs(join_lines(end.lines));
     switch (end.kind) {
     case run::RunEndKind::no_image:
         show_dialog(DialogKind::warning, text);

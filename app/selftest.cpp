@@ -7,6 +7,7 @@
 
 #include "app/std_output.h"
 #include "common/image_files.h"
+#include "common/join_lines.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -29,24 +30,15 @@ std::string _counts_line(const pdf_convert::PrepareResult& r, int images) {
            " images=" + std::to_string(images);
 }
 
-std::string _joined(const std::vector<std::string>& lines, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += separator;
-        text += lines[i];
-    }
-    return text;
-}
-
 // The file and the standard output each get the report with one line end after the last
 // line; neither failure touches the exit code.
 void _publish(const fs::path& folder, const std::vector<std::string>& lines) {
     try {
-        write_file_atomically(folder / path_from_utf8(SELFTEST_LOG), _joined(lines, LINE_END) + std::string(LINE_END));
+        write_file_atomically(folder / path_from_utf8(SELFTEST_LOG), join_lines(lines, LINE_END) + std::string(LINE_END));
     } catch (const std::exception&) {
         // A read-only folder or a folder named selftest.log: the standard output still reports.
     }
-    write_standard_output(_joined(lines, "\n") + std::string(LINE_END));
+    write_standard_output(join_lines(lines) + std::string(LINE_END));
 }
 
 std::string _one_line(std::string text) {

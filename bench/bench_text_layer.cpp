@@ -82,7 +82,7 @@ std::vector<Page> render_samples(const fs::path& invoices, const fs::path& folde
             std::optional<tl::TextLayer> layer;
             p.extract_ms =
                 median_ms(repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), scale); });
-            const pc::RgbRaster raster = pc::raster_of(ctx.get(), pixmap.get());
+            const tl::RasterView raster = pc::raster_of(ctx.get(), pixmap.get());
             pc::write_jpeg(raster, p.without_layer);
             p.write_ms = median_ms(repeats, [&] { pc::write_jpeg(raster, p.with_layer, layer ? &*layer : nullptr); });
             pages.push_back(p);

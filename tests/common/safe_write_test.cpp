@@ -59,6 +59,23 @@ TEST_F(SafeWriteTest, CopyKeepsContentAndModificationTime) {
     EXPECT_EQ(fs::last_write_time(dir / "copy" / "源.jpg"), old_time);
 }
 
+TEST_F(SafeWriteTest, CopyUnlessExistsKeepsWhateverStandsAtTheTarget) {
+    const fs::path src = dir / "a.jpg";
+    { std::ofstream(src, std::ios::binary) << "new"; }
+    fs::create_directories(dir / "copy");
+    { std::ofstream(dir / "copy" / "kept.jpg", std::ios::binary) << "old"; }
+    fs::create_symlink(dir / "nowhere.jpg", dir / "copy" / "dangling.jpg");
+
+    EXPECT_TRUE(tessavel::copy_unless_exists(src, dir / "copy" / "fresh.jpg"));
+    EXPECT_EQ(slurp(dir / "copy" / "fresh.jpg"), "new");
+    EXPECT_FALSE(tessavel::copy_unless_exists(src, dir / "copy" / "kept.jpg"));
+    EXPECT_EQ(slurp(dir / "copy" / "kept.jpg"), "old");
+    EXPECT_FALSE(tessavel::copy_unless_exists(src, dir / "copy" / "dangling.jpg"));
+    EXPECT_TRUE(fs::is_symlink(dir / "copy" / "dangling.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere.jpg"));
+    EXPECT_THROW(tessavel::copy_unless_exists(dir / "missing.jpg", dir / "copy" / "m.jpg"), tessavel::IoError);
+}
+
 TEST_F(SafeWriteTest, FailedCopyThrowsAndLeavesNothing) {
     fs::create_directories(dir / "copy");
     EXPECT_THROW(tessavel::copy_file_keeping_times(dir / "missing.jpg", dir / "copy" / "x.jpg"), tessavel::IoError);
