@@ -87,6 +87,8 @@ ListSums _find_list_sums(const std::vector<TextLine>& lines) {
 void _mark_goods_list(InvoiceRecord& record, const std::vector<TextLine>& lines) {
     const ListSums sums = _find_list_sums(lines);
     record.kind = PageKind::goods_list;
+    // A list prints no 价税合计; what the total's finder took there is one of its sums.
+    record.total.reset();
     record.figures.sum_row_amount = sums.subtotal;
     record.goods_list.stated_total = sums.total;
     record.ok = false;

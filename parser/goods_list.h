@@ -33,8 +33,8 @@ struct ListSums {
 ListSums _find_list_sums(const std::vector<TextLine>& lines);
 
 /// Makes the record of a list page: its kind, its sums (the 小计 as the page's sum row, the
-/// 总计 as the list's stated total) and GOODS_LIST_UNMATCHED as its reason until the run
-/// merges it into its invoice. The fields the finders read stay.
+/// 总计 as the list's stated total), no grand total, and GOODS_LIST_UNMATCHED as its reason
+/// until the run merges it into its invoice. The other fields the finders read stay.
 void _mark_goods_list(InvoiceRecord& record, const std::vector<TextLine>& lines);
 
 }  // namespace tessavel::parser

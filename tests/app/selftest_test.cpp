@@ -93,8 +93,9 @@ TEST_F(Selftest, ShippedSampleFolderConvertsEveryPdfAndOfdPage) {
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(log_text(), report({"准备目录：处理后", "转换 PDF：电子发票_办公用品.pdf", "转换 PDF：电子发票_多页.pdf",
-                                  "转换 OFD：电子发票_办公用品_OFD版.ofd", "work_dir=" + dir_text() + "/处理后",
-                                  "pdf_count=2 rendered=4 reused=0 copied_images=5 images=9", "RESULT=OK"}));
+                                  "转换 PDF：电子发票_销货清单.pdf", "转换 OFD：电子发票_办公用品_OFD版.ofd",
+                                  "work_dir=" + dir_text() + "/处理后",
+                                  "pdf_count=3 rendered=7 reused=0 copied_images=5 images=12", "RESULT=OK"}));
 }
 
 TEST_F(Selftest, SecondRunReusesEverythingAndReplacesTheReport) {
