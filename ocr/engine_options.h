@@ -36,9 +36,6 @@ struct EngineOptions {
     int rec_batch = 2;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
-    /// Run the networks rewritten for the CPU (the same arithmetic, about twice as fast); off
-    /// only to measure the difference.
-    bool fuse_graphs = true;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
     bool use_angle_classifier = false;
 };

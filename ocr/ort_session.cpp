@@ -17,7 +17,6 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
-#include "ocr/graph_fusion.h"
 
 namespace tessavel::ocr {
 
@@ -92,8 +91,7 @@ struct OrtRuntime::State {
     std::optional<Ort::Env> env;
 };
 
-OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads, bool fuse_graphs)
-    : state_(std::make_unique<State>()), fuse_graphs_(fuse_graphs) {
+OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : state_(std::make_unique<State>()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(library, ec)) {
         throw OcrError("缺少 OCR 运行库：" + path_to_utf8(library));
@@ -147,19 +145,6 @@ Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads th
     return Ort::Session(env, bytes.data(), bytes.size(), options);
 }
 
-// The model rewritten for the CPU; empty when it has nothing to rewrite or cannot be read
-// here (the runtime then judges the file as it is).
-std::string _fused(const std::string& bytes) {
-    try {
-        FusionCounts counts;
-        std::string fused = fuse_for_cpu(bytes, &counts);
-        if (counts.total() > 0) return fused;
-    } catch (const std::exception&) {
-        // Not a model this reader knows, or one it cannot rewrite: the original follows.
-    }
-    return {};
-}
-
 }  // namespace
 
 OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, SessionThreads threads)
@@ -167,15 +152,7 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, 
     const std::string bytes = _read_model(model);
     Ort::Env& env = *runtime.state().env;
     try {
-        if (runtime.fuses_graphs()) {
-            const std::string fused = _fused(bytes);
-            try {
-                if (!fused.empty()) state_->session = _session(env, fused, threads);
-            } catch (const Ort::Exception&) {
-                // A rewrite the runtime refuses only costs speed: the original follows.
-            }
-        }
-        if (!state_->session) state_->session = _session(env, bytes, threads);
+        state_->session = _session(env, bytes, threads);
         Ort::AllocatorWithDefaultOptions allocator;
         state_->input_name = state_->session.GetInputNameAllocated(0, allocator).get();
         state_->output_name = state_->session.GetOutputNameAllocated(0, allocator).get();

@@ -23,6 +23,7 @@
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
 #include "run/goods_list_merge.h"
+#include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -107,15 +108,20 @@ int run_batch(const BatchOptions& options) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    // The records are written once the lists of goods are in their invoices.
+    // The lists of goods go into their invoices first: the folder checks and the records
+    // written see the merged invoices. The lines are written once the run is over.
     run::merge_goods_lists(outcome.records);
+    const std::vector<checks::Finding> findings = run::check_run(outcome.records);
     if (jsonl) {
-        for (const parser::InvoiceRecord& record : outcome.records) jsonl->write(record);
+        for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+            jsonl->write(outcome.records[i], checks::findings_of(findings, i));
+        }
         jsonl->commit();
     }
     const run::DoneMessage& done = *outcome.done;
-    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records,
-                                            [&] { return run::export_records(outcome.records, done.work); });
+    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records, findings, [&] {
+        return run::export_records(outcome.records, findings, done.work);
+    });
     switch (end.kind) {
     case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
     case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;

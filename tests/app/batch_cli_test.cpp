@@ -80,10 +80,10 @@ TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
     EXPECT_NE(json[0].find(R"("items":[{"name":"*金属制品*套筒扳手小号","qty":"10","amount":120},)"), std::string::npos)
         << json[0];
     EXPECT_EQ(json[0].find("详见销货清单"), std::string::npos) << "the pointer line gives way to the list";
-    EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247}],"ok":true,"reason":""})"),
+    EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247}],"ok":true,"reason":"",)"),
               std::string::npos)
         << json[0];
-    EXPECT_NE(json[1].find(R"("ok":false,"reason":"销货清单：已并入发票 电子发票_销货清单_1.jpg"})"), std::string::npos)
+    EXPECT_NE(json[1].find(R"("ok":false,"reason":"销货清单：已并入发票 电子发票_销货清单_1.jpg",)"), std::string::npos)
         << json[1];
 }
 
@@ -99,8 +99,14 @@ TEST_F(BatchCommand, OfdGivesTheRecordOfItsPdfTwin) {
     std::vector<std::string> json;
     for (std::string line; std::getline(records, line);) json.push_back(line);
     ASSERT_EQ(json.size(), 2u);
-    const auto after_file = [](const std::string& line) { return line.substr(line.find("\"invoice_no\"")); };
-    EXPECT_EQ(after_file(json[1]), after_file(json[0]));
+    // The OFD's record is the PDF's, from its number to its reason; the checks then find it a
+    // second copy of the same invoice.
+    const auto fields = [](const std::string& line) {
+        const auto from = line.find("\"invoice_no\"");
+        return line.substr(from, line.find(",\"findings\"") - from);
+    };
+    EXPECT_EQ(fields(json[1]), fields(json[0]));
+    EXPECT_NE(json[1].find("重复发票"), std::string::npos) << json[1];
     EXPECT_NE(json[1].find(R"("ok":true)"), std::string::npos) << json[1];
 }
 
@@ -144,7 +150,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
                             0),
               0u)
         << json[0];
-    EXPECT_NE(json[0].find(R"("ok":true,"reason":""})"), std::string::npos);
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos);
     EXPECT_EQ(json[1].rfind(R"({"file":"空白页.png","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
                             R"("items":[],"ok":false,"reason":")",
                             0),
@@ -154,6 +160,99 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     for (const auto& entry : fs::directory_iterator(logs.path())) {
         EXPECT_EQ(entry.path().extension(), entry.path().filename() == "records.jsonl" ? ".jsonl" : ".txt");
     }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The 核对 sheet as openpyxl reads it: its place among the sheets, then one line per row.
+std::string check_sheet(const fs::path& workbook) {
+    const fs::path script = workbook.parent_path() / "_read_checks.py";
+    write_bytes(script, "import sys, openpyxl\n"
+                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                        "print('|'.join(wb.sheetnames), wb.active.title)\n"
+                        "for row in wb['核对'].iter_rows(values_only=True):\n"
+                        "    print(row)\n");
+    const fs::path out = workbook.parent_path() / "_checks.txt";
+    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' >'" +
+                                out.string() + "' 2>&1";
+    std::system(command.c_str());
+    std::string text = read_bytes(out);
+    fs::remove(script);
+    fs::remove(out);
+    return text;
+}
+
+// The phone photo and the OFD are the office-supplies invoice of the PDF once more: the two
+// findings the sample folder has. Without them the folder passes every check.
+const std::string PHOTO = "电子发票_手机拍照.jpg";
+const std::string OFD_TWIN = "电子发票_办公用品_OFD版.ofd";
+const std::string OFD_TWIN_PAGE = "电子发票_办公用品_OFD版_1.jpg";
+
+class SampleFolder : public BatchCommand, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SampleFolder, GivesNoFindingButTheSecondCopiesOfAnInvoice) {
+    const bool with_copies = GetParam();
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices"))) {
+        const std::string name = tessavel::file_name_utf8(entry.path());
+        if (with_copies || (name != PHOTO && name != OFD_TWIN)) {
+            fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+        }
+    }
+    const fs::path jsonl = logs.path() / "r.jsonl";
+    const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    const std::string note = "与 电子发票_办公用品_1.jpg 是同一张发票（发票号码相同，价税合计同为 1,130.00）";
+    for (const std::string& line : lines_of(read_bytes(jsonl))) {
+        const bool copy = line.rfind("{\"file\":\"" + PHOTO + "\"", 0) == 0 ||
+                          line.rfind("{\"file\":\"" + OFD_TWIN_PAGE + "\"", 0) == 0;
+        const std::string findings =
+            copy ? R"([{"check":"重复发票","note":")" + note + "\"}]" : std::string("[]");
+        EXPECT_NE(line.find(R"(,"findings":)" + findings + "}"), std::string::npos) << line;
+    }
+    const std::string workbook_rows = with_copies
+        ? "('" + OFD_TWIN_PAGE + "', '24312000000012345678', '重复发票', '" + note + "')\n('" + PHOTO +
+              "', '24312000000012345678', '重复发票', '" + note + "')\n"
+        : std::string("('全部通过', None, None, None)\n");
+    EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
+              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + workbook_rows);
+    const std::string last_line = lines_of(outcome.out).back();
+    if (with_copies) {
+        EXPECT_EQ(last_line, "核对提示 2 条，见「核对」工作表") << outcome.out;
+    } else {
+        EXPECT_EQ(outcome.out.find("核对"), std::string::npos) << outcome.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFolder, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "whole" : "without_the_copies"); });
+
+TEST_F(BatchCommand, ASecondCopyOfAnInvoiceIsOneFindingInTheLinesTheJsonlAndTheWorkbook) {
+    copy_sample("非税收入票据.png");
+    fs::copy_file(in("非税收入票据.png"), in("非税收入票据_副本.png"));
+    const fs::path jsonl = logs.path() / "r.jsonl";
+    const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    const std::vector<std::string> out = lines_of(outcome.out);
+    ASSERT_GE(out.size(), 2u) << outcome.out;
+    EXPECT_EQ(out[out.size() - 2], "票据 2 张 / 明细 4 行 / 价税合计 ¥1,140.00");
+    EXPECT_EQ(out.back(), "核对提示 1 条，见「核对」工作表");
+
+    const std::string note = "与 非税收入票据.png 是同一张发票（发票号码相同，价税合计同为 570.00）";
+    const std::vector<std::string> json = lines_of(read_bytes(jsonl));
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos) << json[0];
+    EXPECT_NE(json[1].find(R"("ok":true,"reason":"","findings":[{"check":"重复发票","note":")" + note + "\"}]}"),
+              std::string::npos)
+        << json[1];
+    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|核对 票据汇总\n"
+                                                "('文件名', '发票号码', '检查项', '说明')\n"
+                                                "('非税收入票据_副本.png', '0004567890', '重复发票', '" +
+                                                    note + "')\n");
 }
 
 TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {

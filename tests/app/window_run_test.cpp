@@ -73,6 +73,7 @@ private slots:
     void workbook_cannot_be_written();
     void only_pdfs_that_all_fail();
     void list_pages_join_their_invoice();
+    void a_second_copy_is_marked_with_its_finding();
 };
 
 // The invoice's row shows the list's 38 items; the list pages' rows say where they went and
@@ -129,7 +130,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), QFileInfo(dir.filePath("空白页.png")).lastModified());
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
-                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']"));
+                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
     app.open_folder();
@@ -199,7 +201,7 @@ void WindowRunTest::every_image_unrecognised() {
     QVERIFY(w.app->btn_export->isEnabled());
     QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
@@ -254,6 +256,45 @@ void WindowRunTest::only_pdfs_that_all_fail() {
     QCOMPARE(w.app->progress->value(), 0);
     QCOMPARE(names_in(dir.filePath("处理后")), QStringList{"未识别"});
     QVERIFY(!QFile::exists(dir.filePath("处理后/Tessavel.xlsx")));
+}
+
+void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"非税收入票据.png"});
+    QVERIFY(QFile::copy(SAMPLES + "/非税收入票据.png", dir.filePath("非税收入票据_副本.png")));
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    auto& app = *w.app;
+    QCOMPARE(int(app.records.size()), 2);
+    QVERIFY(app.records[0].ok && app.records[1].ok);
+    QCOMPARE(int(app.findings.size()), 1);
+
+    const QTreeWidgetItem* first = app.tree->topLevelItem(0);
+    const QTreeWidgetItem* copy = app.tree->topLevelItem(1);
+    const QString tip = "重复发票：与 非税收入票据.png 是同一张发票（发票号码相同，价税合计同为 570.00）";
+    for (int c = 0; c < app.tree->columnCount(); ++c) {
+        QCOMPARE(copy->foreground(c).color(), QColor("#B35C00"));
+        QCOMPARE(copy->toolTip(c), tip);
+        QVERIFY(first->toolTip(c).isEmpty());
+        QCOMPARE(first->foreground(c).style(), Qt::NoBrush);
+    }
+    QVERIFY(!w.row_is_red(1));
+    QCOMPARE(copy->text(7), QString("成功"));  // the record itself is left as it was
+
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
+    QVERIFY2(w.dialogs[0].text.endsWith("票据 2 张 / 明细 4 行 / 价税合计 ¥1,140.00\n核对提示 1 条，见「核对」工作表"),
+             qPrintable(w.dialogs[0].text));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")),
+             QString("票据汇总 4 ['0004567890', '0004567890', None]\n"
+                     "明细 5 ['0004567890', '0004567890', '0004567890', '0004567890']\n"
+                     "核对 2 ['0004567890']"));
+
+    // Re-export writes the same findings again.
+    QVERIFY(QFile::remove(dir.filePath("Tessavel.xlsx")));
+    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QVERIFY(read_workbook(dir.filePath("Tessavel.xlsx")).endsWith("核对 2 ['0004567890']"));
 }
 
 QTEST_MAIN(WindowRunTest)
