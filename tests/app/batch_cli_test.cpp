@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
 
+#include "common/money.h"
 #include "common/utf8_path.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
@@ -187,42 +191,77 @@ std::string check_sheet(const fs::path& workbook) {
     return text;
 }
 
-// The phone photo and the OFD are the office-supplies invoice of the PDF once more: the two
-// findings the sample folder has. Without them the folder passes every check.
-const std::string PHOTO = "电子发票_手机拍照.jpg";
-const std::string OFD_TWIN = "电子发票_办公用品_OFD版.ofd";
-const std::string OFD_TWIN_PAGE = "电子发票_办公用品_OFD版_1.jpg";
+// A second copy of an invoice the sample folder holds (its phone photo is the PDF's invoice
+// again): a page of expected.json whose number and total an earlier page already has, with
+// the file it came from and the page it repeats.
+struct SampleCopy {
+    std::string page;
+    std::string file;
+    std::string first_page;
+    double total = 0;
+};
+
+std::vector<SampleCopy> sample_copies() {
+    const std::string samples = std::string(TESSAVEL_SAMPLES_DIR);
+    const nlohmann::json expected = nlohmann::json::parse(read_bytes(path_from_utf8(samples + "/expected.json")));
+    std::map<std::string, std::string> file_of;
+    for (const auto& [file, entry] : expected["files"].items()) {
+        for (const auto& page : entry["pages"]) file_of[page.get<std::string>()] = file;
+    }
+    std::vector<SampleCopy> copies;
+    std::map<std::pair<std::string, double>, std::string> first;  // pages in name order, as a run reads them
+    for (const auto& [page, fields] : expected["pages"].items()) {
+        if (fields.contains("expected_reason") || !fields["total"].is_number()) continue;
+        const auto key = std::make_pair(fields["invoice_no"].get<std::string>(), fields["total"].get<double>());
+        const auto [it, added] = first.try_emplace(key, page);
+        if (!added) copies.push_back({page, file_of.at(page), it->second, key.second});
+    }
+    return copies;
+}
 
 class SampleFolder : public BatchCommand, public ::testing::WithParamInterface<bool> {};
 
+// The copies are the only findings the sample folder has; without them it passes every check.
 TEST_P(SampleFolder, GivesNoFindingButTheSecondCopiesOfAnInvoice) {
     const bool with_copies = GetParam();
+    const std::vector<SampleCopy> copies = sample_copies();
+    std::map<std::string, std::string> note_of;  // page -> the duplicate's note
+    for (const SampleCopy& c : copies) {
+        note_of[c.page] = "与 " + c.first_page + " 是同一张发票（发票号码相同，价税合计同为 " + tessavel::format_money(c.total) + "）";
+    }
+    const auto is_copy_file = [&](const std::string& name) {
+        return std::any_of(copies.begin(), copies.end(), [&](const SampleCopy& c) { return c.file == name; });
+    };
     for (const auto& entry : fs::directory_iterator(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices"))) {
-        const std::string name = tessavel::file_name_utf8(entry.path());
-        if (with_copies || (name != PHOTO && name != OFD_TWIN)) {
+        if (with_copies || !is_copy_file(tessavel::file_name_utf8(entry.path()))) {
             fs::copy_file(entry.path(), folder.path() / entry.path().filename());
         }
     }
     const fs::path jsonl = logs.path() / "r.jsonl";
     const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
     ASSERT_EQ(outcome.code, 0) << outcome.err;
-    const std::string note = "与 电子发票_办公用品_1.jpg 是同一张发票（发票号码相同，价税合计同为 1,130.00）";
+
+    std::string workbook_rows;
     for (const std::string& line : lines_of(read_bytes(jsonl))) {
-        const bool copy = line.rfind("{\"file\":\"" + PHOTO + "\"", 0) == 0 ||
-                          line.rfind("{\"file\":\"" + OFD_TWIN_PAGE + "\"", 0) == 0;
-        const std::string findings =
-            copy ? R"([{"check":"重复发票","note":")" + note + "\"}]" : std::string("[]");
-        EXPECT_NE(line.find(R"(,"findings":)" + findings + "}"), std::string::npos) << line;
+        const nlohmann::json record = nlohmann::json::parse(line);
+        const std::string page = record["file"].get<std::string>();
+        const auto copy = note_of.find(page);
+        const nlohmann::json expected_findings =
+            with_copies && copy != note_of.end()
+                ? nlohmann::json::array({{{"check", "重复发票"}, {"note", copy->second}}})
+                : nlohmann::json::array();
+        EXPECT_EQ(record["findings"], expected_findings) << line;
+        if (!expected_findings.empty()) {
+            workbook_rows += "('" + page + "', '" + record["invoice_no"].get<std::string>() + "', '重复发票', '" +
+                             copy->second + "')\n";
+        }
     }
-    const std::string workbook_rows = with_copies
-        ? "('" + OFD_TWIN_PAGE + "', '24312000000012345678', '重复发票', '" + note + "')\n('" + PHOTO +
-              "', '24312000000012345678', '重复发票', '" + note + "')\n"
-        : std::string("('全部通过', None, None, None)\n");
+    if (workbook_rows.empty()) workbook_rows = "('全部通过', None, None, None)\n";
     EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
               "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + workbook_rows);
     const std::string last_line = lines_of(outcome.out).back();
-    if (with_copies) {
-        EXPECT_EQ(last_line, "核对提示 2 条，见「核对」工作表") << outcome.out;
+    if (with_copies && !copies.empty()) {
+        EXPECT_EQ(last_line, "核对提示 " + std::to_string(copies.size()) + " 条，见「核对」工作表") << outcome.out;
     } else {
         EXPECT_EQ(outcome.out.find("核对"), std::string::npos) << outcome.out;
     }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "tests/reliability/page_engine.h"
 #include "window_fixture.h"
 
 namespace {
@@ -74,6 +75,7 @@ private slots:
     void only_pdfs_that_all_fail();
     void list_pages_join_their_invoice();
     void a_second_copy_is_marked_with_its_finding();
+    void every_finding_of_a_row_is_a_line_of_its_tooltip();
 };
 
 // The invoice's row shows the list's 38 items; the list pages' rows say where they went and
@@ -295,6 +297,26 @@ void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
     QVERIFY(QFile::remove(dir.filePath("Tessavel.xlsx")));
     QTest::mouseClick(app.btn_export, Qt::LeftButton);
     QVERIFY(read_workbook(dir.filePath("Tessavel.xlsx")).endsWith("核对 2 ['0004567890']"));
+}
+
+void WindowRunTest::every_finding_of_a_row_is_a_line_of_its_tooltip() {
+    QTemporaryDir dir;
+    write_blank_image(dir.filePath("a.png"));
+    // Buyer and seller one name, and a second item of 0.00.
+    const std::string page =
+        "1500 80 发票号码：24312000000012345678\n1500 120 开票日期：2024年05月06日\n"
+        "400 300 名称：甲公司\n1200 300 名称：甲公司\n"
+        "200 420 项目名称\n1100 420 金额\n200 470 *信息技术服务*咨询费\n1100 470 1000.00\n"
+        "200 520 *运输服务*运费\n1100 520 0.00\n200 600 合计\n1300 650 （小写）¥1,060.00\n";
+    Window w([page] { return std::make_unique<tessavel::testing::PageEngine>(page); });
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(int(w.rows().size()), 1);
+    QVERIFY2(w.app->records[0].ok, w.app->records[0].reason.c_str());
+    QCOMPARE(w.app->tree->topLevelItem(0)->toolTip(0),
+             QString("购买方与销售方相同：购买方和销售方都是「甲公司」\n明细金额为 0：第 2 项「*运输服务*运费」金额为 0"));
+    QCOMPARE(w.app->tree->topLevelItem(0)->foreground(0).color(), QColor("#B35C00"));
+    QVERIFY(w.dialogs.back().text.endsWith("\n核对提示 2 条，见「核对」工作表"));
 }
 
 QTEST_MAIN(WindowRunTest)
