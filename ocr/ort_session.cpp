@@ -24,6 +24,9 @@ namespace {
 
 using GetApiBase = const OrtApiBase* (*)();
 
+// The arena's kNextPowerOfTwo.
+constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
+
 #ifdef _WIN32
 struct LibraryHandle {
     HMODULE module = nullptr;
@@ -117,6 +120,12 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
         // Idle workers sleep instead of spinning: the user's machine is doing other work too.
         pool.SetGlobalSpinControl(0);
         state_->env.emplace(pool, ORT_LOGGING_LEVEL_ERROR, "tessavel");
+        // One arena for every session and worker: each session's own would keep its own peak
+        // (hundreds of megabytes for a detection on a photo) for the rest of the run. Grown by
+        // doubling: growing by what is asked leaves it more fragmented and higher still.
+        const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+        const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, -1, -1);
+        state_->env->CreateAndRegisterAllocator(memory, arena);
     } catch (const Ort::Exception& e) {
         throw OcrError("OCR 运行库初始化失败", e.what());
     }
@@ -140,6 +149,7 @@ Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads th
         options.SetIntraOpNumThreads(1);
     }
     options.DisableMemPattern();
+    options.AddConfigEntry("session.use_env_allocators", "1");
     options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
     options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
     return Ort::Session(env, bytes.data(), bytes.size(), options);

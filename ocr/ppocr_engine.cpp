@@ -42,6 +42,7 @@ constexpr float MIN_TEXT_SCORE = 0.5f;
 
 EngineOptions _checked(EngineOptions options) {
     if (options.threads <= 0) options.threads = physical_core_count();
+    if (options.max_recognition_workers <= 0) throw OcrError("OCR 设置无效：识别线程数");
     if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
     if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
         options.rec_batch <= 0) {
@@ -96,7 +97,8 @@ public:
           recognizer_(runtime_, options_.model_dir / FUSED_NETWORKS.recognizer,
                       CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
-                                       options_.rec_batch, options_.threads}) {
+                                       options_.rec_batch,
+                                       std::min(options_.threads, options_.max_recognition_workers)}) {
         if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / FUSED_NETWORKS.angle_classifier);
     }
 
