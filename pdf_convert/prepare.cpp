@@ -12,6 +12,7 @@
 #include "common/utf8_path.h"
 #include "pdf_convert/folder_scan.h"
 #include "pdf_convert/mupdf_call.h"
+#include "pdf_convert/ofd_document.h"
 #include "pdf_convert/render_pdf.h"
 
 namespace tessavel::pdf_convert {
@@ -21,10 +22,6 @@ namespace {
 
 const std::string ENCRYPTED_REASON = "PDF 已加密，需要密码";
 const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
-const std::string EMPTY_REASON = "PDF 文件为空";
-// MuPDF's reasons for a file it cannot open ("cannot tell in file", "no objects found") say
-// little to a user: the plain reason goes first.
-const std::string UNREADABLE_PREFIX = "PDF 文件已损坏或不是 PDF：";
 
 // A folder that cannot be created fails the whole preparation.
 void _create_folder(const fs::path& folder, std::string_view name) {
@@ -47,18 +44,13 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
     }
 }
 
-// Converts one PDF; returns the reason when it fails. The document is closed on every path.
-std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source, const std::string& name,
-                                        PrepareResult& result) {
+// Converts one PDF or OFD opened by `open`; returns the reason when it fails. The document is
+// closed on every path.
+template <typename Open>
+std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std::string& name,
+                                    PrepareResult& result) {
     try {
-        std::error_code ec;
-        if (fs::file_size(source, ec) == 0 && !ec) return EMPTY_REASON;
-        DocumentPtr doc;
-        try {
-            doc = open_pdf(ctx, source);
-        } catch (const PdfError& e) {
-            return UNREADABLE_PREFIX + e.what();
-        }
+        const DocumentPtr doc = open();
         if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
         if (count_pages(ctx, doc.get()) <= 0) return NO_PAGES_REASON;
         const RenderCounts counts = render_pdf(ctx, doc.get(), name, result.work_dir);
@@ -70,7 +62,19 @@ std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source,
     }
 }
 
-void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
+// MuPDF's reasons for a PDF it cannot open ("cannot tell in file", "no objects found") say
+// little to a user: a plain reason goes first, and an empty file is named as such.
+DocumentPtr _open_pdf(fz_context* ctx, const fs::path& source) {
+    std::error_code ec;
+    if (fs::file_size(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
+    try {
+        return open_pdf(ctx, source);
+    } catch (const PdfError& e) {
+        throw PdfError(std::string("PDF 文件已损坏或不是 PDF：") + e.what());
+    }
+}
+
+void _keep_failed_documents(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
     if (names.empty()) return;
     const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
     _create_folder(unknown, UNKNOWN_DIR);
@@ -99,7 +103,7 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     PrepareResult result;
     result.work_dir = folder;
     const ScanResult found = scan(folder);
-    if (!enabled || found.pdfs.empty()) {
+    if (!enabled || !found.has_documents()) {
         _remove_leftovers(folder);
         return result;
     }
@@ -109,20 +113,30 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     _remove_leftovers(result.work_dir);
     result.new_dir = true;
     result.pdf_count = static_cast<int>(found.pdfs.size());
+    result.ofd_count = static_cast<int>(found.ofds.size());
     say("准备目录：" + std::string(WORK_DIR));
 
     _copy_images(folder, found, result);
 
     const ContextPtr ctx = create_context();
-    std::vector<std::string> failed_pdfs;
+    std::vector<std::string> failed_documents;
+    const auto convert = [&](const std::string& name, const auto& open) {
+        if (auto reason = _convert(ctx.get(), open, name, result)) {
+            result.failed.push_back({name, *reason});
+            failed_documents.push_back(name);
+        }
+    };
     for (const std::string& name : found.pdfs) {
         say("转换 PDF：" + readable_name(name));
-        if (auto reason = _convert_pdf(ctx.get(), folder / path_from_utf8(name), name, result)) {
-            result.failed.push_back({name, *reason});
-            failed_pdfs.push_back(name);
-        }
+        convert(name, [&] { return _open_pdf(ctx.get(), folder / path_from_utf8(name)); });
     }
-    _keep_failed_pdfs(folder, failed_pdfs, result.work_dir);
+    // Declared after the context, so the fonts it holds are dropped before it.
+    SystemFonts fonts(ctx.get());
+    for (const std::string& name : found.ofds) {
+        say("转换 OFD：" + readable_name(name));
+        convert(name, [&] { return open_ofd(ctx.get(), folder / path_from_utf8(name), fonts); });
+    }
+    _keep_failed_documents(folder, failed_documents, result.work_dir);
     return result;
 }
 

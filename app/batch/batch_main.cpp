@@ -22,6 +22,7 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "run/goods_list_merge.h"
 #include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
@@ -36,7 +37,10 @@ constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NOTHING = 1;
 constexpr int EXIT_FAILED = 2;
 
-const std::string ONLY_PDFS_TEXT = "该文件夹里只有 PDF：不加 --no-pdf 再运行一次，PDF 就会转成图片后识别";
+// The window's text points at its check box; the command line has an option instead.
+std::string _only_documents_text(const std::string& kinds) {
+    return "该文件夹里只有 " + kinds + "：不加 --no-pdf 再运行一次，" + kinds + " 就会转成图片后识别";
+}
 
 bool stderr_is_terminal() {
 #ifdef _WIN32
@@ -98,8 +102,8 @@ int run_batch(const BatchOptions& options) {
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        // The window's text points at its check box; the command line has an option instead.
-        write_standard_output((check.only_pdfs ? ONLY_PDFS_TEXT : check.text) + "\n");
+        write_standard_output((check.only_documents.empty() ? check.text : _only_documents_text(check.only_documents)) +
+                              "\n");
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;
@@ -110,7 +114,9 @@ int run_batch(const BatchOptions& options) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    // The folder checks need every record, so the lines are written once the run is over.
+    // The lists of goods go into their invoices first: the folder checks and the records
+    // written see the merged invoices. The lines are written once the run is over.
+    run::merge_goods_lists(outcome.records);
     const std::vector<checks::Finding> findings = run::check_run(outcome.records);
     if (jsonl) {
         for (std::size_t i = 0; i < outcome.records.size(); ++i) {
