@@ -180,7 +180,7 @@ private:
     static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
         std::vector<cv::Mat> crops;
         crops.reserve(quads.size());
-        for (const Quad& q : quads) crops.push_back(crop_quad(page, q));
+        for (const Quad& q : quads) crops.push_back(crop_line(page, q));
         return crops;
     }
 
