@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <variant>
+#include <vector>
 
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
@@ -31,7 +32,7 @@ struct PageText {
 
 // An e-invoice whose figures say 1,060.00 (1000.00 + 60.00 on its 合计 row) and whose words
 // say 1,600.00.
-const PageText WORDS_DISAGREE[] = {
+const std::vector<PageText> WORDS_DISAGREE = {
     {1450, 80, "发票号码：24312000000077770001"}, {1450, 125, "开票日期：2024年05月06日"},
     {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
     {200, 420, "项目名称"},                         {1100, 420, "金额"},
@@ -42,7 +43,19 @@ const PageText WORDS_DISAGREE[] = {
     {700, 660, "ⓧ壹仟陆佰圆整"},                    {1300, 660, "（小写）¥1,060.00"},
 };
 
-void draw_page(const fs::path& path) {
+// Another invoice whose grand total is printed in words alone (the figures are torn off).
+const std::vector<PageText> WORDS_ONLY = {
+    {1450, 80, "发票号码：24312000000077770002"}, {1450, 125, "开票日期：2024年05月07日"},
+    {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
+    {200, 420, "项目名称"},                         {1100, 420, "金额"},
+    {1400, 420, "税额"},                            {250, 470, "*信息技术服务*咨询费"},
+    {1100, 470, "1000.00"},                         {1400, 470, "60.00"},
+    {200, 600, "合计"},                             {1100, 600, "1000.00"},
+    {1400, 600, "60.00"},                          {260, 660, "价税合计（大写）"},
+    {700, 660, "壹仟零陆拾圆整"},
+};
+
+void draw_page(const fs::path& path, const std::vector<PageText>& texts) {
     static int argc = 1;
     static char name[] = "checks_acceptance_test";
     static char* argv[] = {name, nullptr};
@@ -54,7 +67,7 @@ void draw_page(const fs::path& path) {
     font.setPixelSize(30);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (const PageText& t : WORDS_DISAGREE) {
+    for (const PageText& t : texts) {
         const QString text = QString::fromUtf8(t.text);
         const QRect box = painter.fontMetrics().boundingRect(text);
         painter.drawText(t.cx - box.width() / 2, t.cy + box.height() / 2 - painter.fontMetrics().descent(), text);
@@ -82,12 +95,13 @@ void copy_sample(const TempFolder& folder, const std::string& name, const std::s
                   folder.path() / path_from_utf8(as));
 }
 
-TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
+TEST(ChecksOnARun, ASecondCopyWordsThatDisagreeAndATotalFromTheWordsAreExactlyTheFindings) {
     TempFolder folder;
     copy_sample(folder, "非税收入票据.png", "a_收据.png");
     copy_sample(folder, "非税收入票据.png", "b_收据_再次下载.png");
     copy_sample(folder, "电子发票_多页.pdf", "c_多页.pdf");
-    draw_page(folder.path() / "d_大写不符.png");
+    draw_page(folder.path() / "d_大写不符.png", WORDS_DISAGREE);
+    draw_page(folder.path() / "e_只有大写.png", WORDS_ONLY);
 
     std::vector<parser::InvoiceRecord> records;
     std::optional<DoneMessage> done;
@@ -99,11 +113,14 @@ TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
     std::vector<std::string> files;
     for (const auto& r : records) files.push_back(r.file);
     ASSERT_EQ(files, (std::vector<std::string>{"a_收据.png", "b_收据_再次下载.png", "c_多页_1.jpg", "c_多页_2.jpg",
-                                               "d_大写不符.png"}));
+                                               "d_大写不符.png", "e_只有大写.png"}));
     const parser::InvoiceRecord& drawn = records[4];
     ASSERT_TRUE(drawn.ok) << drawn.reason;
     EXPECT_EQ(drawn.invoice_no, "24312000000077770001");
     EXPECT_EQ(drawn.total, 1060);
+    const parser::InvoiceRecord& words_only = records[5];
+    ASSERT_TRUE(words_only.ok) << words_only.reason;
+    EXPECT_EQ(words_only.total, 1060);
 
     const std::vector<checks::Finding> findings = check_run(records);
     const RunEnd end = finish_run(done->work, *done->prep, done->n, records, findings,
@@ -111,16 +128,10 @@ TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
     ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
     const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
 
-    if (!drawn.figures.total_in_words) {
-        // Until the amount in words is read, the second copy is the one finding.
-        EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\n");
-        EXPECT_EQ(end.lines.back(), "核对提示 1 条，见「核对」工作表");
-        GTEST_SKIP() << "the amount in words is not read on the drawn page";
-    }
-    EXPECT_EQ(*drawn.figures.total_in_words, 1600);
-    EXPECT_EQ(check_rows(workbook),
-              "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n");
-    EXPECT_EQ(end.lines.back(), "核对提示 2 条，见「核对」工作表");
+    EXPECT_EQ(drawn.figures.total_in_words, 1600);
+    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
+                                    "e_只有大写.png 价税合计取自大写\n");
+    EXPECT_EQ(end.lines.back(), "核对提示 3 条，见「核对」工作表");
 }
 
 }  // namespace
