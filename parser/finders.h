@@ -17,10 +17,6 @@ namespace tessavel::parser {
 /// The invoice or receipt number, digits as printed, or "".
 std::string _find_invoice_no(const std::string& full_text, const std::vector<TextLine>& lines, double page_width);
 
-/// The invoice or receipt code (发票代码, 票据代码) where the page prints one, digits as printed;
-/// else "".
-std::string _find_invoice_code(const std::string& full_text);
-
 /// The issue date as year-month-day, or "".
 std::string _find_date(const std::string& full_text);
 

@@ -35,13 +35,6 @@ const Pattern& paper_no() {
     return p;
 }
 
-// 10 digits on older VAT invoices, 12 on general ones and on fee receipts (票据代码).
-const Pattern& code_label() {
-    static const Pattern p("(?:" + std::string(INVOICE_CODE_LABEL) + "|" + std::string(RECEIPT_CODE_LABEL) + ")" +
-                           std::string(COLON) + std::string(WS) + "*(\\p{Nd}{8,12})(?!\\p{Nd})");
-    return p;
-}
-
 const Pattern& twenty_digits() {
     static const Pattern p("\\p{Nd}{20}");
     return p;
@@ -58,11 +51,6 @@ std::string _find_invoice_no(const std::string& full_text, const std::vector<Tex
         const std::string trimmed = trim_whitespace(line.text);
         if (twenty_digits().match_whole(trimmed)) return trimmed;
     }
-    return {};
-}
-
-std::string _find_invoice_code(const std::string& full_text) {
-    if (auto m = code_label().find(full_text)) return m->groups[1];
     return {};
 }
 

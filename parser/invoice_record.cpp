@@ -70,7 +70,6 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     const std::string full_text = _full_text(lines);
 
     record.invoice_no = _find_invoice_no(full_text, lines, width);
-    record.invoice_code = _find_invoice_code(full_text);
     record.date = _find_date(full_text);
     std::tie(record.buyer, record.seller) = _find_parties(lines);
     ItemTable table = _read_item_table(lines);

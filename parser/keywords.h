@@ -9,8 +9,6 @@ namespace tessavel::parser {
 // Numbers.
 inline constexpr std::string_view INVOICE_NO_LABEL = "发票号码";
 inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
-inline constexpr std::string_view INVOICE_CODE_LABEL = "发票代码";
-inline constexpr std::string_view RECEIPT_CODE_LABEL = "票据代码";
 
 // Parties.
 inline constexpr std::string_view BUYER_LABEL = "购买方";

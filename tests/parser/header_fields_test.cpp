@@ -17,29 +17,6 @@ using fixtures::page;
 
 constexpr double W = 2000;
 
-struct CodeCase {
-    const char* name;
-    std::string full_text;
-    std::string expected;
-};
-
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
-
-class InvoiceCodeTest : public ::testing::TestWithParam<CodeCase> {};
-
-TEST_P(InvoiceCodeTest, DigitsAfterTheLabel) {
-    EXPECT_EQ(_find_invoice_code(GetParam().full_text), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, InvoiceCodeTest, ::testing::ValuesIn(std::vector<CodeCase>{
-    {"OlderVatInNextBox", "增值税普通发票 发票代码： 011002300111 发票号码： 12345678", "011002300111"},
-    {"TenDigits", "发票代码:3100231130", "3100231130"},
-    {"ReceiptCode", "票据代码：33010124 票据号码：0012345678", "33010124"},
-    {"ThirteenDigitsIsNoCode", "发票代码：0110023001112", ""},
-    {"SevenDigitsIsNoCode", "发票代码：0110023", ""},
-    {"NoneOnFullyElectronicInvoices", "发票号码：24312000000012345678", ""},
-}), ::testing::PrintToStringParamName());
-
 struct NumberCase {
     const char* name;
     std::vector<L> lines;
