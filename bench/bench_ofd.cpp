@@ -66,9 +66,9 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int copies = argc > 1 ? std::atoi(argv[1]) : 20;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    const fs::path invoices = fs::path(TESSAVEL_SAMPLES_DIR) / "invoices";
-    const fs::path pdf = invoices / tessavel::path_from_utf8("电子发票_办公用品.pdf");
-    const fs::path ofd = invoices / tessavel::path_from_utf8("电子发票_办公用品_OFD版.ofd");
+    const fs::path samples = fs::path(TESSAVEL_SAMPLES_DIR);
+    const fs::path pdf = samples / "invoices" / tessavel::path_from_utf8("电子发票_办公用品.pdf");
+    const fs::path ofd = samples / "ofd" / tessavel::path_from_utf8("电子发票_办公用品_OFD版.ofd");
     // As a run reads pages: the text layer first, the engine only for pages without one.
     tessavel::textlayer::PageReader engine([] { return tessavel::ocr::create_engine(); });
 

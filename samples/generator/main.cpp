@@ -1,4 +1,4 @@
-// sample_generator [samples folder]: redraws samples/invoices/* and samples/expected.json.
+// sample_generator [samples folder]: redraws samples/invoices/*, samples/ofd/* and samples/expected.json.
 
 #include <QBuffer>
 #include <QDir>
@@ -124,7 +124,7 @@ void _check_fonts() {
     }
 }
 
-QVector<ExpectedPage> _generate(const QDir& out) {
+QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     QVector<ExpectedPage> pages;
     auto page_of = [&](const QString& name, const QString& source, int n, std::optional<Document> doc,
                        const QString& reason, const QStringList& texts) {
@@ -140,9 +140,10 @@ QVector<ExpectedPage> _generate(const QDir& out) {
         page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0]);
     }
     {
-        // The same invoice as issued in OFD; its own name keeps its page apart from the PDF's.
+        // The same invoice as issued in OFD, kept out of the demo folder, where it would be a
+        // duplicate of the PDF; its own name keeps its page apart from the PDF's.
         const QString name = QStringLiteral("电子发票_办公用品_OFD版.ofd");
-        const auto texts = _write_ofd(out.filePath(name), e_size, {office_page});
+        const auto texts = _write_ofd(ofd_out.filePath(name), e_size, {office_page});
         page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0]);
     }
     {
@@ -193,11 +194,12 @@ QVector<ExpectedPage> _generate(const QDir& out) {
         page_of(r.name, r.name, 1, r.doc, {}, texts);
     }
     {
+        const Document photo = phone_photo_invoice();
         const QString name = QStringLiteral("电子发票_手机拍照.jpg");
         QStringList texts;
-        const QImage page = _render(e_size, IMAGE_DPI, office_page, &texts);
+        const QImage page = _render(e_size, IMAGE_DPI, [&](Canvas& c) { paint_e_invoice(c, photo, 55); }, &texts);
         _save_image(out.filePath(name), phone_photo(page, QSize(3000, 2250), 2.5, 66), 80);
-        page_of(name, name, 1, office, {}, texts);
+        page_of(name, name, 1, photo, {}, texts);
     }
     {
         const QString name = QStringLiteral("空白页.png");
@@ -222,9 +224,10 @@ int main(int argc, char** argv) {
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));
     try {
         _check_fonts();
-        if (!root.mkpath(QStringLiteral("invoices")))
-            throw std::runtime_error("cannot create " + root.filePath("invoices").toStdString());
-        const auto pages = _generate(QDir(root.filePath(QStringLiteral("invoices"))));
+        for (const QString& sub : {QStringLiteral("invoices"), QStringLiteral("ofd")}) {
+            if (!root.mkpath(sub)) throw std::runtime_error("cannot create " + root.filePath(sub).toStdString());
+        }
+        const auto pages = _generate(QDir(root.filePath(QStringLiteral("invoices"))), QDir(root.filePath(QStringLiteral("ofd"))));
         const QByteArray json = expected_json(pages);
         _save(root.filePath(QStringLiteral("expected.json")),
               [&](QSaveFile& f) { return f.write(json) == json.size(); });

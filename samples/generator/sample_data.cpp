@@ -66,6 +66,16 @@ Document office_supplies_invoice() {
     return d;
 }
 
+Document phone_photo_invoice() {
+    // Its own number: a photo of the office-supplies invoice would be a duplicate in the folder.
+    Document d = office_supplies_invoice();
+    d.number = QStringLiteral("24312000000023456789");
+    d.day = 20;
+    d.items[0].qty = 3;
+    d.items[1].qty = 6;
+    return d;
+}
+
 Document it_services_invoice() {
     Document d;
     d.number = QStringLiteral("24442000000087654321");

@@ -48,7 +48,8 @@ struct Document {
     QString date_cn() const;    ///< 2024年05月06日
 };
 
-Document office_supplies_invoice();   // 电子发票_办公用品.pdf, also the phone photo
+Document office_supplies_invoice();   // 电子发票_办公用品.pdf and its OFD twin
+Document phone_photo_invoice();       // 电子发票_手机拍照.jpg: a later order from the same seller
 Document it_services_invoice();       // page 1 of 电子发票_多页.pdf
 Document old_vat_invoice();           // 增值税普通发票_旧版.jpg
 Document wholesale_invoice();         // 电子发票_销货清单.pdf: 38 goods on two list pages

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
@@ -48,8 +46,9 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(out), read_bytes(err)};
     }
 
-    void copy_sample(const std::string& name) {
-        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name), in(name));
+    /// `from`: the samples' sub-folder; OFD twins live apart from the demo folder in "ofd".
+    void copy_sample(const std::string& name, const std::string& from = "invoices") {
+        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/" + from + "/" + name), in(name));
     }
 
     std::string folder_text() const { return tessavel::path_to_utf8(folder.path()); }
@@ -94,7 +93,7 @@ TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
 // An OFD and its PDF twin give the same record.
 TEST_F(BatchCommand, OfdGivesTheRecordOfItsPdfTwin) {
     copy_sample("电子发票_办公用品.pdf");
-    copy_sample("电子发票_办公用品_OFD版.ofd");
+    copy_sample("电子发票_办公用品_OFD版.ofd", "ofd");
     const fs::path jsonl = logs.path() / "records.jsonl";
     const Outcome o = run({folder_text(), "--jsonl", jsonl.string()});
     EXPECT_EQ(o.code, 0) << o.err;
@@ -191,84 +190,57 @@ std::string check_sheet(const fs::path& workbook) {
     return text;
 }
 
-// A second copy of an invoice the sample folder holds (its phone photo is the PDF's invoice
-// again): a page of expected.json whose number and total an earlier page already has, with
-// the file it came from and the page it repeats.
-struct SampleCopy {
-    std::string page;
-    std::string file;
-    std::string first_page;
-    double total = 0;
-};
-
-std::vector<SampleCopy> sample_copies() {
-    const std::string samples = std::string(TESSAVEL_SAMPLES_DIR);
-    const nlohmann::json expected = nlohmann::json::parse(read_bytes(path_from_utf8(samples + "/expected.json")));
-    std::map<std::string, std::string> file_of;
-    for (const auto& [file, entry] : expected["files"].items()) {
-        for (const auto& page : entry["pages"]) file_of[page.get<std::string>()] = file;
-    }
-    std::vector<SampleCopy> copies;
-    std::map<std::pair<std::string, double>, std::string> first;  // pages in name order, as a run reads them
-    for (const auto& [page, fields] : expected["pages"].items()) {
-        if (fields.contains("expected_reason") || !fields["total"].is_number()) continue;
-        const auto key = std::make_pair(fields["invoice_no"].get<std::string>(), fields["total"].get<double>());
-        const auto [it, added] = first.try_emplace(key, page);
-        if (!added) copies.push_back({page, file_of.at(page), it->second, key.second});
-    }
-    return copies;
-}
-
+// The sample folder passes every check; a second copy of its office-supplies PDF, put beside
+// it, is the one finding, on the copy's page.
 class SampleFolder : public BatchCommand, public ::testing::WithParamInterface<bool> {};
 
-// The copies are the only findings the sample folder has; without them it passes every check.
-TEST_P(SampleFolder, GivesNoFindingButTheSecondCopiesOfAnInvoice) {
-    const bool with_copies = GetParam();
-    const std::vector<SampleCopy> copies = sample_copies();
-    std::map<std::string, std::string> note_of;  // page -> the duplicate's note
-    for (const SampleCopy& c : copies) {
-        note_of[c.page] = "与 " + c.first_page + " 是同一张发票（发票号码相同，价税合计同为 " + tessavel::format_money(c.total) + "）";
+TEST_P(SampleFolder, PassesEveryCheckButForASecondCopyAddedToIt) {
+    const bool with_copy = GetParam();
+    const std::string samples = std::string(TESSAVEL_SAMPLES_DIR);
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(samples + "/invoices"))) {
+        fs::copy_file(entry.path(), folder.path() / entry.path().filename());
     }
-    const auto is_copy_file = [&](const std::string& name) {
-        return std::any_of(copies.begin(), copies.end(), [&](const SampleCopy& c) { return c.file == name; });
-    };
-    for (const auto& entry : fs::directory_iterator(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices"))) {
-        if (with_copies || !is_copy_file(tessavel::file_name_utf8(entry.path()))) {
-            fs::copy_file(entry.path(), folder.path() / entry.path().filename());
-        }
-    }
+    const std::string original = "电子发票_办公用品_1.jpg";
+    const std::string copy_page = "电子发票_办公用品_副本_1.jpg";
+    if (with_copy) fs::copy_file(in("电子发票_办公用品.pdf"), in("电子发票_办公用品_副本.pdf"));
+    const nlohmann::json expected = nlohmann::json::parse(read_bytes(path_from_utf8(samples + "/expected.json")));
+    const nlohmann::json& first = expected["pages"][original];
+    const std::string note = "与 " + original + " 是同一张发票（发票号码相同，价税合计同为 " +
+                             tessavel::format_money(first["total"].get<double>()) + "）";
+
     const fs::path jsonl = logs.path() / "r.jsonl";
     const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
     ASSERT_EQ(outcome.code, 0) << outcome.err;
 
-    std::string workbook_rows;
+    std::size_t pages_in_folder = with_copy ? 1 : 0;
+    for (const auto& [page, fields] : expected["pages"].items()) {
+        pages_in_folder += fs::exists(in(fields["source"].get<std::string>()));
+    }
+    std::size_t records = 0;
     for (const std::string& line : lines_of(read_bytes(jsonl))) {
         const nlohmann::json record = nlohmann::json::parse(line);
-        const std::string page = record["file"].get<std::string>();
-        const auto copy = note_of.find(page);
+        const bool is_copy = with_copy && record["file"] == copy_page;
         const nlohmann::json expected_findings =
-            with_copies && copy != note_of.end()
-                ? nlohmann::json::array({{{"check", "重复发票"}, {"note", copy->second}}})
-                : nlohmann::json::array();
+            is_copy ? nlohmann::json::array({{{"check", "重复发票"}, {"note", note}}}) : nlohmann::json::array();
         EXPECT_EQ(record["findings"], expected_findings) << line;
-        if (!expected_findings.empty()) {
-            workbook_rows += "('" + page + "', '" + record["invoice_no"].get<std::string>() + "', '重复发票', '" +
-                             copy->second + "')\n";
-        }
+        ++records;
     }
-    if (workbook_rows.empty()) workbook_rows = "('全部通过', None, None, None)\n";
+    EXPECT_EQ(records, pages_in_folder);
+    const std::string rows = with_copy ? "('" + copy_page + "', '" + first["invoice_no"].get<std::string>() +
+                                             "', '重复发票', '" + note + "')\n"
+                                       : "('全部通过', None, None, None)\n";
     EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
-              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + workbook_rows);
+              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + rows);
     const std::string last_line = lines_of(outcome.out).back();
-    if (with_copies && !copies.empty()) {
-        EXPECT_EQ(last_line, "核对提示 " + std::to_string(copies.size()) + " 条，见「核对」工作表") << outcome.out;
+    if (with_copy) {
+        EXPECT_EQ(last_line, "核对提示 1 条，见「核对」工作表") << outcome.out;
     } else {
         EXPECT_EQ(outcome.out.find("核对"), std::string::npos) << outcome.out;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleFolder, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "whole" : "without_the_copies"); });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFolder, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "with_a_second_copy" : "as_shipped"); });
 
 TEST_F(BatchCommand, ASecondCopyOfAnInvoiceIsOneFindingInTheLinesTheJsonlAndTheWorkbook) {
     copy_sample("非税收入票据.png");

@@ -87,8 +87,10 @@ TEST_F(Selftest, ReportsTheExampleFolderInSevenLines) {
 }
 
 TEST_F(Selftest, ShippedSampleFolderConvertsEveryPdfAndOfdPage) {
-    for (const auto& entry : fs::directory_iterator(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices")) {
-        fs::copy_file(entry.path(), dir() / entry.path().filename());
+    for (const char* sub : {"invoices", "ofd"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(TESSAVEL_SAMPLES_DIR) / sub)) {
+            fs::copy_file(entry.path(), dir() / entry.path().filename());
+        }
     }
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);

@@ -115,7 +115,7 @@ void _page_seeds(const fs::path& dir) {
 // Page contents for the OFD target: the sample OFD's page, and one with every kind of object.
 void _ofd_seeds(const fs::path& dir) {
     fs::create_directories(dir);
-    const fs::path sample = fs::path(TESSAVEL_SAMPLES_DIR) / tessavel::path_from_utf8("invoices/电子发票_办公用品_OFD版.ofd");
+    const fs::path sample = fs::path(TESSAVEL_SAMPLES_DIR) / tessavel::path_from_utf8("ofd/电子发票_办公用品_OFD版.ofd");
     tt::write_bytes(dir / "sample_page.xml", _zip_part(sample, "Doc_0/Pages/Page_0/Content.xml"));
     tt::write_bytes(dir / "every_object.xml",
                     "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Template TemplateID=\"5\"/>"

@@ -31,6 +31,7 @@ protected:
         folder_ = tessavel::testing::unique_temp_path("tessavel_parser_samples");
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(SAMPLES / "invoices", folder_);
+        std::filesystem::copy(SAMPLES / "ofd", folder_);
         const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder_, true);
         auto engine = ocr::create_engine();
         records_ = new std::map<std::string, InvoiceRecord>;

@@ -373,9 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OfdSample, DrawsTheSameTextAsItsPdfTwin) {
     TempFolder folder;
-    for (const char* name : {"电子发票_办公用品.pdf", "电子发票_办公用品_OFD版.ofd"}) {
-        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name),
-                      folder.path() / path_from_utf8(name));
+    for (const char* name : {"invoices/电子发票_办公用品.pdf", "ofd/电子发票_办公用品_OFD版.ofd"}) {
+        const fs::path sample = path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/" + name);
+        fs::copy_file(sample, folder.path() / sample.filename());
     }
     const PrepareResult r = prepare(folder.path());
     ASSERT_TRUE(r.failed.empty());
