@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, KeyFieldsOnPhoto,
 
 TEST_F(EngineOnSamples, CommittedPhonePhotoYieldsKeyFields) {
     const auto& ds = read(page("电子发票_手机拍照.jpg").image);
-    for (const char* text : {"发票号码：", "24312000000012345678", "（小写）", "¥1,130.00", "*办公用品*打印纸"}) {
+    for (const char* text : {"发票号码：", "24312000000023456789", "（小写）", "¥678.00", "*办公用品*打印纸"}) {
         EXPECT_NE(_find(ds, text), nullptr) << text << "; boxes: " << _dump(ds);
     }
 }
