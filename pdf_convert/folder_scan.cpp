@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/device_names.h"
 #include "common/utf8_path.h"
 #include "parser/image_files.h"
 #include "pdf_convert/prepare.h"
@@ -42,7 +43,8 @@ bool _is_file(const fs::path& path) {
 ScanResult scan(const fs::path& folder) {
     ScanResult result;
     for (const std::string& name : _sorted_names(folder)) {
-        if (!_is_file(folder / path_from_utf8(name))) continue;
+        // A device name is no file to this system, yet the user must hear why it is left out.
+        if (!_is_file(folder / path_from_utf8(name)) && !names_a_device(name)) continue;
         if (parser::is_image_name(name)) {
             result.images.push_back(name);
         } else if (is_pdf_name(name)) {

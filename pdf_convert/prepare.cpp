@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/device_names.h"
 #include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/safe_write.h"
@@ -29,6 +30,10 @@ void _create_folder(const fs::path& folder, std::string_view name) {
 
 void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
     for (const std::string& name : found.images) {
+        if (names_a_device(name)) {
+            result.failed.push_back({name, std::string(DEVICE_NAME_REASON)});
+            continue;
+        }
         const fs::path destination = result.work_dir / path_from_utf8(name);
         if (entry_exists(destination)) {
             ++result.skipped_images;
@@ -46,6 +51,7 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
 // Converts one PDF; returns the reason when it fails. The document is closed on every path.
 std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source, const std::string& name,
                                         PrepareResult& result) {
+    if (names_a_device(name)) return std::string(DEVICE_NAME_REASON);
     try {
         const DocumentPtr doc = open_pdf(ctx, source);
         if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
