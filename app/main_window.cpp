@@ -27,7 +27,9 @@
 
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/join_lines.h"
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -196,7 +198,7 @@ QWidget* App::_build_top_band() {
     folder_row->addWidget(folder_label);
     folder_row->addSpacing(6);
     ent = new QLineEdit(band);
-    ent->installEventFilter(new KeyReleaseFilter(ent, [this] { folder = run::trim_whitespace(ent->text().toStdString()); }));
+    ent->installEventFilter(new KeyReleaseFilter(ent, [this] { folder = trim_whitespace(ent->text().toStdString()); }));
     folder_row->addWidget(ent, 1);
     folder_row->addSpacing(6);
     auto* browse = new QPushButton(qs("浏览…"), band);
@@ -401,7 +403,7 @@ void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareR
     btn_run->setEnabled(true);
     btn_open->setEnabled(true);
     const run::RunEnd end = run::finish_run(work, prep, img_n, records, [this] { return export_workbook(); });
-    const QString text = qs(run::join_lines(end.lines));
+    const QString text = qs(join_lines(end.lines));
     switch (end.kind) {
     case run::RunEndKind::no_image:
         show_dialog(DialogKind::warning, text);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/std_output.h"
+#include "common/image_files.h"
+#include "common/join_lines.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
-#include "parser/image_files.h"
 #include "pdf_convert/prepare.h"
 
 namespace tessavel::app {
@@ -19,12 +20,8 @@ namespace {
 
 // The image-file rule by name alone: a sub-folder named like an image counts.
 int _count_images(const fs::path& work) {
-    int count = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(work, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (parser::is_image_name(file_name_utf8(it->path()))) ++count;
-    }
-    return count;
+    return static_cast<int>(list_image_names(work, ec).size());
 }
 
 std::string _counts_line(const pdf_convert::PrepareResult& r, int images) {
@@ -33,24 +30,15 @@ std::string _counts_line(const pdf_convert::PrepareResult& r, int images) {
            " images=" + std::to_string(images);
 }
 
-std::string _joined(const std::vector<std::string>& lines, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += separator;
-        text += lines[i];
-    }
-    return text;
-}
-
 // The file and the standard output each get the report with one line end after the last
 // line; neither failure touches the exit code.
 void _publish(const fs::path& folder, const std::vector<std::string>& lines) {
     try {
-        write_file_atomically(folder / path_from_utf8(SELFTEST_LOG), _joined(lines, LINE_END) + std::string(LINE_END));
+        write_file_atomically(folder / path_from_utf8(SELFTEST_LOG), join_lines(lines, LINE_END) + std::string(LINE_END));
     } catch (const std::exception&) {
         // A read-only folder or a folder named selftest.log: the standard output still reports.
     }
-    write_standard_output(_joined(lines, "\n") + std::string(LINE_END));
+    write_standard_output(join_lines(lines) + std::string(LINE_END));
 }
 
 std::string _one_line(std::string text) {

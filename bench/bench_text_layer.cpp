@@ -21,6 +21,7 @@
 
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
+#include "textlayer/page_reader.h"
 #include "parser/invoice_record.h"
 #include "pdf_convert/jpeg_writer.h"
 #include "pdf_convert/mupdf_call.h"
@@ -81,7 +82,7 @@ std::vector<Page> render_samples(const fs::path& invoices, const fs::path& folde
             std::optional<tl::TextLayer> layer;
             p.extract_ms =
                 median_ms(repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), scale); });
-            const pc::RgbRaster raster = pc::raster_of(ctx.get(), pixmap.get());
+            const tl::RasterView raster = pc::raster_of(ctx.get(), pixmap.get());
             pc::write_jpeg(raster, p.without_layer);
             p.write_ms = median_ms(repeats, [&] { pc::write_jpeg(raster, p.with_layer, layer ? &*layer : nullptr); });
             pages.push_back(p);
@@ -124,22 +125,27 @@ int main(int argc, char** argv) {
     const auto expected = nlohmann::json::parse(in).at("pages");
     tessavel::testing::TempFolder scratch("bench");
     const auto pages = render_samples(tessavel::path_from_utf8(samples + "/invoices"), scratch.path(), repeats);
-    const auto engine = tessavel::ocr::create_engine();
+    tessavel::textlayer::PageReader reader([] { return tessavel::ocr::create_engine(); });
 
     std::printf("%-24s %8s %8s %8s | %10s %8s %9s | %-36s | %s\n", "page", "render", "extract", "write", "with layer",
                 "OCR", "speed-up", "strings / characters: layer, OCR", "fields right: layer, OCR");
     for (const Page& p : pages) {
         std::optional<std::vector<tessavel::ocr::Detection>> from_layer, from_ocr;
-        const double layer_ms = median_ms(repeats, [&] { from_layer = engine->recognize(p.with_layer); });
-        const bool layer_path = engine->last_path() == tessavel::ocr::ReadPath::text_layer;
-        const double ocr_ms = median_ms(ocr_repeats, [&] { from_ocr = engine->recognize(p.without_layer); });
+        tessavel::textlayer::ReadPath path = tessavel::textlayer::ReadPath::ocr;
+        const double layer_ms = median_ms(repeats, [&] {
+            tessavel::textlayer::PageText page = reader.read(p.with_layer);
+            from_layer = std::move(page.detections);
+            path = page.path;
+        });
+        const bool layer_path = path == tessavel::textlayer::ReadPath::text_layer;
+        const double ocr_ms = median_ms(ocr_repeats, [&] { from_ocr = reader.recognize(p.without_layer); });
         const auto known = expected.at(p.name).at("texts").get<std::vector<std::string>>();
         const auto a = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_layer));
         const auto b = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_ocr));
         const int layer_fields =
-            right_fields(tessavel::parser::parse_image(*engine, p.with_layer), expected.at(p.name));
+            right_fields(tessavel::parser::parse_image(reader, p.with_layer), expected.at(p.name));
         const int ocr_fields =
-            right_fields(tessavel::parser::parse_image(*engine, p.without_layer), expected.at(p.name));
+            right_fields(tessavel::parser::parse_image(reader, p.without_layer), expected.at(p.name));
         std::printf(
             "%-24s %6.2fms %6.2fms %6.2fms | %8.3fms %6.0fms %8.0fx | %5.1f%%/%5.1f%%, %5.1f%%/%5.1f%%       | %d, %d "
             "of 6%s\n",

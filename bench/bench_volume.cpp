@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "common/fixed_names.h"
+#include "common/image_files.h"
 #include "common/utf8_path.h"
-#include "parser/image_files.h"
+#include "pdf_convert/folder_scan.h"
 #include "pdf_convert/prepare.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
@@ -46,12 +47,9 @@ void _fill(const fs::path& folder, int images) {
 
 // The worker's listing: first-level names by the image rule alone, in code-point order.
 std::size_t _list_work_folder(const fs::path& work) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work)) {
-        std::string name = tessavel::file_name_utf8(entry.path());
-        if (tessavel::parser::is_image_name(name)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
+    std::error_code ec;
+    const std::vector<std::string> names = tessavel::list_image_names(work, ec);
+    if (ec) throw std::system_error(ec);
     return names.size();
 }
 

@@ -91,4 +91,10 @@ void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     commit_temp_file(temp, target);
 }
 
+bool copy_unless_exists(const fs::path& source, const fs::path& target) {
+    if (entry_exists(target)) return false;
+    copy_file_keeping_times(source, target);
+    return true;
+}
+
 }  // namespace tessavel

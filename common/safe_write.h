@@ -26,4 +26,8 @@ bool entry_exists(const std::filesystem::path& path);
 /// modification time. Throws IoError carrying the system's error text.
 void copy_file_keeping_times(const std::filesystem::path& source, const std::filesystem::path& target);
 
+/// Copies as copy_file_keeping_times does unless something already stands at `target`, which
+/// is then kept as it is. Returns whether a copy was made. Throws IoError.
+bool copy_unless_exists(const std::filesystem::path& source, const std::filesystem::path& target);
+
 }  // namespace tessavel

@@ -1,51 +1,84 @@
 #include "common/utf8_text.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 namespace tessavel {
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+CodePoint code_point_at(std::string_view text, std::size_t at) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    auto i = static_cast<int32_t>(at);
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    // ICU skips a cut-off sequence whole; one U+FFFD per byte keeps counts stable whatever
+    // follows the bad byte.
+    if (c < 0) return {U'\uFFFD', 1, false};
+    return {static_cast<char32_t>(c), static_cast<std::size_t>(i) - at, true};
 }
 
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = lead < 0x80           ? 0
-                                  : (lead >> 5) == 0x6  ? 1
-                                  : (lead >> 4) == 0xE  ? 2
-                                  : (lead >> 3) == 0x1E ? 3
-                                                        : 4;
-        bool ok = extra < 4 && i + extra < text.size();
-        char32_t c = lead & (0x7F >> extra);
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
+    out.reserve(text.size());
+    for_each_code_point(text, [&](CodePoint c, std::size_t) {
+        out += c.value;
+        return true;
+    });
+    return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || U_IS_SURROGATE(c)) c = 0xFFFD;
+    char buf[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(buf, length, c);
+    out.append(buf, static_cast<std::size_t>(length));
+}
+
+std::size_t code_point_count(std::string_view text) {
+    std::size_t count = 0;
+    for_each_code_point(text, [&](CodePoint, std::size_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string first_code_points(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    std::size_t seen = 0;
+    for_each_code_point(text, [&](CodePoint c, std::size_t) {
+        if (seen == count) return false;
+        ++seen;
+        end += c.size;
+        return true;
+    });
+    return std::string(text.substr(0, end));
+}
+
+bool is_whitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+std::string trim_whitespace(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t end = 0;
+    for_each_code_point(text, [&](CodePoint c, std::size_t at) {
+        if (!is_whitespace(c.value)) {
+            if (first == text.size()) first = at;
+            end = at + c.size;
         }
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += c;
-        i += extra + 1;
-    }
+        return true;
+    });
+    if (first == text.size()) return {};
+    return std::string(text.substr(first, end - first));
+}
+
+std::string remove_whitespace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for_each_code_point(text, [&](CodePoint c, std::size_t at) {
+        if (!is_whitespace(c.value)) out.append(text.substr(at, c.size));
+        return true;
+    });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "excel_out/exact_numbers.h"
 
+#include <xlsxwriter/utility.h>
 #include <zip.h>
 
 #include <charconv>
@@ -30,10 +31,11 @@ std::string _shortest_text(double value) {
     return std::string(text, result.ptr);
 }
 
+// The reference libxlsxwriter itself writes into the cell's r attribute.
 std::string _cell_ref(int row, int column) {
-    std::string letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(row + 1);
+    char ref[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(ref, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column));
+    return ref;
 }
 
 // Replaces the <v> text of each noted cell; the cells appear in the part in writing order.

@@ -19,8 +19,6 @@
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
 #include "ocr/text_recognizer.h"
-#include "textlayer/jpeg_segment.h"
-#include "textlayer/soundness.h"
 
 namespace tessavel::ocr {
 
@@ -106,20 +104,8 @@ public:
     }
 
     std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
-        const std::vector<std::uint8_t> bytes = read_file_bytes(image);
-        // A PDF page rendered by this product carries its text layer: the exact text at its
-        // places, read in a fraction of a millisecond. Anything else about the file sends it
-        // to OCR: no layer, a layer that is not sound, an image that is not the one rendered.
-        if (auto layer = textlayer::read_text_layer(bytes); layer && textlayer::is_sound(*layer)) {
-            last_path_ = ReadPath::text_layer;
-            sort_reading_order(layer->boxes);
-            return std::move(layer->boxes);
-        }
-        last_path_ = ReadPath::ocr;
-        return _recognize_bytes(bytes, file_name_utf8(image));
+        return _recognize_bytes(read_file_bytes(image), file_name_utf8(image));
     }
-
-    ReadPath last_path() const override { return last_path_; }
 
 private:
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -236,7 +222,6 @@ private:
     TextDetector detector_;
     TextRecognizer recognizer_;
     std::optional<AngleClassifier> classifier_;
-    ReadPath last_path_ = ReadPath::ocr;
 };
 
 }  // namespace

@@ -45,9 +45,7 @@ std::optional<SpacedWords::Reading> SpacedWords::spell(std::size_t i, std::strin
 
     // The word can only go on into the next boxes when this box ends with a part of it; its
     // first character standing somewhere in this box is a cheap precondition for that.
-    std::size_t first_len = 1;
-    while (first_len < word.size() && (static_cast<unsigned char>(word[first_len]) & 0xC0) == 0x80) ++first_len;
-    if (own.find(word.substr(0, first_len)) == std::string::npos) return std::nullopt;
+    if (own.find(word.substr(0, code_point_at(word, 0).size)) == std::string::npos) return std::nullopt;
 
     // A word starting within this box is complete once the text reaches `needed` bytes.
     const std::size_t needed = own.size() + word.size() - 1;

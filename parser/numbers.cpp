@@ -7,7 +7,8 @@
 #include <string>
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
+
+#include "common/utf8_text.h"
 
 namespace tessavel::parser {
 
@@ -24,11 +25,10 @@ std::optional<double> to_f32(std::string_view text) {
     bool has_digit = false;
     bool has_point = false;
     bool nonzero_integer = false;
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto n = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < n;) {
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint point = code_point_at(text, at);
+        at += point.size;
+        const char32_t c = point.value;
         if (c == ',' || c == ' ') continue;
         if (c == '.') {
             if (has_point) return std::nullopt;
@@ -36,8 +36,8 @@ std::optional<double> to_f32(std::string_view text) {
             ascii.push_back('.');
             continue;
         }
-        if (c < 0 || !u_isdigit(c)) return std::nullopt;
-        const int32_t value = u_charDigitValue(c);
+        if (!u_isdigit(static_cast<UChar32>(c))) return std::nullopt;
+        const int32_t value = u_charDigitValue(static_cast<UChar32>(c));
         if (value < 0 || value > 9) return std::nullopt;
         has_digit = true;
         if (!has_point && value != 0) nonzero_integer = true;

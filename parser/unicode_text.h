@@ -1,18 +1,12 @@
 #pragma once
-// Code-point helpers over UTF-8 text. Whitespace is the Unicode White_Space property (U+3000
-// included) and a digit is any decimal digit (Nd), whatever its script.
+// The parser's text predicates, over the shared UTF-8 rules of common/utf8_text.h (whitespace,
+// code-point counts). A digit is any decimal digit (Nd), whatever its script.
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
+#include "common/utf8_text.h"
+
 namespace tessavel::parser {
-
-std::string remove_whitespace(std::string_view text);
-std::string trim_whitespace(std::string_view text);
-
-/// Length in code points, never bytes.
-std::size_t code_point_count(std::string_view text);
 
 bool has_digit(std::string_view text);
 

@@ -1,8 +1,12 @@
 #pragma once
-// Which first-level names of a chosen folder are PDFs; images follow parser/image_files.h.
+// The first-level scan of a chosen folder: which names are PDFs (images follow
+// common/image_files.h) and which are images and PDFs.
 
 #include <array>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessavel::pdf_convert {
 
@@ -15,5 +19,14 @@ inline constexpr std::string_view SKIP_PREFIX = "_";
 /// A name is a PDF when it does not begin with SKIP_PREFIX and its lower-cased extension is
 /// in PDF_EXTS. The name alone decides.
 bool is_pdf_name(std::string_view name);
+
+/// Image names and PDF names of a folder's first level, each in code-point order.
+struct ScanResult {
+    std::vector<std::string> images;
+    std::vector<std::string> pdfs;
+};
+
+/// Lists the folder's first level. A folder that cannot be listed gives two empty lists.
+ScanResult scan(const std::filesystem::path& folder);
 
 }  // namespace tessavel::pdf_convert

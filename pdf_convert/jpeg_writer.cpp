@@ -24,15 +24,16 @@ struct TjBufferDeleter {
 
 }  // namespace
 
-void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path, const textlayer::TextLayer* layer) {
-    if (raster.width <= 0 || raster.height <= 0 || !raster.pixels) {
+void write_jpeg(const textlayer::RasterView& raster, const std::filesystem::path& path, const textlayer::TextLayer* layer) {
+    if (raster.width <= 0 || raster.height <= 0 || !raster.samples) {
         throw PdfError("页面尺寸为 0，无法生成图片");
     }
+    if (raster.components != 3) throw PdfError("页面不是 RGB 图像，无法生成图片");
     std::unique_ptr<void, TjDeleter> tj(tjInitCompress());
     if (!tj) throw PdfError(std::string("JPEG 编码器无法启动：") + tjGetErrorStr2(nullptr));
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj.get(), raster.pixels, raster.width, static_cast<int>(raster.stride), raster.height,
+    const int rc = tjCompress2(tj.get(), raster.samples, raster.width, raster.stride, raster.height,
                                TJPF_RGB, &out, &size, TJSAMP_420, JPEG_QUALITY, 0);
     std::unique_ptr<unsigned char, TjBufferDeleter> owned(out);
     if (rc != 0) throw PdfError(std::string("JPEG 编码失败：") + tjGetErrorStr2(tj.get()));

@@ -10,10 +10,10 @@ namespace tessavel::pdf_convert {
 
 inline constexpr int JPEG_QUALITY = 90;
 
-/// Writes `raster` as a baseline JPEG at `path`, replacing a file there only once the whole
+/// Writes `raster`, three components to a pixel, as a baseline JPEG at `path`, replacing a file there only once the whole
 /// file is written; `layer`, when given, is stored inside the file. Throws PdfError when
 /// encoding fails, IoError when writing fails.
-void write_jpeg(const RgbRaster& raster, const std::filesystem::path& path,
+void write_jpeg(const textlayer::RasterView& raster, const std::filesystem::path& path,
                 const textlayer::TextLayer* layer = nullptr);
 
 }  // namespace tessavel::pdf_convert

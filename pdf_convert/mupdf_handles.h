@@ -27,5 +27,6 @@ using DocumentPtr = std::unique_ptr<fz_document, MupdfDeleter<fz_document, fz_dr
 using PagePtr = std::unique_ptr<fz_page, MupdfDeleter<fz_page, fz_drop_page>>;
 using PixmapPtr = std::unique_ptr<fz_pixmap, MupdfDeleter<fz_pixmap, fz_drop_pixmap>>;
 using DevicePtr = std::unique_ptr<fz_device, MupdfDeleter<fz_device, fz_drop_device>>;
+using StextPagePtr = std::unique_ptr<fz_stext_page, MupdfDeleter<fz_stext_page, fz_drop_stext_page>>;
 
 }  // namespace tessavel::pdf_convert

@@ -40,9 +40,9 @@ PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale) {
     return pixmap;
 }
 
-RgbRaster raster_of(fz_context* ctx, fz_pixmap* pixmap) {
-    return RgbRaster{fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap), fz_pixmap_stride(ctx, pixmap),
-                     fz_pixmap_samples(ctx, pixmap)};
+textlayer::RasterView raster_of(fz_context* ctx, fz_pixmap* pixmap) {
+    return {fz_pixmap_samples(ctx, pixmap), fz_pixmap_width(ctx, pixmap), fz_pixmap_height(ctx, pixmap),
+            fz_pixmap_stride(ctx, pixmap), fz_pixmap_components(ctx, pixmap)};
 }
 
 }  // namespace tessavel::pdf_convert

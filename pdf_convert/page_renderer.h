@@ -3,19 +3,10 @@
 
 #include <mupdf/fitz.h>
 
-#include <cstddef>
-
 #include "pdf_convert/mupdf_handles.h"
+#include "textlayer/ink_check.h"
 
 namespace tessavel::pdf_convert {
-
-/// A read-only view of 8-bit RGB pixels, rows `stride` bytes apart.
-struct RgbRaster {
-    int width = 0;
-    int height = 0;
-    std::ptrdiff_t stride = 0;
-    const unsigned char* pixels = nullptr;
-};
 
 /// The most pixels a raster may have on either side: a JPEG file cannot hold more (libjpeg's
 /// JPEG_MAX_DIMENSION), so a larger raster could never be saved.
@@ -26,7 +17,7 @@ inline constexpr int MAX_RASTER_SIDE = 65500;
 /// MAX_RASTER_SIDE is refused before any pixel is allocated. Throws PdfError.
 PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale);
 
-/// The pixels of an RGB pixmap without alpha made by render_page.
-RgbRaster raster_of(fz_context* ctx, fz_pixmap* pixmap);
+/// The pixels of an RGB pixmap without alpha made by render_page, three components each.
+textlayer::RasterView raster_of(fz_context* ctx, fz_pixmap* pixmap);
 
 }  // namespace tessavel::pdf_convert

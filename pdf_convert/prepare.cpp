@@ -10,6 +10,7 @@
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/folder_scan.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/render_pdf.h"
 
@@ -34,14 +35,12 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
             result.failed.push_back({name, std::string(DEVICE_NAME_REASON)});
             continue;
         }
-        const fs::path destination = result.work_dir / path_from_utf8(name);
-        if (entry_exists(destination)) {
-            ++result.skipped_images;
-            continue;
-        }
         try {
-            copy_file_keeping_times(folder / path_from_utf8(name), destination);
-            ++result.copied_images;
+            if (copy_unless_exists(folder / path_from_utf8(name), result.work_dir / path_from_utf8(name))) {
+                ++result.copied_images;
+            } else {
+                ++result.skipped_images;
+            }
         } catch (const std::exception& e) {
             result.failed.push_back({name, std::string("复制失败：") + e.what()});
         }
@@ -70,10 +69,8 @@ void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& n
     const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
     _create_folder(unknown, UNKNOWN_DIR);
     for (const std::string& name : names) {
-        const fs::path destination = unknown / path_from_utf8(name);
-        if (entry_exists(destination)) continue;
         try {
-            copy_file_keeping_times(folder / path_from_utf8(name), destination);
+            copy_unless_exists(folder / path_from_utf8(name), unknown / path_from_utf8(name));
         } catch (const std::exception&) {
             // A missing copy loses nothing: the original stays in the chosen folder.
         }

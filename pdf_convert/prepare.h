@@ -1,6 +1,6 @@
 #pragma once
-// First-level scan of a chosen folder and its preparation for recognition: PDF pages rendered
-// to JPG files and the folder's own images copied into the work folder.
+// A chosen folder prepared for recognition: PDF pages rendered to JPG files and the folder's
+// own images copied into the work folder.
 
 #include <filesystem>
 #include <functional>
@@ -26,16 +26,7 @@ struct PrepareResult {
     std::vector<FailedFile> failed;  ///< image failures first, then PDF failures
 };
 
-/// Image names and PDF names of a folder's first level, each in code-point order.
-struct ScanResult {
-    std::vector<std::string> images;
-    std::vector<std::string> pdfs;
-};
-
 using LogFn = std::function<void(const std::string&)>;
-
-/// Lists the folder's first level. A folder that cannot be listed gives two empty lists.
-ScanResult scan(const std::filesystem::path& folder);
 
 /// Prepares `folder` for recognition. Per-file failures land in `failed`; a failure of the
 /// whole (the work folder cannot be created, the PDF library cannot start) throws.

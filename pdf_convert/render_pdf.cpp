@@ -40,7 +40,7 @@ RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_
         const PagePtr page = load_page(ctx, doc, n - 1);
         const double scale = zoom_for(ctx, page.get());
         const PixmapPtr pixmap = render_page(ctx, page.get(), scale);
-        const RgbRaster raster = raster_of(ctx, pixmap.get());
+        const textlayer::RasterView raster = raster_of(ctx, pixmap.get());
         const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale);
         write_jpeg(raster, destination, layer ? &*layer : nullptr);
         ++counts.rendered;

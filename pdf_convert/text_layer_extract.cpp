@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "common/error.h"
+#include "common/utf8_text.h"
 #include "pdf_convert/page_renderer.h"
 #include "textlayer/page_layer.h"
 #include "textlayer/text_chars.h"
@@ -82,13 +83,7 @@ VisibleTextFilter* _new_filter(fz_context* ctx, fz_device* target, std::uint32_t
     return self;
 }
 
-struct StextDeleter {
-    fz_context* ctx;
-    void operator()(fz_stext_page* page) const noexcept { fz_drop_stext_page(ctx, page); }
-};
-using StextPtr = std::unique_ptr<fz_stext_page, StextDeleter>;
-
-StextPtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, std::uint32_t* invisible_chars) {
+StextPagePtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, std::uint32_t* invisible_chars) {
     fz_stext_page* stext = nullptr;
     fz_device* collector = nullptr;
     VisibleTextFilter* filter = nullptr;
@@ -115,7 +110,7 @@ StextPtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_rast
         fz_drop_stext_page(ctx, stext);
         throw PdfError(fz_caught_message(ctx), "text layer");
     }
-    return StextPtr(stext, StextDeleter{ctx});
+    return StextPagePtr(stext, {ctx});
 }
 
 enum class Direction { upright, sideways, tilted };
@@ -134,7 +129,7 @@ Direction _direction(const fz_stext_line& line) {
 
 PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster) {
     PageText result;
-    const StextPtr stext = _structured_text(ctx, page, page_to_raster, &result.report.invisible_chars);
+    const StextPagePtr stext = _structured_text(ctx, page, page_to_raster, &result.report.invisible_chars);
     int line_index = 0;
     for (const fz_stext_block* block = stext->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
@@ -143,7 +138,7 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
             for (const fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
                 const auto c = static_cast<char32_t>(ch->c);
                 if (direction != Direction::upright) {
-                    if (!textlayer::is_space(c)) {
+                    if (!is_whitespace(c)) {
                         ++(direction == Direction::tilted ? result.report.tilted_chars : result.report.sideways_chars);
                     }
                     continue;
@@ -165,10 +160,7 @@ std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* pa
     try {
         const PageText text = extract_page_text(ctx, page, page_to_raster);
         if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
-        const RgbRaster raster = raster_of(ctx, pixmap);
-        const textlayer::RasterView view{raster.pixels, raster.width, raster.height, static_cast<int>(raster.stride),
-                                         3};
-        return textlayer::make_text_layer(text.glyphs, text.report, view);
+        return textlayer::make_text_layer(text.glyphs, text.report, raster_of(ctx, pixmap));
     } catch (const PdfError&) {
         return std::nullopt;
     }

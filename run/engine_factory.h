@@ -1,15 +1,12 @@
 #pragma once
-// How a run gets its OCR engine: created once per run, on the run's own thread, after
-// preparation and only when there is an image.
-
-#include <functional>
-#include <memory>
+// How a run gets its OCR engine: created at most once per run, on the run's own thread, and
+// only when a page needs OCR (see textlayer/page_reader.h).
 
 #include "ocr/ocr_engine.h"
 
 namespace tessavel::run {
 
-using EngineFactory = std::function<std::unique_ptr<ocr::OcrEngine>()>;
+using EngineFactory = ocr::EngineFactory;
 
 /// The product's offline engine with its default settings.
 EngineFactory real_engine_factory();

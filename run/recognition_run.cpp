@@ -6,27 +6,20 @@
 
 #include "common/device_names.h"
 #include "common/error.h"
+#include "common/image_files.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
-#include "parser/image_files.h"
+#include "textlayer/page_reader.h"
 
 namespace tessavel::run {
 
 std::vector<std::string> list_work_images(const std::filesystem::path& work_dir) {
-    std::vector<std::string> names;
     std::error_code ec;
-    std::filesystem::directory_iterator it(work_dir, ec);
-    const std::filesystem::directory_iterator end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = file_name_utf8(it->path());
-        if (parser::is_image_name(name)) names.push_back(std::move(name));
-    }
+    std::vector<std::string> names = list_image_names(work_dir, ec);
     if (ec) {
         throw IoError("无法读取工作目录：" + path_to_utf8(work_dir) + "（" + system_error_text(ec) + "）");
     }
-    // Byte order of UTF-8 is code-point order.
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -60,14 +53,15 @@ void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& 
     const std::vector<std::string> names = list_work_images(work);
     const int n = static_cast<int>(names.size());
     post(PrepMessage{prep, n});
-    if (n > 0) {
-        std::unique_ptr<ocr::OcrEngine> engine = make_engine();
-        if (!engine) throw OcrError("OCR 引擎无法创建");
-        for (int i = 1; i <= n; ++i) {
-            const std::string& name = names[static_cast<std::size_t>(i - 1)];
-            post(RowMessage{_recognise(*engine, work, name)});
-            post(ProgressMessage{i, n, name});
-        }
+    textlayer::PageReader reader(make_engine);
+    for (int i = 1; i <= n; ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i - 1)];
+        parser::InvoiceRecord record = _recognise(reader, work, name);
+        // Without an engine no later photo or scan can be read either: the run fails as a
+        // whole, saying why, rather than once per page.
+        if (reader.engine_failure()) std::rethrow_exception(reader.engine_failure());
+        post(RowMessage{std::move(record)});
+        post(ProgressMessage{i, n, name});
     }
     post(DoneMessage{work, prep, n});
 }

@@ -34,11 +34,9 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
     for (const parser::InvoiceRecord& record : records) {
         if (record.ok) continue;
         const std::filesystem::path source = work / path_from_utf8(record.file);
-        const std::filesystem::path target = target_dir / path_from_utf8(record.file);
-        if (!entry_exists(source) || entry_exists(target)) continue;
+        if (!entry_exists(source)) continue;
         try {
-            copy_file_keeping_times(source, target);
-            ++copies;
+            if (copy_unless_exists(source, target_dir / path_from_utf8(record.file))) ++copies;
         } catch (const std::exception&) {
             // A copy that fails is skipped; the count says how many were made.
         }
@@ -110,15 +108,6 @@ RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareR
     } catch (const std::exception& e) {
         return {RunEndKind::write_failed, {export_failure_text(e.what())}, copies};
     }
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += lines[i];
-    }
-    return text;
 }
 
 }  // namespace tessavel::run

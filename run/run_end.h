@@ -55,7 +55,4 @@ std::string export_failure_text(const std::string& reason);
 RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
                   const std::vector<parser::InvoiceRecord>& records, const ExportFn& do_export);
 
-/// Lines joined by line feeds, as every message shows them.
-std::string join_lines(const std::vector<std::string>& lines);
-
 }  // namespace tessavel::run

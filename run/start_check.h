@@ -19,9 +19,6 @@ struct StartCheck {
     std::string text;              ///< the dialog text when verdict is not go
 };
 
-/// Leading and trailing whitespace removed (Unicode whitespace, the ideographic space too).
-std::string trim_whitespace(std::string_view text);
-
 /// Checks `folder_value` as the run button does: trims it, tests that it is a folder and
 /// scans it for images and PDFs.
 StartCheck check_start(std::string_view folder_value, bool use_pdf);

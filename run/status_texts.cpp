@@ -1,6 +1,7 @@
 #include "run/status_texts.h"
 
 #include "common/money.h"
+#include "common/utf8_text.h"
 
 namespace tessavel::run {
 
@@ -13,16 +14,6 @@ std::string or_placeholder(const std::string& value) {
 }
 
 }  // namespace
-
-std::string first_code_points(std::string_view text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
-        ++end;
-        // Continuation bytes belong to the code point already counted.
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return std::string(text.substr(0, end));
-}
 
 std::string stage_status(std::string_view text) {
     return first_code_points(text, 34);

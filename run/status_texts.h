@@ -10,9 +10,6 @@
 
 namespace tessavel::run {
 
-/// The first `count` code points of a UTF-8 text (the whole text when it is shorter).
-std::string first_code_points(std::string_view text, std::size_t count);
-
 /// The status line for a stage text of the preparation: its first 34 characters.
 std::string stage_status(std::string_view text);
 

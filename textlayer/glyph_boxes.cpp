@@ -41,7 +41,7 @@ std::vector<Placed> _visible(const std::vector<Glyph>& glyphs) {
             line = g.line;
             space = false;
         }
-        if (is_space(g.c)) {
+        if (is_whitespace(g.c)) {
             space = true;
             continue;
         }

@@ -9,7 +9,7 @@ Verdict judge(const TextLayer& layer) {
     std::uint64_t chars = 0, cjk = 0, garbled = 0;
     for (const auto& box : layer.boxes) {
         for (char32_t c : decode_utf8(box.text)) {
-            if (is_space(c)) continue;
+            if (is_whitespace(c)) continue;
             ++chars;
             if (is_ideograph(c)) ++cjk;
             if (is_garbled(c)) ++garbled;

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "common/utf8_text.h"
+
 namespace tessavel::textlayer {
 
 namespace {
@@ -47,13 +49,8 @@ bool is_ideograph(char32_t c) {
 
 bool is_cjk(char32_t c) { return is_ideograph(c) || _in(c, 0x3000, 0x303F) || _in(c, 0xFF00, 0xFFEF); }
 
-bool is_space(char32_t c) {
-    return _in(c, 0x09, 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || _in(c, 0x2000, 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 bool is_garbled(char32_t c) {
-    return c == 0xFFFD || (c < 0x20 && !is_space(c)) || _in(c, 0x7F, 0x9F) || _in(c, 0xE000, 0xF8FF) ||
+    return c == 0xFFFD || (c < 0x20 && !is_whitespace(c)) || _in(c, 0x7F, 0x9F) || _in(c, 0xE000, 0xF8FF) ||
            _in(c, 0xF0000, 0x10FFFF) || _in(c, 0xD800, 0xDFFF);
 }
 

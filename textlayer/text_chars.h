@@ -9,10 +9,8 @@ bool is_cjk(char32_t c);
 /// CJK ideographs (unified, extensions, compatibility, radicals), without punctuation.
 bool is_ideograph(char32_t c);
 
-/// Unicode whitespace, the ideographic space included.
-bool is_space(char32_t c);
-
-/// What a font without a usable Unicode map yields: U+FFFD, private-use code points, controls.
+/// What a font without a usable Unicode map yields: U+FFFD, private-use code points, controls
+/// other than whitespace.
 bool is_garbled(char32_t c);
 
 /// Kangxi and simplified CJK radicals that some PDF producers emit in place of the ordinary

@@ -17,6 +17,7 @@
 #include "app/std_output.h"
 #include "app/utf8_args.h"
 #include "common/fixed_names.h"
+#include "common/join_lines.h"
 #include "common/utf8_path.h"
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
@@ -54,7 +55,7 @@ using app::write_standard_error;
 using app::write_standard_output;
 
 void print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
-    write(run::join_lines(lines) + "\n");
+    write(join_lines(lines) + "\n");
 }
 
 struct RunOutcome {

@@ -1,11 +1,20 @@
-#include "parser/image_files.h"
+#include "common/image_files.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "common/utf8_path.h"
+#include "tests/support/unique_temp.h"
+
 namespace {
 
-using tessavel::parser::extension_of;
-using tessavel::parser::is_image_name;
+namespace fs = std::filesystem;
+using tessavel::extension_of;
+using tessavel::is_image_name;
+using tessavel::list_image_names;
+using tessavel::list_names;
+using Names = std::vector<std::string>;
 
 TEST(ImageFilesTest, ExtensionIsFromLastDotLowerCasedAndLeadingDotsStartNone) {
     EXPECT_EQ(extension_of("scan.JPG"), ".jpg");
@@ -23,6 +32,26 @@ TEST(ImageFilesTest, ImageRuleJudgesByNameAlone) {
         EXPECT_TRUE(is_image_name(yes)) << yes;
     for (const char* no : {"_note.jpg", ".jpg", "a.pdf", "a.gif", "selftest.log", "", "a.jpg.part", "_tsv1-2-3.part"})
         EXPECT_FALSE(is_image_name(no)) << no;
+}
+
+TEST(ImageFilesTest, ListingIsInCodePointOrderAndJudgesImagesByName) {
+    const fs::path dir = tessavel::testing::unique_temp_path("tsv_image_listing");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "d.jpg");
+    for (const char* name : {"收据.jpg", "b.jpg", "a.PNG", "_x.jpg", "c.pdf", "Z.tif"})
+        std::ofstream(dir / tessavel::path_from_utf8(name)) << "x";
+    std::error_code ec;
+    EXPECT_EQ(list_names(dir, ec), (Names{"Z.tif", "_x.jpg", "a.PNG", "b.jpg", "c.pdf", "d.jpg", "收据.jpg"}));
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(list_image_names(dir, ec), (Names{"Z.tif", "a.PNG", "b.jpg", "d.jpg", "收据.jpg"}));
+    EXPECT_FALSE(ec);
+    fs::remove_all(dir);
+}
+
+TEST(ImageFilesTest, FolderThatCannotBeListedSetsTheErrorAndGivesNoNames) {
+    std::error_code ec;
+    EXPECT_TRUE(list_image_names(tessavel::testing::unique_temp_path("tsv_no_such_folder"), ec).empty());
+    EXPECT_TRUE(ec);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/error.h"
-#include "parser/image_files.h"
+#include "common/image_files.h"
 #include "tests/support/unique_temp.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ TEST_F(SafeWriteTest, TemporaryNamesAreSkippedByListingsAndUnique) {
     const fs::path b = tessavel::temp_path_beside(dir / "page_1.jpg");
     EXPECT_NE(a, b);
     EXPECT_EQ(a.parent_path(), dir);
-    EXPECT_FALSE(tessavel::parser::is_image_name(a.filename().string()));
+    EXPECT_FALSE(tessavel::is_image_name(a.filename().string()));
     EXPECT_EQ(a.filename().string().front(), '_');
 }
 
@@ -57,6 +57,23 @@ TEST_F(SafeWriteTest, CopyKeepsContentAndModificationTime) {
     tessavel::copy_file_keeping_times(src, dir / "copy" / "源.jpg");
     EXPECT_EQ(slurp(dir / "copy" / "源.jpg"), "pixels");
     EXPECT_EQ(fs::last_write_time(dir / "copy" / "源.jpg"), old_time);
+}
+
+TEST_F(SafeWriteTest, CopyUnlessExistsKeepsWhateverStandsAtTheTarget) {
+    const fs::path src = dir / "a.jpg";
+    { std::ofstream(src, std::ios::binary) << "new"; }
+    fs::create_directories(dir / "copy");
+    { std::ofstream(dir / "copy" / "kept.jpg", std::ios::binary) << "old"; }
+    fs::create_symlink(dir / "nowhere.jpg", dir / "copy" / "dangling.jpg");
+
+    EXPECT_TRUE(tessavel::copy_unless_exists(src, dir / "copy" / "fresh.jpg"));
+    EXPECT_EQ(slurp(dir / "copy" / "fresh.jpg"), "new");
+    EXPECT_FALSE(tessavel::copy_unless_exists(src, dir / "copy" / "kept.jpg"));
+    EXPECT_EQ(slurp(dir / "copy" / "kept.jpg"), "old");
+    EXPECT_FALSE(tessavel::copy_unless_exists(src, dir / "copy" / "dangling.jpg"));
+    EXPECT_TRUE(fs::is_symlink(dir / "copy" / "dangling.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere.jpg"));
+    EXPECT_THROW(tessavel::copy_unless_exists(dir / "missing.jpg", dir / "copy" / "m.jpg"), tessavel::IoError);
 }
 
 TEST_F(SafeWriteTest, FailedCopyThrowsAndLeavesNothing) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tessavel {
 namespace {
 
@@ -17,6 +20,62 @@ TEST(Utf8Text, RoundTripAndMalformedInput) {
     append_utf8(surrogate, 0xD800);
     EXPECT_EQ(surrogate, "\xEF\xBF\xBD");
 }
+
+TEST(Utf8Text, WalkGivesEveryByteToOneCodePoint) {
+    // "a", a cut-off three-byte sequence, "金", a stray continuation byte, an overlong "/".
+    const std::string text = "a\xE9\x87\xE9\x87\x91\x80\xC0\xAF";
+    std::vector<std::size_t> sizes;
+    std::u32string values;
+    for_each_code_point(text, [&](CodePoint c, std::size_t) {
+        sizes.push_back(c.size);
+        values += c.value;
+        return true;
+    });
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1, 1, 3, 1, 1, 1}));
+    EXPECT_EQ(values, U"a\uFFFD\uFFFD金\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(code_point_count(text), 7u);
+    EXPECT_EQ(decode_utf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+}
+
+TEST(Utf8Text, FirstCodePointsNeverCutsASequence) {
+    EXPECT_EQ(first_code_points("金额¥12", 3), "金额¥");
+    EXPECT_EQ(first_code_points("金额", 0), "");
+    EXPECT_EQ(first_code_points("a\xE9\x87", 2), "a\xE9");
+}
+
+struct SpaceCase {
+    std::string name;
+    std::string input;
+    std::string trimmed;
+    std::string removed;
+};
+
+class WhitespaceRule : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(WhitespaceRule, TrimsAndRemovesExactlyUnicodeWhiteSpace) {
+    EXPECT_EQ(trim_whitespace(GetParam().input), GetParam().trimmed);
+    EXPECT_EQ(remove_whitespace(GetParam().input), GetParam().removed);
+}
+
+// The information separators U+001C..U+001F are controls in Unicode, not White_Space: a
+// folder value or a text line keeps them, so a name that holds one is never taken for a
+// shorter one.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhitespaceRule,
+    ::testing::Values(
+        SpaceCase{"ascii_controls_that_are_spaces", "\t\n\v\f\r a b \r\n", "a b", "ab"},
+        SpaceCase{"file_separator_kept", "\x1C" "a\x1C", "\x1C" "a\x1C", "\x1C" "a\x1C"},
+        SpaceCase{"group_separator_kept", "\x1D" "a \x1D", "\x1D" "a \x1D", "\x1D" "a\x1D"},
+        SpaceCase{"record_separator_kept", " \x1E" "a", "\x1E" "a", "\x1E" "a"},
+        SpaceCase{"unit_separator_kept", "a\x1F ", "a\x1F", "a\x1F"},
+        SpaceCase{"next_line_and_no_break", "\u0085\u00A0金\u00A0\u0085", "金", "金"},
+        SpaceCase{"figure_and_narrow_no_break", "\u2007金\u202F额", "金\u202F额", "金额"},
+        SpaceCase{"ideographic_space", "\u3000购买方\u3000名称\u3000", "购买方\u3000名称", "购买方名称"},
+        SpaceCase{"line_and_paragraph_separators", "\u2028a\u2029", "a", "a"},
+        SpaceCase{"zero_width_space_and_bom_kept", "\u200Ba\uFEFF", "\u200Ba\uFEFF", "\u200Ba\uFEFF"},
+        SpaceCase{"ill_formed_bytes_kept", " \xE9 a\x80 ", "\xE9 a\x80", "\xE9" "a\x80"},
+        SpaceCase{"only_spaces", " \u3000\t", "", ""}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tessavel

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/image_files.h"
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
-#include "parser/image_files.h"
 #include "parser/invoice_record.h"
 #include "pdf_convert/prepare.h"
 #include "tests/support/unique_temp.h"
@@ -41,7 +41,7 @@ protected:
         records_ = new std::map<std::string, InvoiceRecord>;
         for (const auto& entry : std::filesystem::directory_iterator(prepared.work_dir)) {
             const std::string name = file_name_utf8(entry.path());
-            if (parser::is_image_name(name)) (*records_)[name] = parser::parse_image(*engine, entry.path());
+            if (is_image_name(name)) (*records_)[name] = parser::parse_image(*engine, entry.path());
         }
         std::ifstream in(SAMPLES / "expected.json");
         expected_ = new nlohmann::json(nlohmann::json::parse(in));

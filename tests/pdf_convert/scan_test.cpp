@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/utf8_path.h"
-#include "pdf_convert/prepare.h"
+#include "pdf_convert/folder_scan.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 

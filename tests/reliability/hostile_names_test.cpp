@@ -12,6 +12,7 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/folder_scan.h"
 #include "pdf_convert/prepare.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"

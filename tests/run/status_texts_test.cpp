@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/utf8_text.h"
 #include "run/start_check.h"
 
 namespace tessavel::run {

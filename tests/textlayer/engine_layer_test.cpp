@@ -1,6 +1,6 @@
-// The engine on rendered PDF pages: it reads a page from the text layer stored in the JPG
+// The page reader on rendered PDF pages: it reads a page from the text layer stored in the JPG
 // when the layer is sound and the file is the one rendered, and with OCR otherwise; both
-// paths put the text in the same places.
+// paths put the text in the same places. The engine is created only for a page that needs it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/error.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "generated_pages.h"
@@ -20,15 +21,14 @@
 #include "tests/pdf_convert/test_pdfs.h"
 #include "text_pdf.h"
 #include "textlayer/jpeg_segment.h"
+#include "textlayer/page_reader.h"
 #include "textlayer/soundness.h"
-#include "textlayer/text_chars.h"
 
 namespace tessavel::textlayer {
 namespace {
 
 namespace fs = std::filesystem;
 using ocr::Detection;
-using ocr::ReadPath;
 
 const char* const SAMPLE_PDFS[] = {"电子发票_办公用品.pdf", "电子发票_多页.pdf"};
 const char* const SAMPLE_PAGES[] = {"电子发票_办公用品_1.jpg", "电子发票_多页_1.jpg", "电子发票_多页_2.jpg"};
@@ -39,7 +39,7 @@ constexpr double CENTRE_TOLERANCE_OF_HEIGHT = 0.25;
 std::string _plain(const std::string& text) {
     std::string out;
     for (char32_t c : decode_utf8(text)) {
-        if (!is_space(c)) append_utf8(out, c == 0xFFE5 ? U'¥' : c);
+        if (!is_whitespace(c)) append_utf8(out, c == 0xFFE5 ? U'¥' : c);
     }
     return out;
 }
@@ -55,7 +55,7 @@ testing::Bytes _bytes(const fs::path& file) {
 class EngineOnRenderedPages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine_ = ocr::create_engine().release();
+        reader_ = new PageReader([] { return ocr::create_engine(); });
         folder_ = new testing::TempFolder("rendered");
         for (const char* pdf : SAMPLE_PDFS) {
             fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + pdf),
@@ -70,16 +70,16 @@ protected:
     static void TearDownTestSuite() {
         delete work_;
         delete folder_;
-        delete engine_;
+        delete reader_;
     }
 
     static fs::path page(const std::string& name) { return *work_ / path_from_utf8(name); }
 
     // Recognises `file`, which must take `path`.
     static std::vector<Detection> read(const fs::path& file, ReadPath path) {
-        auto detections = engine_->recognize(file);
-        EXPECT_EQ(engine_->last_path(), path) << path_to_utf8(file);
-        return detections ? std::move(*detections) : std::vector<Detection>{};
+        PageText read = reader_->read(file);
+        EXPECT_EQ(read.path, path) << path_to_utf8(file);
+        return read.detections ? std::move(*read.detections) : std::vector<Detection>{};
     }
 
     // A copy of `bytes` beside the pages (named so that no listing takes it for a page).
@@ -89,12 +89,12 @@ protected:
         return file;
     }
 
-    static ocr::OcrEngine* engine_;
+    static PageReader* reader_;
     static testing::TempFolder* folder_;
     static fs::path* work_;
 };
 
-ocr::OcrEngine* EngineOnRenderedPages::engine_ = nullptr;
+PageReader* EngineOnRenderedPages::reader_ = nullptr;
 testing::TempFolder* EngineOnRenderedPages::folder_ = nullptr;
 fs::path* EngineOnRenderedPages::work_ = nullptr;
 
@@ -152,6 +152,61 @@ TEST_F(EngineOnRenderedPages, EditedImagesTakeTheOcrPath) {
     read(write_copy("reencoded.jpg", testing::transplant_app15(bytes, testing::reencode_jpeg(bytes, 80))),
          ReadPath::ocr);
     read(write_copy("changed.jpg", changed), ReadPath::ocr);
+}
+
+// Answers every image with one box, so a test can tell its answer from a layer's.
+class OneBoxEngine : public ocr::OcrEngine {
+public:
+    std::optional<std::vector<Detection>> recognize(const fs::path&) override {
+        return std::vector<Detection>{Detection{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}, "engine", 1.0}};
+    }
+};
+
+TEST_F(EngineOnRenderedPages, TheEngineIsCreatedOnceAndOnlyForAPageWithoutASoundLayer) {
+    int created = 0;
+    PageReader reader([&] {
+        ++created;
+        return std::make_unique<OneBoxEngine>();
+    });
+    for (const char* name : SAMPLE_PAGES) EXPECT_EQ(reader.read(page(name)).path, ReadPath::text_layer) << name;
+    EXPECT_EQ(created, 0);
+    EXPECT_FALSE(reader.engine_created());
+
+    const fs::path bare = write_copy("bare.jpg", testing::strip_app15(_bytes(page(SAMPLE_PAGES[0]))));
+    for (int k = 0; k < 2; ++k) {
+        const PageText read = reader.read(bare);
+        EXPECT_EQ(read.path, ReadPath::ocr);
+        ASSERT_TRUE(read.detections);
+        ASSERT_EQ(read.detections->size(), 1u);
+        EXPECT_EQ(read.detections->front().text, "engine");
+    }
+    EXPECT_EQ(reader.read(page(SAMPLE_PAGES[1])).path, ReadPath::text_layer);
+    EXPECT_EQ(created, 1);
+    EXPECT_FALSE(reader.engine_failure());
+}
+
+TEST_F(EngineOnRenderedPages, AnEngineThatCannotBeCreatedIsTriedOnceAndLayersStillRead) {
+    int tries = 0;
+    PageReader reader([&]() -> std::unique_ptr<ocr::OcrEngine> {
+        ++tries;
+        throw OcrError("缺少 OCR 模型文件");
+    });
+    const fs::path bare = write_copy("bare_failing.jpg", testing::strip_app15(_bytes(page(SAMPLE_PAGES[0]))));
+    for (int k = 0; k < 2; ++k) {
+        try {
+            reader.read(bare);
+            ADD_FAILURE() << "no error";
+        } catch (const OcrError& e) {
+            EXPECT_STREQ(e.what(), "缺少 OCR 模型文件");
+        }
+    }
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(reader.engine_failure());
+    EXPECT_EQ(reader.read(page(SAMPLE_PAGES[0])).path, ReadPath::text_layer);
+
+    PageReader empty([] { return std::unique_ptr<ocr::OcrEngine>(); });
+    EXPECT_THROW(empty.read(bare), OcrError);
+    EXPECT_THROW(reader.read(folder_->path() / "missing.jpg"), OcrError);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "textlayer/ink_check.h"
 #include "textlayer/jpeg_segment.h"
 #include "textlayer/soundness.h"
-#include "textlayer/text_chars.h"
 
 namespace tessavel::pdf_convert {
 namespace {
@@ -52,7 +51,7 @@ std::vector<SamplePage> _sample_pages() {
 std::string _without_spaces(const std::string& text) {
     std::string out;
     for (char32_t c : decode_utf8(text)) {
-        if (!textlayer::is_space(c)) append_utf8(out, c);
+        if (!is_whitespace(c)) append_utf8(out, c);
     }
     return out;
 }

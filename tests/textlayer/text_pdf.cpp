@@ -7,7 +7,6 @@
 
 #include "common/utf8_text.h"
 #include "tests/pdf_convert/test_pdfs.h"
-#include "textlayer/text_chars.h"
 
 namespace tessavel::testing {
 
@@ -54,7 +53,7 @@ BlockFont _block_font(int first_proc) {
     std::string differences = "[1", procs, widths = "[", unicode;
     for (std::size_t i = 0; i < block_chars().size(); ++i) {
         const char32_t c = block_chars()[i];
-        const int proc = textlayer::is_space(c) ? 0 : _narrow(c) ? 1 : 2;
+        const int proc = is_whitespace(c) ? 0 : _narrow(c) ? 1 : 2;
         differences += " /g" + std::to_string(i + 1);
         procs += " /g" + std::to_string(i + 1) + " " + std::to_string(first_proc + proc) + " 0 R";
         widths += _narrow(c) ? " 500" : " 1000";

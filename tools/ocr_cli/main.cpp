@@ -1,6 +1,7 @@
 // tessavel-ocr IMAGE...: prints, for each image, the engine's detections as JSON, the time
 // taken and the path taken ("text layer" for a PDF page read from the text layer stored in its
-// JPG, "ocr" otherwise), so a person can check what the engine sees.
+// JPG, "ocr" otherwise), so a person can check what the engine sees. The engine is loaded, and
+// its load time printed, on the first image that needs OCR.
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "common/utf8_path.h"
 #include "detections_json.h"
 #include "ocr/ppocr_engine.h"
+#include "textlayer/page_reader.h"
 
 namespace {
 
@@ -27,15 +29,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tessavel-ocr IMAGE...\n");
         return 2;
     }
-    std::unique_ptr<ocr::OcrEngine> engine;
-    const auto load_start = std::chrono::steady_clock::now();
-    try {
-        engine = ocr::create_engine();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "tessavel-ocr: %s %s\n", e.what(), e.detail().c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "engine loaded in %.0f ms\n", _ms_since(load_start));
+    textlayer::PageReader reader([] {
+        const auto load_start = std::chrono::steady_clock::now();
+        try {
+            auto engine = ocr::create_engine();
+            std::fprintf(stderr, "engine loaded in %.0f ms\n", _ms_since(load_start));
+            return engine;
+        } catch (const Error& e) {
+            std::fprintf(stderr, "tessavel-ocr: %s %s\n", e.what(), e.detail().c_str());
+            throw;
+        }
+    });
     int failures = 0;
     const std::vector<std::string> args = app::utf8_arguments(argc, argv);
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -43,10 +47,10 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         std::string result;
         try {
-            const auto detections = engine->recognize(path_from_utf8(name));
-            const bool from_layer = engine->last_path() == ocr::ReadPath::text_layer;
+            const textlayer::PageText page = reader.read(path_from_utf8(name));
+            const bool from_layer = page.path == textlayer::ReadPath::text_layer;
             result = std::string("\"path\": ") + (from_layer ? "\"text layer\"" : "\"ocr\"") + ", \"detections\": " +
-                     (detections ? tools::detections_json(*detections) : std::string("null"));
+                     (page.detections ? tools::detections_json(*page.detections) : std::string("null"));
         } catch (const Error& e) {
             result = "\"error\": " + tools::json_string(e.what());
             ++failures;
@@ -54,5 +58,7 @@ int main(int argc, char** argv) {
         std::printf("{\"image\": %s, \"ms\": %.0f, %s}\n", tools::json_string(name).c_str(), _ms_since(start),
                     result.c_str());
     }
+    // Without an engine no image needing OCR could be read: that is the tool failing, not them.
+    if (reader.engine_failure()) return 1;
     return failures ? 1 : 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Which first-level names of a folder count as images. Every listing of the product takes the
-// rule from here.
+// Which first-level names of a folder count as images, and the one listing of a folder's
+// names. Every listing of the product takes the rule from here.
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
-namespace tessavel::parser {
+namespace tessavel {
 
 inline constexpr std::array<std::string_view, 7> IMG_EXTS = {
     ".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".webp"};
@@ -20,4 +23,11 @@ std::string extension_of(std::string_view name);
 /// The name alone decides: no test is made that the entry is a file.
 bool is_image_name(std::string_view name);
 
-}  // namespace tessavel::parser
+/// The first-level names of `folder` as UTF-8, in code-point order. When the folder cannot be
+/// listed, sets `ec` and gives no names.
+std::vector<std::string> list_names(const std::filesystem::path& folder, std::error_code& ec);
+
+/// Those of list_names that are images by name.
+std::vector<std::string> list_image_names(const std::filesystem::path& folder, std::error_code& ec);
+
+}  // namespace tessavel
