@@ -51,8 +51,8 @@ ORT_NPM="onnxruntime-node@1.21.1"
 ORT_NPM_SHA256="94c8c061f889e88894888666af226d92e7d3f84593c30b98bf881b6404d99a17"
 ORT_DLL_SHA256="253cdf35f87692394205b01d8b6430f7926479bde557200f98d08193e8160a82"
 
-# The prefix's name: the pins above and the recipe's revision (raise it when a step's flags or the
-# toolchain file change).
+# The prefix's name: the pins above and the recipe's revision (raise it when a step's flags, a
+# patch of patches/ or the toolchain file change).
 RECIPE=1
 key="$(echo "$SOURCES $GUMBO_ORIG_SHA256 $ORT_DLL_SHA256 $RECIPE" | sha256sum | cut -c1-16)"
 P="$cache/prefix-$key"
@@ -153,8 +153,13 @@ pugixml()  { cm pugixml "$S/pugixml-1.13" -DPUGIXML_BUILD_TESTS=OFF; }
 libzip()   { cm libzip "$S/libzip-1.7.3" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
                -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DBUILD_TOOLS=OFF \
                -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF $MZ; }
-xlsx()     { cm libxlsxwriter "$S/libxlsxwriter-1.1.4" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF $MZ
-             [[ -f "$P/lib/pkgconfig/xlsxwriter.pc" ]] || write_pc xlsxwriter "-lxlsxwriter -lz"; }
+xlsx() {
+  local src="$B/libxlsxwriter-src"
+  rm -rf "$src"; cp -r "$S/libxlsxwriter-1.1.4" "$src"
+  patch -d "$src" -p1 <"$here/patches/libxlsxwriter-wide-paths.patch" >"$L/libxlsxwriter-patch.log"
+  cm libxlsxwriter "$src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF $MZ
+  [[ -f "$P/lib/pkgconfig/xlsxwriter.pc" ]] || write_pc xlsxwriter "-lxlsxwriter -lz"
+}
 freetype() { cm freetype "$S/freetype-2.12.1+dfsg" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
                -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON $MZ; }
 harfbuzz() { cm harfbuzz "$S/harfbuzz-6.0.0+dfsg" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
