@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -300,6 +302,7 @@ TEST_F(PrepareTest, FolderInTheWayFailsTheWholePreparation) {
     EXPECT_TRUE(fs::exists(work() / "a_1.jpg")) << "pages written before the failure stay";
 }
 
+#ifndef _WIN32  // a file-size limit set in a forked child
 // Writes fail beyond a few kilobytes (as on a full disk): image copies and pages fail one by
 // one, and no file is left half-written under a final name.
 TEST_F(PrepareTest, WritesThatFailLeaveNothingUnderAFinalName) {
@@ -348,5 +351,6 @@ TEST_F(PrepareTest, WritesThatFailLeaveNothingUnderAFinalName) {
     EXPECT_TRUE(pdf_failure.starts_with("a.pdf\t")) << report;
     EXPECT_EQ(tt::names_in(work()), (std::vector<std::string>{"tiny.jpg", UNKNOWN})) << "partial or temporary files left";
 }
+#endif
 
 }  // namespace
