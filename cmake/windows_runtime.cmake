@@ -20,6 +20,7 @@ set(TESSAVEL_WIN_DLLS
   "${_qt}/bin/Qt6Core.dll"
   "${_qt}/bin/Qt6Gui.dll"
   "${_qt}/bin/Qt6Widgets.dll"
+  "${_qt}/bin/Qt6Test.dll"
   "${TESSAVEL_WIN_PREFIX}/bin/onnxruntime.dll"
   "${TESSAVEL_WIN_PREFIX}/bin/icuuc72.dll"
   "${TESSAVEL_WIN_PREFIX}/bin/icuin72.dll"

@@ -13,7 +13,7 @@ if [[ ! -f "$prefix/.complete" ]]; then
 fi
 
 mkdir -p "$(dirname "$build")"
-if [[ ! -f "$build/build.ninja" ]]; then
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DTESSAVEL_WIN_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix;$prefix/qt6" \

@@ -146,6 +146,8 @@ static_pc() {  # every library here is static: what a .pc keeps private must be 
   done
 }
 
+# Debian's libz-mingw-w64-dev has zlib as a DLL and as a static library; -lz would take the DLL.
+zlib()     { install -D -m644 /usr/$X/lib/libz.a "$P/lib/libz.a"; }
 jpeg()     { cm libjpeg-turbo "$S/libjpeg-turbo-2.1.5" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \
                -DWITH_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm; }
 png()      { cm libpng "$S/libpng1.6-1.6.39" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF $MZ; }
@@ -336,7 +338,7 @@ EOF
     { echo "build_deps: onnxruntime.dll does not match its pinned checksum" >&2; exit 1; }
 }
 
-STEPS="jpeg png pugixml libzip xlsx freetype harfbuzz openjpeg jbig2dec gumbo mupdf opencv icu icu_trim gtest json notices qt ort"
+STEPS="zlib jpeg png pugixml libzip xlsx freetype harfbuzz openjpeg jbig2dec gumbo mupdf opencv icu icu_trim gtest json notices qt ort"
 if [[ -f "$P/.complete" ]]; then
   echo "build_deps: Windows dependencies in place ($P)"
   exit 0
