@@ -12,6 +12,8 @@
 #include "common/system_error_text.h"
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #include <process.h>
 #define TESSAVEL_GETPID _getpid
 #else
@@ -43,9 +45,27 @@ fs::path temp_path_beside(const fs::path& final_path) {
     return final_path.parent_path() / temp_leaf();
 }
 
+namespace {
+
+// On Windows the system's own error is kept (MinGW's rename reports a C errno instead), so a
+// workbook another program holds is refused in the words of the user's system.
+void _rename_over(const fs::path& temp, const fs::path& final_path, std::error_code& ec) {
+#ifdef _WIN32
+    if (MoveFileExW(temp.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ec.clear();
+    } else {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+#else
+    fs::rename(temp, final_path, ec);
+#endif
+}
+
+}  // namespace
+
 void commit_temp_file(const fs::path& temp, const fs::path& final_path) {
     std::error_code ec;
-    fs::rename(temp, final_path, ec);
+    _rename_over(temp, final_path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
