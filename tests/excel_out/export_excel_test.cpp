@@ -96,6 +96,11 @@ protected:
         detail = book->sheet("明细");
         return info;
     }
+    // The reader holds the file open, and Windows removes no open file.
+    void TearDown() override {
+        book.reset();
+        WorkbookTest::TearDown();
+    }
     std::unique_ptr<WorkbookReader> book;
     ReadSheet summary;
     ReadSheet detail;
