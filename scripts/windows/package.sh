@@ -23,9 +23,12 @@ rm "$stage/Qt6Test.dll"   # the tests' only
 cp "$prefix/bin/trimmed/icudt72.dll" "$stage/icudt72.dll"
 cp "$app/platforms/qwindows.dll" "$stage/platforms/"
 cp "$app/styles/qwindowsvistastyle.dll" "$stage/styles/"
-# Where the engine loads its models from (see ocr/engine_options.cpp).
+# The files the engine loads (their names stand in ocr/ppocr_engine.cpp), from where it loads
+# them in the build (ocr/engine_options.cpp).
 models="$(sed -n 's/^TESSAVEL_DEPS_DIR:PATH=//p' "$build/CMakeCache.txt")/ocr_models"
-cp "$models"/* "$stage/ocr_models/"
+for model in $(sed -n 's/^constexpr const char\* [A-Z_]*\(MODEL\|FILE\) = "\(.*\)";/\2/p' "$root/ocr/ppocr_engine.cpp"); do
+  cp "$models/$model" "$stage/ocr_models/"
+done
 # MinGW-built files lose their symbols; the MSVC-built runtime is left as Microsoft signed it.
 find "$stage" -name '*.exe' -o -name '*.dll' | grep -v '/onnxruntime.dll$' | xargs $X-strip --strip-unneeded
 

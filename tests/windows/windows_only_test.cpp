@@ -192,7 +192,9 @@ TEST_F(WindowsBatch, MissingVisualCppRuntimeIsNamedInChinese) {
     // per-program DLL overrides from its registry): the machine a fresh Windows would be.
     const fs::path original = program(TESSAVEL_BATCH_EXE);
     const fs::path bare = original.parent_path() / "tessavel-batch-without-vcrt.exe";
-    fs::copy_file(original, bare, fs::copy_options::overwrite_existing);
+    std::error_code ec;
+    fs::remove(bare, ec);  // MinGW's copy_file refuses to overwrite
+    fs::copy_file(original, bare);
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER,
                               L"Software\\Wine\\AppDefaults\\tessavel-batch-without-vcrt.exe\\DllOverrides", 0,
