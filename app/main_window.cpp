@@ -158,6 +158,8 @@ void App::_build_style() {
     styles_.title_colour = QColor("#1F4E79");
     styles_.hint_colour = QColor("#666666");
     styles_.fail_colour = QColor("#C00000");
+    // Amber: to be looked at, and not to be taken for the red of an unrecognised page.
+    styles_.check_colour = QColor("#B35C00");
     styles_.row_height = 24;
 }
 
@@ -316,6 +318,7 @@ void App::start() {
     }
     running = true;
     records.clear();
+    findings.clear();
     work_dir.reset();
     btn_run->setEnabled(false);
     btn_export->setEnabled(false);
@@ -396,13 +399,34 @@ void App::_flush_rows() {
     pending_rows_.clear();
 }
 
+// Rows are in record order, so a finding's record is its row.
+void App::_mark_findings() {
+    std::vector<QString> tips(records.size());
+    for (const checks::Finding& finding : findings) {
+        QString& tip = tips[finding.record];
+        if (!tip.isEmpty()) tip += '\n';
+        tip += qs(checks::check_title(finding.check)) + qs("：") + qs(finding.note);
+    }
+    for (std::size_t r = 0; r < tips.size(); ++r) {
+        QTreeWidgetItem* row = tree->topLevelItem(static_cast<int>(r));
+        if (tips[r].isEmpty() || !row) continue;
+        for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+            row->setForeground(c, styles_.check_colour);
+            row->setToolTip(c, tips[r]);
+        }
+    }
+}
+
 void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n) {
     running = false;
     if (progress->maximum() == 0) progress->setRange(0, 1);
     work_dir = work;
     btn_run->setEnabled(true);
     btn_open->setEnabled(true);
-    const run::RunEnd end = run::finish_run(work, prep, img_n, records, [this] { return export_workbook(); });
+    findings = run::check_run(records);
+    _mark_findings();
+    const run::RunEnd end =
+        run::finish_run(work, prep, img_n, records, findings, [this] { return export_workbook(); });
     const QString text = qs(join_lines(end.lines));
     switch (end.kind) {
     case run::RunEndKind::no_image:
@@ -431,7 +455,7 @@ void App::_abandon(const std::string& reason) {
 
 excel_out::ExportInfo App::export_workbook() {
     if (!work_dir) throw IoError("还没有可导出的识别结果");
-    const excel_out::ExportInfo info = run::export_records(records, *work_dir);
+    const excel_out::ExportInfo info = run::export_records(records, findings, *work_dir);
     btn_export->setEnabled(true);
     return info;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/finding.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_fields.h"
 #include "run/engine_factory.h"
@@ -46,6 +47,7 @@ struct WindowStyles {
     QColor title_colour;
     QColor hint_colour;
     QColor fail_colour;
+    QColor check_colour;  ///< a recognised row with findings of the checks
     int row_height = 24;
 };
 
@@ -88,6 +90,8 @@ public:
     QPushButton* btn_export = nullptr;
     std::shared_ptr<run::MessageQueue> q;
     std::vector<parser::InvoiceRecord> records;
+    /// The findings of the checks on `records`, made when the run ends.
+    std::vector<checks::Finding> findings;
     std::string folder;  ///< the folder value (UTF-8), trimmed
     std::optional<std::filesystem::path> work_dir;
     bool running = false;
@@ -108,6 +112,7 @@ private:
     void _handle(const run::RunMessage& message);
     void _add_row(const parser::InvoiceRecord& record);
     void _flush_rows();
+    void _mark_findings();
     void _finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n);
     void _abandon(const std::string& reason);
 

@@ -1,7 +1,8 @@
-// Time and peak memory of writing the summary workbook and reading it back, for growing
-// numbers of records (5 items each). Each size and phase runs in a child process of its own so
-// that its peak memory is its own:
-// writing (export_excel, which also reads the counts back) and reading every cell back.
+// Time and peak memory of checking the records, writing the summary workbook and reading it
+// back, for growing numbers of records (5 items each). Each size and phase runs in a child
+// process of its own so that its peak memory is its own: checking (check_records), writing
+// (export_excel, which also reads the counts back) and reading every cell back. The largest
+// size runs once more with a finding on every tenth record (a second copy of an invoice).
 //
 //   excel_bench            all sizes, each phase in a child process
 //   excel_bench N          one size, in this process
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/check_records.h"
 #include "excel_out/export_excel.h"
 #include "excel_out/workbook_reader.h"
 
@@ -58,6 +60,15 @@ std::vector<InvoiceRecord> make_records(int count, bool exact_amounts) {
     return records;
 }
 
+// Every tenth record becomes a second copy of the one before it.
+void add_copies(std::vector<InvoiceRecord>& records) {
+    for (std::size_t i = 9; i < records.size(); i += 10) {
+        const std::string file = records[i].file;
+        records[i] = records[i - 1];
+        records[i].file = file;
+    }
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -68,16 +79,22 @@ double peak_mib() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Writes the workbook (export_excel reads its counts back from the file) and reports.
-int write_phase(int count, bool exact_amounts, const fs::path& out) {
-    const std::vector<InvoiceRecord> records = make_records(count, exact_amounts);
+// Checks the records and writes the workbook (export_excel reads its counts back from the
+// file), and reports.
+int write_phase(int count, bool exact_amounts, bool copies, const fs::path& out) {
+    std::vector<InvoiceRecord> records = make_records(count, exact_amounts);
+    if (copies) add_copies(records);
     const double records_mib = peak_mib();
     const auto start = std::chrono::steady_clock::now();
-    const auto info = tessavel::excel_out::export_excel(records, out);
+    const auto findings = tessavel::checks::check_records(records, {2024, 6, 1});
+    const double check_seconds = seconds_since(start);
+    const auto info = tessavel::excel_out::export_excel(records, findings, out);
     const double seconds = seconds_since(start);
-    std::printf("%6d records %6d details%s  export_excel %6.3f s  peak RSS %6.1f MiB (records alone %5.1f)  "
-                "file %7.1f KiB\n",
-                info.tickets, info.details, exact_amounts ? "" : " (17-digit amounts)", seconds, peak_mib(), records_mib, fs::file_size(out) / 1024.0);
+    std::printf("%6d records %6d details%s%s  checks %6.3f s (%zu findings)  checks and export_excel %6.3f s  "
+                "peak RSS %6.1f MiB (records alone %5.1f)  file %7.1f KiB\n",
+                info.tickets, info.details, exact_amounts ? "" : " (17-digit amounts)",
+                copies ? " (every tenth a copy)" : "", check_seconds, findings.size(), seconds, peak_mib(),
+                records_mib, fs::file_size(out) / 1024.0);
     std::fflush(stdout);  // a child leaves through _exit
     return info.tickets == count && info.details == count * ITEMS_PER_RECORD ? 0 : 1;
 }
@@ -110,14 +127,15 @@ int main(int argc, char** argv) {
     const fs::path out = dir / "Tessavel.xlsx";
     int failures = 0;
     if (argc > 1) {
-        failures += write_phase(std::atoi(argv[1]), true, out);
+        failures += write_phase(std::atoi(argv[1]), true, false, out);
         failures += read_phase(out);
     } else {
         for (const int count : SIZES) {
-            failures += in_child([&] { return write_phase(count, true, out); });
+            failures += in_child([&] { return write_phase(count, true, false, out); });
             failures += in_child([&] { return read_phase(out); });
         }
-        failures += in_child([&] { return write_phase(SIZES[std::size(SIZES) - 1], false, out); });
+        failures += in_child([&] { return write_phase(SIZES[std::size(SIZES) - 1], false, false, out); });
+        failures += in_child([&] { return write_phase(SIZES[std::size(SIZES) - 1], true, true, out); });
     }
     fs::remove_all(dir);
     return failures;

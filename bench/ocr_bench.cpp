@@ -26,6 +26,7 @@
 #include "common/utf8_path.h"
 #include "ocr/cpu_cores.h"
 #include "ocr/image_loader.h"
+#include "ocr/model_files.h"
 #include "ocr/page_transform.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_crop.h"
@@ -128,12 +129,12 @@ ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& opti
 }
 
 // Stage times on the page as decoded (no orientation work): detection, then crops and recognition.
-ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& options) {
+ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& options, const ocr::NetworkFiles& networks) {
     return _in_child(options.threads, [&](std::ostream& out) {
-        ocr::OrtRuntime runtime(options.runtime_library, options.threads, options.fuse_graphs);
-        ocr::TextDetector detector(runtime, options.model_dir / "ch_PP-OCRv4_det_infer.onnx");
-        ocr::TextRecognizer recognizer(runtime, options.model_dir / "ch_PP-OCRv4_rec_infer.onnx",
-                                       ocr::CtcDecoder::load(options.model_dir / "ppocr_keys_v1.txt"),
+        ocr::OrtRuntime runtime(options.runtime_library, options.threads);
+        ocr::TextDetector detector(runtime, options.model_dir / networks.detector);
+        ocr::TextRecognizer recognizer(runtime, options.model_dir / networks.recognizer,
+                                       ocr::CtcDecoder::load(options.model_dir / ocr::KEY_FILE),
                                        {options.rec_height, options.rec_min_width, options.rec_max_width, options.rec_batch,
                                         options.threads});
         const auto bytes = ocr::read_file_bytes(path_from_utf8(image));
@@ -202,16 +203,18 @@ void _time_stages(const std::string& label, const std::string& image, const Opti
     const cv::Mat probe = cv::imread(image);
     std::printf("\n%s (%dx%d): times in ms, median of %d\n", label.c_str(), probe.cols, probe.rows, REPEATS);
     std::printf("  threads  fused   load  decode  detect   recog   first   total  peakMB  boxes\n");
+    // The engine loads the fused networks; the stages are timed with the shipped ones too.
     for (int threads : {1, 2}) {
+        const auto options = _engine_options(threads, o);
+        const ChildResult run = _engine_run(image, options);
         for (bool fused : {true, false}) {
-            auto options = _engine_options(threads, o);
-            options.fuse_graphs = fused;
-            const ChildResult run = _engine_run(image, options);
-            const ChildResult stages = _stage_run(image, options);
-            if (run.numbers.size() < 3 || stages.numbers.size() < 4) continue;
+            const ChildResult stages = _stage_run(image, options, fused ? ocr::FUSED_NETWORKS : ocr::SHIPPED_NETWORKS);
+            if (stages.numbers.size() < 4) continue;
+            const bool whole = fused && run.numbers.size() >= 3;
             std::printf("  %7d %6s %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f\n", threads, fused ? "yes" : "no",
-                        run.numbers[0], stages.numbers[0], stages.numbers[1], stages.numbers[2], run.numbers[1],
-                        run.numbers[2], run.peak_mb, stages.numbers[3]);
+                        whole ? run.numbers[0] : 0.0, stages.numbers[0], stages.numbers[1], stages.numbers[2],
+                        whole ? run.numbers[1] : 0.0, whole ? run.numbers[2] : 0.0, whole ? run.peak_mb : 0.0,
+                        stages.numbers[3]);
         }
     }
 }

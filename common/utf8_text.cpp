@@ -1,21 +1,8 @@
 #include "common/utf8_text.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace tessavel {
-
-CodePoint code_point_at(std::string_view text, std::size_t at) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto n = static_cast<int32_t>(text.size());
-    auto i = static_cast<int32_t>(at);
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    // ICU skips a cut-off sequence whole; one U+FFFD per byte keeps counts stable whatever
-    // follows the bad byte.
-    if (c < 0) return {U'\uFFFD', 1, false};
-    return {static_cast<char32_t>(c), static_cast<std::size_t>(i) - at, true};
-}
 
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;

@@ -3,6 +3,8 @@
 // Unicode White_Space property, U+3000 included; the information separators U+001C..U+001F
 // are controls, not spaces, so they are kept like any other character.
 
+#include <unicode/utf8.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,8 +19,19 @@ struct CodePoint {
     bool well_formed;
 };
 
-/// The code point whose bytes begin at byte `at` of `text` (at < text.size()).
-CodePoint code_point_at(std::string_view text, std::size_t at);
+/// The code point whose bytes begin at byte `at` of `text` (at < text.size()). Inline: the
+/// parser walks every text line with it.
+inline CodePoint code_point_at(std::string_view text, std::size_t at) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    auto i = static_cast<int32_t>(at);
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    // ICU skips a cut-off sequence whole; one U+FFFD per byte keeps counts stable whatever
+    // follows the bad byte.
+    if (c < 0) return {U'\uFFFD', 1, false};
+    return {static_cast<char32_t>(c), static_cast<std::size_t>(i) - at, true};
+}
 
 /// Calls `visit(CodePoint, byte offset)` for each code point in order, until it returns false.
 template <class Visit>

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "excel_out/zip_handles.h"
 
 namespace tessavel::excel_out {
 
@@ -56,18 +57,13 @@ std::string _rewrite(const std::string& xml, const std::vector<NumberFix>& fixes
     return out;
 }
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-
 std::string _read_part(zip_t* archive, const std::string& part) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    zip_file_t* file = zip_stat(archive, part.c_str(), 0, &stat) == 0 ? zip_fopen(archive, part.c_str(), 0) : nullptr;
+    const ZipFilePtr file(zip_stat(archive, part.c_str(), 0, &stat) == 0 ? zip_fopen(archive, part.c_str(), 0) : nullptr);
     if (!file) throw ExcelError("保存的工作簿中没有「" + part + "」：" + zip_strerror(archive));
     std::string xml(stat.size, '\0');
-    const zip_int64_t got = zip_fread(file, xml.data(), stat.size);
-    zip_fclose(file);
+    const zip_int64_t got = zip_fread(file.get(), xml.data(), stat.size);
     if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) throw ExcelError("无法读取保存的「" + part + "」");
     return xml;
 }
@@ -82,7 +78,7 @@ void ExactNumbers::note(int sheet_index, int row, int column, double value) {
 void ExactNumbers::apply(const std::filesystem::path& xlsx) const {
     if (fixes_.empty()) return;
     int error = 0;
-    std::unique_ptr<zip_t, ZipDiscard> archive(zip_open(path_to_utf8(xlsx).c_str(), 0, &error));
+    ZipPtr archive(zip_open(path_to_utf8(xlsx).c_str(), 0, &error));
     if (!archive) throw ExcelError("无法重新打开保存的工作簿「" + path_to_utf8(xlsx) + "」");
     // The new parts must live until zip_close has written them.
     std::vector<std::string> rewritten;

@@ -1,5 +1,6 @@
 #include "excel_out/export_excel.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -79,16 +80,35 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     return rounded_total;
 }
 
+// One row per finding; with none, the one row "全部通过".
+void _write_check_sheet(WorkbookWriter& writer, lxw_worksheet* sheet, const std::vector<checks::Finding>& findings) {
+    _set_up_sheet(writer, sheet, CHECK_COLUMNS, static_cast<int>(std::max<std::size_t>(findings.size(), 1)));
+    if (findings.empty()) {
+        const std::array<CellValue, CHECK_COLUMNS.size()> values{ALL_PASSED, {}, {}, {}};
+        write_row(writer, sheet, 1, CHECK_COLUMNS, values, RowKind::body, ALL_PASSED);
+        return;
+    }
+    int row = 1;
+    for (const checks::Finding& finding : findings) {
+        const std::array<CellValue, CHECK_COLUMNS.size()> values{finding.file, finding.invoice_no,
+                                                                 checks::check_title(finding.check), finding.note};
+        write_row(writer, sheet, row++, CHECK_COLUMNS, values, RowKind::body, finding.file);
+    }
+}
+
 }  // namespace
 
-ExportInfo export_excel(const std::vector<InvoiceRecord>& records, const std::filesystem::path& out_path) {
+ExportInfo export_excel(const std::vector<InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
+                        const std::filesystem::path& out_path) {
     ExportInfo info;
     {
         WorkbookWriter writer(out_path, CONSTANT_MEMORY);
         lxw_worksheet* summary = writer.add_sheet(SUMMARY_SHEET);
         lxw_worksheet* detail = writer.add_sheet(DETAIL_SHEET);
+        lxw_worksheet* check = writer.add_sheet(CHECK_SHEET);
         _write_detail_sheet(writer, detail, records);
         info.total = _write_summary_sheet(writer, summary, records);
+        _write_check_sheet(writer, check, findings);
         writer.activate(summary);
         writer.commit();
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The two-sheet summary workbook.
+// The summary workbook: summary, details and the checks' findings.
 
 #include <filesystem>
 #include <vector>
 
+#include "checks/finding.h"
 #include "parser/invoice_fields.h"
 
 namespace tessavel::excel_out {
@@ -14,9 +15,10 @@ struct ExportInfo {
     double total = 0;  ///< sum of the records' totals, rounded to two decimals
 };
 
-/// Writes the records to `out_path` (through a temporary file and one rename) and reads the
-/// counts back from the saved file. Throws ExcelError with a message naming the reason.
+/// Writes the records and the findings of their checks to `out_path` (through a temporary
+/// file and one rename) and reads the counts back from the saved file. Throws ExcelError with
+/// a message naming the reason.
 ExportInfo export_excel(const std::vector<parser::InvoiceRecord>& records,
-                        const std::filesystem::path& out_path);
+                        const std::vector<checks::Finding>& findings, const std::filesystem::path& out_path);
 
 }  // namespace tessavel::excel_out

@@ -1,5 +1,5 @@
 #pragma once
-// The columns of the two sheets, as one table per sheet that the row writer walks.
+// The columns of the three sheets, as one table per sheet that the row writer walks.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +13,9 @@ namespace tessavel::excel_out {
 
 inline constexpr std::string_view SUMMARY_SHEET = "票据汇总";
 inline constexpr std::string_view DETAIL_SHEET = "明细";
+inline constexpr std::string_view CHECK_SHEET = "核对";
+/// The 核对 sheet's one row when the checks found nothing.
+inline constexpr std::string_view ALL_PASSED = "全部通过";
 
 enum class CellKind { text, integer, number };
 
@@ -48,6 +51,13 @@ inline constexpr std::array<SheetColumn, 9> SUMMARY_COLUMNS{{
     {"备注", 28, CellKind::text, {}},
 }};
 
+inline constexpr std::array<SheetColumn, 4> CHECK_COLUMNS{{
+    {"文件名", 40, CellKind::text, {}},
+    {"发票号码", 24, CellKind::text, {}},
+    {"检查项", 24, CellKind::text, {}},
+    {"说明", 70, CellKind::text, {}},
+}};
+
 template <std::size_t N>
 constexpr std::array<std::string_view, N> _headers_of(const std::array<SheetColumn, N>& columns) {
     std::array<std::string_view, N> headers{};
@@ -57,6 +67,7 @@ constexpr std::array<std::string_view, N> _headers_of(const std::array<SheetColu
 
 inline constexpr auto SUMMARY_HEADERS = _headers_of(SUMMARY_COLUMNS);
 inline constexpr auto DETAIL_HEADERS = _headers_of(DETAIL_COLUMNS);
+inline constexpr auto CHECK_HEADERS = _headers_of(CHECK_COLUMNS);
 
 /// Writes one row (`row` counts from 0), one value per column, each cell styled for the row's
 /// kind and, below the header, given its column's number format. `file` names the record in

@@ -22,10 +22,6 @@ namespace {
 
 constexpr int MAX_COLUMNS = 16384;  // XFD
 
-struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
 constexpr std::size_t CHUNK = 1 << 16;
 
 // Calls `consume` with the part's bytes chunk by chunk; false when there is no such part.
@@ -34,7 +30,7 @@ bool _read_part(zip_t* archive, const std::string& name, Consume&& consume) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, name.c_str(), 0, &stat) != 0) return false;
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, name.c_str(), 0));
+    const ZipFilePtr file(zip_fopen(archive, name.c_str(), 0));
     if (!file) throw ExcelError("无法读取工作簿中的「" + name + "」：" + zip_strerror(archive));
     std::string chunk(CHUNK, '\0');
     for (;;) {
@@ -121,8 +117,6 @@ const ReadCell* ReadSheet::cell(std::string_view ref) const {
     const auto found = cells.find(std::string(ref));
     return found == cells.end() ? nullptr : &found->second;
 }
-
-void WorkbookReader::ZipCloser::operator()(zip* archive) const { zip_discard(archive); }
 
 WorkbookReader::WorkbookReader(const fs::path& path) : path_(path) {
     int error = 0;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct zip;
+#include "excel_out/zip_handles.h"
 
 namespace tessavel::excel_out {
 
@@ -67,17 +67,13 @@ public:
     ReadStyle style(int index) const;
 
 private:
-    struct ZipCloser {
-        void operator()(zip* archive) const;
-    };
-
     const std::string& _sheet_part(std::string_view sheet_name) const;
     std::string _sheet_xml(std::string_view sheet_name) const;
     /// The part's bytes; empty when the workbook has no such part.
     std::string _entry(const std::string& name) const;
 
     std::filesystem::path path_;
-    std::unique_ptr<zip, ZipCloser> archive_;  // parts are read when asked for
+    ZipPtr archive_;  // parts are read when asked for
     std::vector<std::string> sheet_names_;
     std::map<std::string, std::string, std::less<>> sheet_parts_;  // sheet name → zip name
     std::string active_sheet_;

@@ -1,6 +1,5 @@
 #include "excel_out/xlsx_text.h"
 
-#include <cstdint>
 #include <cstdio>
 
 #include "common/utf8_text.h"
@@ -8,39 +7,6 @@
 namespace tessavel::excel_out {
 
 namespace {
-
-constexpr char32_t INVALID = 0xFFFFFFFF;
-
-// Decodes the code point at `pos` and advances past it; INVALID for any malformed sequence.
-char32_t _decode(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return INVALID;
-    }
-    if (pos + extra >= s.size()) return INVALID;
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) return INVALID;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return INVALID;
-    pos += extra + 1;
-    return cp;
-}
 
 // A carriage return is legal XML but every XML reader turns it into a line feed.
 bool _needs_escape(char32_t cp) {
@@ -82,14 +48,14 @@ std::optional<std::string> escape_xlsx_text(std::string_view utf8) {
             ++pos;
             continue;
         }
-        const std::size_t start = pos;
-        const char32_t cp = _decode(utf8, pos);
-        if (cp == INVALID) return std::nullopt;
-        if (_needs_escape(cp)) {
-            _append_escape(out, static_cast<unsigned>(cp));
+        const CodePoint c = code_point_at(utf8, pos);
+        if (!c.well_formed) return std::nullopt;
+        if (_needs_escape(c.value)) {
+            _append_escape(out, static_cast<unsigned>(c.value));
         } else {
-            out.append(utf8.substr(start, pos - start));
+            out.append(utf8.substr(pos, c.size));
         }
+        pos += c.size;
     }
     return out;
 }

@@ -17,9 +17,12 @@ struct EngineOptions {
     std::filesystem::path model_dir = default_model_dir();
     std::filesystem::path runtime_library = default_runtime_library();
     /// Threads of one engine call: the detector's intra-op threads, and as many recognition
-    /// batches read at once (each single-threaded: on 2 cores 20% faster than one batch on
-    /// both, on 4 cores 2.7 times). 0 means one per physical core the process may use.
+    /// batches read at once, up to max_recognition_workers (each single-threaded: on 2 cores
+    /// 20% faster than one batch on both). 0 means one per physical core the process may use.
     int threads = 0;
+    /// Every recognition batch read at once holds its own working memory in the runtime, so
+    /// beyond this the peak would grow with the machine while the time hardly falls.
+    int max_recognition_workers = 4;
     /// Longer side of the image as the detector sees it; smaller images are not enlarged, so
     /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the
     /// older VAT form lose characters; 2048 keeps the peak memory under 800 MB on photos.
@@ -36,9 +39,6 @@ struct EngineOptions {
     int rec_batch = 2;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
-    /// Run the networks rewritten for the CPU (the same arithmetic, about twice as fast); off
-    /// only to measure the difference.
-    bool fuse_graphs = true;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
     bool use_angle_classifier = false;
 };

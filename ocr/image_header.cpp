@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/jpeg_markers.h"
+
 namespace tessavel::ocr {
 
 namespace {
@@ -33,37 +35,14 @@ void _set(ImageHeader& h, long long width, long long height) {
 // Walks the segments to the end-of-image marker: a JPEG cut short still decodes (grey at the
 // bottom) without an error, so completeness is judged here.
 void _read_jpeg(Bytes b, ImageHeader& h) {
-    h.complete = false;
-    std::size_t at = 2;
-    while (at + 2 <= b.size()) {
-        if (b[at] != 0xFF) return;
-        const std::uint8_t marker = b[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xD9) {
-            h.complete = true;
-            return;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (at + 4 > b.size()) return;
-        const std::uint32_t length = _be(b, at + 2, 2);
-        if (length < 2) return;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                           marker != 0xCC;
-        if (frame && !h.width && at + 9 <= b.size()) _set(h, _be(b, at + 7, 2), _be(b, at + 5, 2));
-        at += 2 + length;
-        if (marker == 0xDA) {
-            // Entropy-coded data: a marker is 0xFF followed by neither a stuffed 0 nor a restart.
-            while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7))) {
-                ++at;
-            }
+    JpegMarkers markers(b);
+    while (const auto segment = markers.next()) {
+        // Precision, then height and width.
+        if (!h.width && is_jpeg_frame_header(segment->marker) && segment->data(b).size() >= 5) {
+            _set(h, segment->u16(b, 3), segment->u16(b, 1));
         }
     }
+    h.complete = markers.image_end() != 0;
 }
 
 void _read_tiff(Bytes b, ImageHeader& h) {

@@ -27,13 +27,15 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
-#include "ocr/graph_fusion.h"
 
 namespace tessavel::ocr {
 
 namespace {
 
 using GetApiBase = const OrtApiBase* (*)();
+
+// The arena's kNextPowerOfTwo.
+constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
 
 #ifdef _WIN32
 struct LibraryHandle {
@@ -119,8 +121,7 @@ struct OrtRuntime::State {
     std::optional<Ort::Env> env;
 };
 
-OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads, bool fuse_graphs)
-    : state_(std::make_unique<State>()), fuse_graphs_(fuse_graphs) {
+OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : state_(std::make_unique<State>()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(library, ec)) {
         throw OcrError("缺少 OCR 运行库：" + path_to_utf8(library));
@@ -146,6 +147,12 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads, bool f
         // Idle workers sleep instead of spinning: the user's machine is doing other work too.
         pool.SetGlobalSpinControl(0);
         state_->env.emplace(pool, ORT_LOGGING_LEVEL_ERROR, "tessavel");
+        // One arena for every session and worker: each session's own would keep its own peak
+        // (hundreds of megabytes for a detection on a photo) for the rest of the run. Grown by
+        // doubling: growing by what is asked leaves it more fragmented and higher still.
+        const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+        const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, -1, -1);
+        state_->env->CreateAndRegisterAllocator(memory, arena);
     } catch (const Ort::Exception& e) {
         throw OcrError("OCR 运行库初始化失败", e.what());
     }
@@ -169,22 +176,10 @@ Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads th
         options.SetIntraOpNumThreads(1);
     }
     options.DisableMemPattern();
+    options.AddConfigEntry("session.use_env_allocators", "1");
     options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
     options.SetExecutionMode(ExecutionMode::ORT_SEQUENTIAL);
     return Ort::Session(env, bytes.data(), bytes.size(), options);
-}
-
-// The model rewritten for the CPU; empty when it has nothing to rewrite or cannot be read
-// here (the runtime then judges the file as it is).
-std::string _fused(const std::string& bytes) {
-    try {
-        FusionCounts counts;
-        std::string fused = fuse_for_cpu(bytes, &counts);
-        if (counts.total() > 0) return fused;
-    } catch (const std::exception&) {
-        // Not a model this reader knows, or one it cannot rewrite: the original follows.
-    }
-    return {};
 }
 
 }  // namespace
@@ -194,15 +189,7 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, 
     const std::string bytes = _read_model(model);
     Ort::Env& env = *runtime.state().env;
     try {
-        if (runtime.fuses_graphs()) {
-            const std::string fused = _fused(bytes);
-            try {
-                if (!fused.empty()) state_->session = _session(env, fused, threads);
-            } catch (const Ort::Exception&) {
-                // A rewrite the runtime refuses only costs speed: the original follows.
-            }
-        }
-        if (!state_->session) state_->session = _session(env, bytes, threads);
+        state_->session = _session(env, bytes, threads);
         Ort::AllocatorWithDefaultOptions allocator;
         state_->input_name = state_->session.GetInputNameAllocated(0, allocator).get();
         state_->output_name = state_->session.GetOutputNameAllocated(0, allocator).get();

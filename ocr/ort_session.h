@@ -20,19 +20,16 @@ inline constexpr const char* MSVC_RUNTIME_MISSING =
 /// share). Throws OcrError naming the library when it is missing or unusable.
 class OrtRuntime {
 public:
-    /// `fuse_graphs`: sessions run their networks rewritten for the CPU (see graph_fusion.h).
-    OrtRuntime(const std::filesystem::path& library, int threads, bool fuse_graphs = true);
+    OrtRuntime(const std::filesystem::path& library, int threads);
     ~OrtRuntime();
     OrtRuntime(const OrtRuntime&) = delete;
     OrtRuntime& operator=(const OrtRuntime&) = delete;
 
     struct State;
     State& state() { return *state_; }
-    bool fuses_graphs() const { return fuse_graphs_; }
 
 private:
     std::unique_ptr<State> state_;
-    bool fuse_graphs_;
 };
 
 /// How a session computes one call: on the runtime's shared thread pool, or on the calling

@@ -14,6 +14,7 @@
 #include "ocr/cjk_punctuation.h"
 #include "ocr/cpu_cores.h"
 #include "ocr/image_loader.h"
+#include "ocr/model_files.h"
 #include "ocr/page_layout.h"
 #include "ocr/page_transform.h"
 #include "ocr/text_crop.h"
@@ -23,11 +24,6 @@
 namespace tessavel::ocr {
 
 namespace {
-
-constexpr const char* DET_MODEL = "ch_PP-OCRv4_det_infer.onnx";
-constexpr const char* REC_MODEL = "ch_PP-OCRv4_rec_infer.onnx";
-constexpr const char* CLS_MODEL = "ch_ppocr_mobile_v2.0_cls_infer.onnx";
-constexpr const char* KEY_FILE = "ppocr_keys_v1.txt";
 
 // Images well beyond the detection limit (photos) are first surveyed at a small size: enough
 // to see how the page lies before it is read at full size. Scans are read at once.
@@ -46,6 +42,7 @@ constexpr float MIN_TEXT_SCORE = 0.5f;
 
 EngineOptions _checked(EngineOptions options) {
     if (options.threads <= 0) options.threads = physical_core_count();
+    if (options.max_recognition_workers <= 0) throw OcrError("OCR 设置无效：识别线程数");
     if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
     if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
         options.rec_batch <= 0) {
@@ -95,12 +92,14 @@ class PpocrEngine final : public OcrEngine {
 public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
-          runtime_(options_.runtime_library, options_.threads, options_.fuse_graphs),
-          detector_(runtime_, options_.model_dir / DET_MODEL),
-          recognizer_(runtime_, options_.model_dir / REC_MODEL, CtcDecoder::load(options_.model_dir / KEY_FILE),
+          runtime_(options_.runtime_library, options_.threads),
+          detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector),
+          recognizer_(runtime_, options_.model_dir / FUSED_NETWORKS.recognizer,
+                      CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
-                                       options_.rec_batch, options_.threads}) {
-        if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / CLS_MODEL);
+                                       options_.rec_batch,
+                                       std::min(options_.threads, options_.max_recognition_workers)}) {
+        if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / FUSED_NETWORKS.angle_classifier);
     }
 
     std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
@@ -181,7 +180,7 @@ private:
     static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
         std::vector<cv::Mat> crops;
         crops.reserve(quads.size());
-        for (const Quad& q : quads) crops.push_back(crop_quad(page, q));
+        for (const Quad& q : quads) crops.push_back(crop_line(page, q));
         return crops;
     }
 

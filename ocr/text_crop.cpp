@@ -7,6 +7,34 @@
 
 namespace tessavel::ocr {
 
+namespace {
+
+// Measured on generated photos of the sample invoices, see the photo benchmark.
+constexpr float LINE_END_MARGIN = 0.3f;
+// Boxes of at least this many heights' width hold a run of text rather than one character.
+constexpr float SHORTEST_LINE = 2;
+
+// A box this much taller than wide holds vertical text: two characters or more. A lone narrow
+// glyph ("1" alone in its cell) comes out of the detector up to 1.6 times as tall as wide on
+// photos, a vertical "备注" from 1.7, and a glyph turned on its side is misread.
+bool vertical(double width, double height) { return height >= 1.7 * width; }
+
+}  // namespace
+
+Quad lengthened(const Quad& quad, float share) {
+    const float width = quad_width(quad);
+    if (width <= 0) return quad;
+    const cv::Point2f along = (quad[1] - quad[0]) * (share * quad_height(quad) / width);
+    return {quad[0] - along, quad[1] + along, quad[2] + along, quad[3] - along};
+}
+
+cv::Mat crop_line(const cv::Mat& image, const Quad& quad) {
+    // A lone character is read as found: with margins the recogniser takes a narrow digit for
+    // its full-width form.
+    if (quad_width(quad) < SHORTEST_LINE * quad_height(quad)) return crop_quad(image, quad);
+    return crop_quad(image, lengthened(quad, LINE_END_MARGIN));
+}
+
 cv::Mat crop_quad(const cv::Mat& image, const Quad& quad) {
     const int width = std::max(1, static_cast<int>(std::lround(quad_width(quad))));
     const int height = std::max(1, static_cast<int>(std::lround(quad_height(quad))));
@@ -16,7 +44,7 @@ cv::Mat crop_quad(const cv::Mat& image, const Quad& quad) {
     const cv::Mat transform = cv::getPerspectiveTransform(quad.data(), target);
     cv::Mat crop;
     cv::warpPerspective(image, crop, transform, cv::Size(width, height), cv::INTER_CUBIC, cv::BORDER_REPLICATE);
-    if (crop.rows >= 1.5 * crop.cols) cv::rotate(crop, crop, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (vertical(crop.cols, crop.rows)) cv::rotate(crop, crop, cv::ROTATE_90_COUNTERCLOCKWISE);
     return crop;
 }
 

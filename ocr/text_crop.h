@@ -6,9 +6,18 @@
 
 namespace tessavel::ocr {
 
-/// The quad's content warped upright to its own width and height; a crop at least 1.5 times
+/// The quad's content warped upright to its own width and height; a crop at least 1.7 times
 /// taller than wide is taken as vertical text and turned to run left to right.
 cv::Mat crop_quad(const cv::Mat& image, const Quad& quad);
+
+/// What the recogniser reads of a detected line: the quad's content with a margin at both ends
+/// of the text, a share of the line's height, so that a small mark at the start of a line (the
+/// leading "*" of an e-invoice item name) that the detector's box cut off is read too. Boxes
+/// of one character, and of vertical text, are cropped as they are.
+cv::Mat crop_line(const cv::Mat& image, const Quad& quad);
+
+/// The quad lengthened at both ends along its top edge by `share` of its height.
+Quad lengthened(const Quad& quad, float share);
 
 /// A crop resized to `height`, its width following the aspect ratio, squeezed to `max_width`
 /// at most.

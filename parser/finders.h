@@ -30,6 +30,9 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
 /// The grand total (价税合计); 0 is a value.
 std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines);
 
+/// The grand total's figures after "（小写）", when a number stands there.
+std::optional<double> _find_total_in_figures(const std::string& full_text);
+
 /// One line of the item table, read once as a column number: at most one yen sign, a number,
 /// optionally "/" and a unit, whitespace removed.
 struct TableCell {
@@ -47,5 +50,14 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x);
 
 /// The item table in page order; empty when none is found.
 std::vector<LineItem> _find_items(const std::vector<TextLine>& lines);
+
+/// The item table and its totals row: the amount and the tax it states, in the table's columns.
+struct ItemTable {
+    std::vector<LineItem> items;
+    bool tax_column = false;  ///< the table has a 税额 heading
+    std::optional<double> sum_amount;
+    std::optional<double> sum_tax;
+};
+ItemTable _read_item_table(const std::vector<TextLine>& lines);
 
 }  // namespace tessavel::parser

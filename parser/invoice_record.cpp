@@ -6,6 +6,8 @@
 
 #include "common/utf8_path.h"
 #include "parser/finders.h"
+#include "parser/page_frame.h"
+#include "parser/total_choice.h"
 #include "parser/text_lines.h"
 
 namespace tessavel::parser {
@@ -31,6 +33,13 @@ std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
     return detections;
 }
 
+// A rendered PDF page read from its text layer holds the page's own positions, at the rules'
+// scale, and is read exactly as rendered. The layer's boxes all carry the score 1; no
+// recogniser is that sure of every line of a page.
+bool from_text_layer(const std::vector<ocr::Detection>& detections) {
+    return std::all_of(detections.begin(), detections.end(), [](const ocr::Detection& d) { return d.score == 1.0; });
+}
+
 }  // namespace
 
 InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
@@ -47,10 +56,15 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
         record.reason = OCR_FAILED + "未知错误";
         return record;
     }
-    const std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
+    std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
     if (detections.empty()) {
         record.reason = NO_TEXT;
         return record;
+    }
+
+    if (!from_text_layer(detections)) {
+        const PageFrame frame = measure_frame(detections);
+        detections = in_rule_frame(std::move(detections), frame);
     }
 
     std::vector<TextLine> lines;
@@ -62,8 +76,9 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     record.invoice_no = _find_invoice_no(full_text, lines, width);
     record.date = _find_date(full_text);
     std::tie(record.buyer, record.seller) = _find_parties(lines);
-    record.total = _find_total(full_text, lines);
-    record.items = _find_items(lines);
+    ItemTable table = _read_item_table(lines);
+    record.total = choose_total(full_text, lines, table, record.figures);
+    record.items = std::move(table.items);
 
     // A total or item amount beyond any invoice's counts as not found.
     const bool items_are_amounts = std::all_of(record.items.begin(), record.items.end(),

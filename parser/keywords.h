@@ -13,7 +13,10 @@ inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
 // Parties.
 inline constexpr std::string_view BUYER_LABEL = "购买方";
 inline constexpr std::string_view PAYER_LABEL = "交款人";
+/// The receiving unit of a fee receipt, its seller.
+inline constexpr std::string_view PAYEE_LABEL = "收款单位";
 inline constexpr std::array<std::string_view, 2> SELLER_LABELS = {"销售方信息", "销售方名称"};
+inline constexpr std::string_view NAME_LABEL = "名称";
 /// Lines holding "称" and a colon that are bank, account, address, telephone or tax-number
 /// lines, not names.
 inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
@@ -21,13 +24,19 @@ inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
 
 // Grand total: "合计", "价税合计", "金额合计", also letter-spaced ("合　计").
 inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
+/// "合" standing alone where "合　　计" is printed: its "计" lost on a photo.
+inline constexpr std::string_view TOTAL_ROW_FIRST_HALF = "合";
 
-// Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称".
+// Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称",
+// whose first characters photos misread now and then ("贷物").
 inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
-    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务"};
+    "项目名称", "货物或服务名称", "收费项目", "物或应税劳务"};
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
 inline constexpr std::array<std::string_view, 1> UNIT_PRICE_HEADINGS = {"单价"};
 inline constexpr std::array<std::string_view, 1> AMOUNT_HEADINGS = {"金额"};
+inline constexpr std::array<std::string_view, 1> TAX_HEADINGS = {"税额"};
+/// Headings of the columns beside the amount's, which a misread amount heading is not.
+inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_COLUMN = {"税", "率", "数量", "单价"};
 /// "金额" in the totals ("价税合计", "金额合计", "（小写）") heads no column.
 inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税", "大写", "小写", "合计"};
 

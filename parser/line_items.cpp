@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "parser/category_stars.h"
 #include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
@@ -19,12 +20,13 @@ namespace {
 
 constexpr double BAND_MARGIN = 8;
 
-enum class Heading { name, qty, unit_price, amount, none };
+enum class Heading { name, qty, unit_price, amount, tax, none };
 
 struct Headings {
     std::optional<double> name_y;
     std::optional<double> qty_x;
     std::optional<double> amount_x;
+    std::optional<double> tax_x;
 };
 
 const Pattern& column_number() {
@@ -56,7 +58,23 @@ HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& l
     if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
     if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
     if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    if (auto x = heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
     return {};
+}
+
+// Every invoice and receipt prints the amount column right after the unit price's. When a
+// photo's amount heading is misread ("全额", "金顺"), the next heading to the right of "单价"
+// stands in, unless it heads another known column.
+std::optional<double> beside_unit_price(const std::vector<TextLine>& lines, const TextLine& unit_price) {
+    const TextLine* next = nullptr;
+    for (const TextLine& l : lines) {
+        if (l.cx <= unit_price.cx || !within(l.cy, unit_price.cy, ROW_HEIGHT)) continue;
+        if (!next || l.cx < next->cx) next = &l;
+    }
+    if (!next || has_digit(next->text) || contains_any(next->text, NOT_AMOUNT_COLUMN) ||
+        !has_ideograph_or_star(next->text))
+        return std::nullopt;
+    return next->cx;
 }
 
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
@@ -65,16 +83,25 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     Headings h;
     std::vector<double> name_rows;
     std::optional<double> amount_y;
+    const TextLine* unit_price = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const HeadingLine heading = heading_of(spaced, lines, i);
         if (heading.kind == Heading::name) {
             name_rows.push_back(lines[i].cy);
         } else if (heading.kind == Heading::qty && !h.qty_x) {
             h.qty_x = heading.x;
+        } else if (heading.kind == Heading::unit_price && !unit_price) {
+            unit_price = &lines[i];
         } else if (heading.kind == Heading::amount && !h.amount_x) {
             h.amount_x = heading.x;
             amount_y = lines[i].cy;
+        } else if (heading.kind == Heading::tax && !h.tax_x) {
+            h.tax_x = heading.x;
         }
+    }
+    if (!h.amount_x && unit_price) {
+        h.amount_x = beside_unit_price(lines, *unit_price);
+        if (h.amount_x) amount_y = unit_price->cy;
     }
     if (name_rows.empty()) return h;
     h.name_y = name_rows.front();
@@ -86,13 +113,34 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     return h;
 }
 
+struct TableEnd {
+    double y;
+    bool totals_line;  ///< a 合计 or 小计 line, else the lowest line of the page
+};
+
+bool yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
+    return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
+        if (&other == &line || !within(other.cy, line.cy, ROW_HEIGHT)) return false;
+        const TableCell c = table_cell(other);
+        return c.candidate && c.value && c.qty_text.empty();  // a number written with its yen sign
+    });
+}
+
 // The first totals line below the heading row; without one the table runs to the lowest line.
-double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
+TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lowest = std::max(lowest, lines[i].cy);
         if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
+        // The totals word is printed letter-spaced, "合　　计"; photos lose or misread its second
+        // half ("合廿"). Such a "合" still ends the table where its row states a sum in yen, as
+        // no item row does.
+        if (spaced.bare(i).starts_with(TOTAL_ROW_FIRST_HALF) && code_point_count(spaced.bare(i)) <= 2 &&
+            yen_sum_on_row(lines, lines[i])) {
+            end = lines[i].cy;
+            continue;
+        }
         for (std::string_view w : TABLE_END_WORDS) {
             if (spaced.read(i, w)) {
                 end = lines[i].cy;
@@ -100,7 +148,7 @@ double table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, 
             }
         }
     }
-    return end.value_or(lowest);
+    return end ? TableEnd{*end, true} : TableEnd{lowest, false};
 }
 
 struct RowResult {
@@ -108,6 +156,7 @@ struct RowResult {
     std::string name;
     std::string qty;
     double amount = 0;
+    std::optional<double> tax;
 };
 
 std::string row_name(const std::vector<TableCell>& row) {
@@ -147,6 +196,7 @@ std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Hea
     if (!amount) return r;
     r.item = true;
     r.amount = *amount;
+    if (h.tax_x) r.tax = claim(row, *h.tax_x);
     r.qty = quantity_text(row, h);
     return r;
 }
@@ -160,13 +210,26 @@ bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
            begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
 }
 
+// Item rows carry the "*分类*" names; name-only rows are their wrapped tails.
+void mend_item_names(std::vector<RowResult>& rows) {
+    std::vector<std::string> names;
+    for (const RowResult& r : rows) {
+        if (r.item) names.push_back(r.name);
+    }
+    restore_category_stars(names);
+    auto name = names.begin();
+    for (RowResult& r : rows) {
+        if (r.item) r.name = std::move(*name++);
+    }
+}
+
 std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax});
             pending.clear();
         } else if (continues_previous(rows, k)) {
             items.back().name += r.name;
@@ -183,7 +246,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
 TableCell table_cell(const TextLine& line) {
     TableCell c;
     c.line = &line;
-    if (auto m = column_number().match_whole(remove_whitespace(line.text))) {
+    if (auto m = column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
         c.candidate = true;
         c.value = to_f32(m->groups[2]);
         if (m->groups[1].empty()) c.qty_text = m->groups[2];
@@ -205,12 +268,50 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
     return best;
 }
 
-std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
-    if (lines.empty()) return {};
+namespace {
+
+std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y) {
+    std::vector<TableCell> row;
+    for (const TextLine& line : lines) {
+        if (within(line.cy, end_y, ROW_HEIGHT)) row.push_back(table_cell(line));
+    }
+    return row;
+}
+
+// With no amount heading read at all, the totals row shows the column: its first sum, left to
+// right, is the amounts' (the taxes' follows).
+std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
+    const TableCell* first = nullptr;
+    for (const TableCell& c : row) {
+        if (c.candidate && c.value && *c.value != 0 && (!first || c.line->cx < first->line->cx)) first = &c;
+    }
+    return first ? std::optional<double>(first->line->cx) : std::nullopt;
+}
+
+// The totals row's own amount and tax, in the table's columns.
+void read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
+    if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
+    if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
+}
+
+}  // namespace
+
+std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) { return _read_item_table(lines).items; }
+
+ItemTable _read_item_table(const std::vector<TextLine>& lines) {
+    ItemTable table;
+    if (lines.empty()) return table;
     const SpacedWords spaced(lines);
-    const Headings h = find_headings(spaced, lines);
-    if (!h.name_y) return {};
-    const double end_y = table_end(spaced, lines, *h.name_y);
+    Headings h = find_headings(spaced, lines);
+    if (!h.name_y) return table;
+    table.tax_column = h.tax_x.has_value();
+    const TableEnd end = table_end(spaced, lines, *h.name_y);
+    const double end_y = end.y;
+    if (end.totals_line) {
+        const std::vector<TableCell> sums = sum_row(lines, end_y);
+        if (!h.amount_x) h.amount_x = amount_column_of_sums(sums);
+        read_sum_row(sums, h, table);
+    }
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {
@@ -225,7 +326,9 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) {
         for (const TextLine* l : row) cells.push_back(table_cell(*l));
         if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
     }
-    return join_rows(results);
+    mend_item_names(results);
+    table.items = join_rows(results);
+    return table;
 }
 
 }  // namespace tessavel::parser

@@ -17,6 +17,23 @@ const Pattern& _num() {
     return pattern;
 }
 
+namespace {
+
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool separator(char c) { return c == '.' || c == ','; }
+
+}  // namespace
+
+std::string mend_thousands(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 1; i + 4 < out.size(); ++i) {
+        if (separator(out[i]) && ascii_digit(out[i - 1]) && ascii_digit(out[i + 1]) && ascii_digit(out[i + 2]) &&
+            ascii_digit(out[i + 3]) && separator(out[i + 4]) && (i + 5 < out.size() && ascii_digit(out[i + 5])))
+            out[i] = ',';
+    }
+    return out;
+}
+
 std::optional<double> to_f32(std::string_view text) {
     // Rewritten in ASCII so the conversion does not depend on the script of the digits, nor
     // on the process locale.

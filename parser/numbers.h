@@ -2,8 +2,8 @@
 // Money and quantity texts: the number pattern and its conversion.
 
 #include <optional>
+#include <string>
 #include <string_view>
-
 
 namespace tessavel::parser {
 
@@ -15,6 +15,11 @@ inline constexpr std::string_view NUM = R"([\p{Nd},]+(?:\.\p{Nd}+)?)";
 
 /// The number pattern compiled on its own.
 const Pattern& _num();
+
+/// The text with misread thousands marks mended: a "." or "," between digits that is followed
+/// by exactly three digits and then another "." or "," can only be a thousands mark
+/// ("¥13.089.63" is 13,089.63), and becomes ",". Every other form stays as read.
+std::string mend_thousands(std::string_view text);
 
 /// The number a text spells after dropping "," and U+0020: digits of any script by their
 /// decimal value with at most one ".". Out of range gives infinity; anything else, the empty

@@ -38,14 +38,25 @@ const Pattern& payer_mark() {
     return p;
 }
 
+// Fee receipts name the payee only beside their seal: "收款单位（章）：…".
+const Pattern& payee_mark() {
+    static const Pattern p(std::string(PAYEE_LABEL) + "(?:[（(]章[)）])?" + std::string(WS) + "*" + std::string(COLON) +
+                           std::string(WS) + "*(.*)");
+    return p;
+}
+
 const Pattern& leading_label() {
     static const Pattern p("^[^:：]{0," + std::to_string(LABEL_MAX_CHARS) + "}" + std::string(COLON));
     return p;
 }
 
+// "名　称：" whose colon a photo lost, its company in the box beside it.
+bool is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
+
 // The substring tests first: most lines hold no "称" and need no pattern.
 bool is_name_row(const TextLine& line) {
-    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) && name_mark().find(line.text).has_value();
+    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) &&
+           (name_mark().find(line.text).has_value() || is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right.
@@ -60,13 +71,17 @@ std::string value_beside(std::size_t row, const std::vector<TextLine>& lines, co
     return trim_whitespace(lines[*nearest].text);
 }
 
-std::vector<NameRow> collect_name_rows(const std::vector<TextLine>& lines) {
+std::vector<bool> name_row_marks(const std::vector<TextLine>& lines) {
     std::vector<bool> name_row(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) name_row[i] = is_name_row(lines[i]);
+    return name_row;
+}
+
+std::vector<NameRow> collect_name_rows(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
     std::vector<NameRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
-        std::string value = _name_value(lines[i].text);
+        std::string value = is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
         if (value.empty()) value = value_beside(i, lines, name_row);
         rows.push_back({&lines[i], std::move(value)});
     }
@@ -113,6 +128,18 @@ std::vector<const NameRow*> top_to_bottom(const std::vector<NameRow>& rows) {
     return ordered;
 }
 
+// The text after the payee label, else the box beside it; "" when only the seal follows.
+std::string payee(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!contains(lines[i].text, PAYEE_LABEL)) continue;
+        const std::optional<Match> m = payee_mark().find(lines[i].text);
+        if (!m) continue;
+        const std::string own = trim_whitespace(m->groups[1]);
+        return own.empty() ? value_beside(i, lines, name_row) : own;
+    }
+    return {};
+}
+
 bool values_differ(const std::vector<NameRow>& rows) {
     return std::any_of(rows.begin(), rows.end(), [&](const NameRow& r) { return r.value != rows.front().value; });
 }
@@ -130,7 +157,8 @@ std::string _name_value(std::string_view text) {
 }
 
 std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& lines) {
-    const std::vector<NameRow> rows = collect_name_rows(lines);
+    const std::vector<bool> name_row = name_row_marks(lines);
+    const std::vector<NameRow> rows = collect_name_rows(lines, name_row);
     std::string buyer;
     std::string seller;
 
@@ -165,6 +193,7 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
 
     // One company as both parties is never right when the page names two.
     if (buyer == seller && values_differ(rows)) std::tie(buyer, seller) = top_pair();
+    if (seller.empty()) seller = payee(lines, name_row);
     return {buyer, seller};
 }
 

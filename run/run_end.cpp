@@ -4,10 +4,12 @@
 #include <exception>
 #include <system_error>
 
+#include "checks/check_records.h"
 #include "common/fixed_names.h"
 #include "common/money.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
+#include "excel_out/sheet_columns.h"
 
 namespace tessavel::run {
 
@@ -44,11 +46,15 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
     return copies;
 }
 
+std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>& records) {
+    return checks::check_records(records, checks::today_local());
+}
+
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
-                                     const std::filesystem::path& work) {
+                                     const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
     std::copy_if(records.begin(), records.end(), std::back_inserter(recognised), [](const auto& r) { return r.ok; });
-    return excel_out::export_excel(recognised, workbook_of(work));
+    return excel_out::export_excel(recognised, findings, workbook_of(work));
 }
 
 std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep) {
@@ -67,7 +73,7 @@ std::vector<std::string> no_image_lines(const std::filesystem::path& work, const
 
 std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
                                        const std::vector<parser::InvoiceRecord>& records, int copies,
-                                       const excel_out::ExportInfo& info) {
+                                       const excel_out::ExportInfo& info, std::size_t findings) {
     const auto unrecognised = std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.ok; });
     const auto recognised = static_cast<long>(records.size()) - unrecognised;
     std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张，未识别 " +
@@ -91,6 +97,10 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
     lines.push_back("Excel 已生成：" + path_to_utf8(workbook_of(work)));
     lines.push_back("票据 " + std::to_string(info.tickets) + " 张 / 明细 " + std::to_string(info.details) +
                     " 行 / 价税合计 ¥" + format_money(info.total));
+    if (findings > 0) {
+        lines.push_back("核对提示 " + std::to_string(findings) + " 条，见「" + std::string(excel_out::CHECK_SHEET) +
+                        "」工作表");
+    }
     return lines;
 }
 
@@ -99,12 +109,13 @@ std::string export_failure_text(const std::string& reason) {
 }
 
 RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
-                  const std::vector<parser::InvoiceRecord>& records, const ExportFn& do_export) {
+                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
+                  const ExportFn& do_export) {
     if (img_n == 0) return {RunEndKind::no_image, no_image_lines(work, prep), 0};
     const int copies = copy_unrecognised(work, records);
     try {
         const excel_out::ExportInfo info = do_export();
-        return {RunEndKind::written, written_lines(work, prep, records, copies, info), copies};
+        return {RunEndKind::written, written_lines(work, prep, records, copies, info, findings.size()), copies};
     } catch (const std::exception& e) {
         return {RunEndKind::write_failed, {export_failure_text(e.what())}, copies};
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/finding.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_fields.h"
 #include "pdf_convert/prepare.h"
@@ -33,26 +34,32 @@ using ExportFn = std::function<excel_out::ExportInfo()>;
 /// the number made. A sub-folder that cannot be created gives 0.
 int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records);
 
-/// Writes the workbook of `work` from the records whose ok is true, in order. Throws what the
-/// workbook writer throws.
+/// The findings of the checks on a run's records, against today's local date.
+std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>& records);
+
+/// Writes the workbook of `work` from the records whose ok is true, in order, and the
+/// findings of their checks. Throws what the workbook writer throws.
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
-                                     const std::filesystem::path& work);
+                                     const std::vector<checks::Finding>& findings, const std::filesystem::path& work);
 
 /// The closing warning of a run whose work folder held no image.
 std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep);
 
-/// The closing information of a run whose workbook was written.
+/// The closing information of a run whose workbook was written; its last line counts the
+/// findings of the checks when there are any.
 std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
                                        const std::vector<parser::InvoiceRecord>& records, int copies,
-                                       const excel_out::ExportInfo& info);
+                                       const excel_out::ExportInfo& info, std::size_t findings);
 
 /// "导出 Excel 失败：" followed by the failure's text.
 std::string export_failure_text(const std::string& reason);
 
-/// The whole end of a run over `work` with `img_n` images and their `records`: nothing when
-/// there was no image; else the copies, then `do_export` and the lines. A failure of the
-/// export becomes a write_failed end with the error line; the copies stay.
+/// The whole end of a run over `work` with `img_n` images, their `records` and the
+/// `findings` of their checks: nothing when there was no image; else the copies, then
+/// `do_export` and the lines. A failure of the export becomes a write_failed end with the
+/// error line; the copies stay.
 RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
-                  const std::vector<parser::InvoiceRecord>& records, const ExportFn& do_export);
+                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
+                  const ExportFn& do_export);
 
 }  // namespace tessavel::run

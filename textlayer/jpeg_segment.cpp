@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "common/jpeg_markers.h"
 #include "textlayer/layer_codec.h"
 
 namespace tessavel::textlayer {
@@ -18,8 +19,6 @@ constexpr unsigned char APP0 = 0xE0;
 constexpr unsigned char APP1 = 0xE1;
 constexpr unsigned char APP15 = 0xEF;
 constexpr unsigned char COM = 0xFE;
-constexpr unsigned char SOS = 0xDA;
-constexpr unsigned char EOI = 0xD9;
 constexpr std::string_view SIGNATURE{"TSVLTXT\0", 8};
 constexpr unsigned char VERSION = 1;
 constexpr std::size_t HEADER_SIZE = SIGNATURE.size() + 3;  // version, sequence, count
@@ -27,109 +26,55 @@ constexpr std::size_t MAX_SEGMENT_DATA = 65535 - 2;        // the length field c
 constexpr std::size_t MAX_PIECE = MAX_SEGMENT_DATA - HEADER_SIZE;
 constexpr std::size_t MAX_SEGMENTS = 255;
 
-struct Segment {
-    unsigned char marker = 0;
-    std::size_t offset = 0;  ///< of the 0xFF that starts it
-    std::size_t size = 0;    ///< marker and length field included
-    std::span<const unsigned char> data(std::span<const unsigned char> jpeg) const {
-        return size > 4 ? jpeg.subspan(offset + 4, size - 4) : std::span<const unsigned char>{};
-    }
-};
-
 struct Layout {
-    std::vector<Segment> header;  ///< everything between SOI and the first SOS
-    std::size_t scan_begin = 0;   ///< offset of the first SOS marker
-    std::size_t image_end = 0;    ///< just past EOI
+    std::vector<JpegSegment> header;  ///< everything between SOI and the first SOS
+    std::size_t scan_begin = 0;       ///< offset of the first SOS marker
+    std::size_t image_end = 0;        ///< just past EOI
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };
-
-std::size_t _be16(std::span<const unsigned char> b, std::size_t at) { return (std::size_t{b[at]} << 8) | b[at + 1]; }
-
-bool _standalone(unsigned char m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
-
-bool _is_frame_header(unsigned char m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
 bool _starts_with(std::span<const unsigned char> data, std::string_view prefix) {
     return data.size() >= prefix.size() && std::memcmp(data.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool _is_ours(std::span<const unsigned char> jpeg, const Segment& s) {
+bool _is_ours(std::span<const unsigned char> jpeg, const JpegSegment& s) {
     return s.marker == APP15 && _starts_with(s.data(jpeg), SIGNATURE);
 }
 
-// Finds EOI after the first scan header, stepping over entropy-coded bytes, stuffed zeros,
-// restart markers and the table and scan segments of further (progressive) scans.
-std::optional<std::size_t> _find_image_end(std::span<const unsigned char> b, std::size_t pos) {
-    const std::size_t n = b.size();
-    while (pos + 1 < n) {
-        const auto* hit = static_cast<const unsigned char*>(std::memchr(b.data() + pos, 0xFF, n - pos));
-        if (!hit) return std::nullopt;
-        std::size_t i = static_cast<std::size_t>(hit - b.data());
-        if (i + 1 >= n) return std::nullopt;
-        const unsigned char m = b[i + 1];
-        if (m == 0x00 || m == 0xFF || _standalone(m)) {
-            pos = i + 1;
-        } else if (m == EOI) {
-            return i + 2;
-        } else {
-            if (i + 3 >= n) return std::nullopt;
-            const std::size_t length = _be16(b, i + 2);
-            if (length < 2 || i + 2 + length > n) return std::nullopt;
-            pos = i + 2 + length;
+// The segments before the first scan, read from `markers` up to and including the first SOS.
+std::optional<Layout> _parse_header(JpegMarkers& markers, std::span<const unsigned char> b) {
+    Layout layout;
+    bool have_frame = false;
+    while (const auto s = markers.next()) {
+        if (s->marker == JPEG_SOS) {
+            layout.scan_begin = s->offset;
+            if (!have_frame) return std::nullopt;
+            return layout;
         }
+        if (is_jpeg_frame_header(s->marker)) {
+            if (s->data(b).size() < 6) return std::nullopt;
+            layout.height = s->u16(b, 1);
+            layout.width = s->u16(b, 3);
+            have_frame = true;
+        }
+        layout.header.push_back(*s);
     }
     return std::nullopt;
 }
 
-// The segments before the first scan; the image's end is found by _find_end, which has to read
-// all of the compressed data.
-std::optional<Layout> _parse_header(std::span<const unsigned char> b) {
-    const std::size_t n = b.size();
-    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
-    Layout layout;
-    std::size_t pos = 2;
-    bool have_frame = false;
-    while (true) {
-        if (pos + 1 >= n || b[pos] != 0xFF) return std::nullopt;
-        while (pos + 1 < n && b[pos + 1] == 0xFF) ++pos;
-        if (pos + 1 >= n) return std::nullopt;
-        const unsigned char m = b[pos + 1];
-        if (_standalone(m)) {
-            layout.header.push_back({m, pos, 2});
-            pos += 2;
-            continue;
-        }
-        if (m == 0x00 || m == 0xD8 || m == EOI || pos + 3 >= n) return std::nullopt;
-        const std::size_t length = _be16(b, pos + 2);
-        if (length < 2 || pos + 2 + length > n) return std::nullopt;
-        if (m == SOS) {
-            layout.scan_begin = pos;
-            break;
-        }
-        if (_is_frame_header(m)) {
-            if (length < 8) return std::nullopt;
-            layout.height = static_cast<std::uint32_t>(_be16(b, pos + 5));
-            layout.width = static_cast<std::uint32_t>(_be16(b, pos + 7));
-            have_frame = true;
-        }
-        layout.header.push_back({m, pos, length + 2});
-        pos += length + 2;
+// Reads the rest of the stream, all of its compressed data, to find EOI.
+bool _find_end(JpegMarkers& markers, Layout& layout) {
+    while (markers.next()) {
     }
-    if (!have_frame) return std::nullopt;
-    return layout;
-}
-
-bool _find_end(std::span<const unsigned char> b, Layout& layout) {
-    const std::size_t first_scan_end = layout.scan_begin + 2 + _be16(b, layout.scan_begin + 2);
-    const auto end = _find_image_end(b, first_scan_end);
-    if (end) layout.image_end = *end;
-    return end.has_value();
+    layout.image_end = markers.image_end();
+    return layout.image_end != 0;
 }
 
 std::optional<Layout> _parse(std::span<const unsigned char> b) {
-    auto layout = _parse_header(b);
-    if (!layout || !_find_end(b, *layout)) return std::nullopt;
+    JpegMarkers markers(b);
+    auto layout = _parse_header(markers, b);
+    if (!layout || !_find_end(markers, *layout)) return std::nullopt;
     return layout;
 }
 
@@ -187,7 +132,7 @@ std::optional<std::vector<unsigned char>> _collect_payload(std::span<const unsig
 }
 
 bool _has_exif(std::span<const unsigned char> b, const Layout& layout) {
-    return std::any_of(layout.header.begin(), layout.header.end(), [b](const Segment& s) {
+    return std::any_of(layout.header.begin(), layout.header.end(), [b](const JpegSegment& s) {
         return s.marker == APP1 && _starts_with(s.data(b), std::string_view{"Exif\0\0", 6});
     });
 }
@@ -226,7 +171,8 @@ std::vector<unsigned char> embed_text_layer(std::span<const unsigned char> jpeg,
 
 std::optional<TextLayer> read_text_layer(std::span<const unsigned char> jpeg) {
     // Header first: a photo without our segment is turned away before its scans are read.
-    auto layout = _parse_header(jpeg);
+    JpegMarkers markers(jpeg);
+    auto layout = _parse_header(markers, jpeg);
     if (!layout || _has_exif(jpeg, *layout)) return std::nullopt;
     const auto payload = _collect_payload(jpeg, *layout);
     if (!payload || payload->size() < 4) return std::nullopt;
@@ -236,7 +182,7 @@ std::optional<TextLayer> read_text_layer(std::span<const unsigned char> jpeg) {
     if (stored_crc != _crc(_crc(0, {}), body)) return std::nullopt;
     auto decoded = decode_layer(body);
     if (!decoded || decoded->layer.width != layout->width || decoded->layer.height != layout->height ||
-        !_find_end(jpeg, *layout) || decoded->image_checksum != _image_checksum(jpeg, *layout)) {
+        !_find_end(markers, *layout) || decoded->image_checksum != _image_checksum(jpeg, *layout)) {
         return std::nullopt;
     }
     return std::move(decoded->layer);

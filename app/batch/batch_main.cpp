@@ -22,6 +22,7 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -64,7 +65,7 @@ struct RunOutcome {
     std::optional<std::string> failure;
 };
 
-RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options, JsonlWriter* jsonl) {
+RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) {
     const bool terminal = stderr_is_terminal();
     ProgressPrinter printer(write_standard_error, terminal, terminal ? terminal_width() : 80);
     RunOutcome outcome;
@@ -74,7 +75,6 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options, 
         } else if (auto* m = std::get_if<run::PrepMessage>(&message)) {
             printer.prepared(run::prep_status(*m->prep, m->n));
         } else if (auto* m = std::get_if<run::RowMessage>(&message)) {
-            if (jsonl) jsonl->write(m->record);
             outcome.records.push_back(std::move(m->record));
         } else if (auto* m = std::get_if<run::ProgressMessage>(&message)) {
             printer.image_done(m->i, m->n, m->name);
@@ -102,15 +102,23 @@ int run_batch(const BatchOptions& options) {
     std::optional<JsonlWriter> jsonl;
     if (options.jsonl) jsonl.emplace(path_from_utf8(*options.jsonl));
 
-    RunOutcome outcome = recognise(check, options, jsonl ? &*jsonl : nullptr);
+    RunOutcome outcome = recognise(check, options);
     if (outcome.failure || !outcome.done) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    if (jsonl) jsonl->commit();
+    // The folder checks need every record, so the lines are written once the run is over.
+    const std::vector<checks::Finding> findings = run::check_run(outcome.records);
+    if (jsonl) {
+        for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+            jsonl->write(outcome.records[i], checks::findings_of(findings, i));
+        }
+        jsonl->commit();
+    }
     const run::DoneMessage& done = *outcome.done;
-    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records,
-                                            [&] { return run::export_records(outcome.records, done.work); });
+    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records, findings, [&] {
+        return run::export_records(outcome.records, findings, done.work);
+    });
     switch (end.kind) {
     case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
     case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;

@@ -49,7 +49,13 @@ IoError _write_failure(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string record_json(const parser::InvoiceRecord& record) {
+std::string record_json(const parser::InvoiceRecord& record, std::span<const checks::Finding> findings) {
+    std::string checked;
+    for (const checks::Finding& finding : findings) {
+        if (!checked.empty()) checked += ",";
+        checked += "{\"check\":" + json_string(std::string(checks::check_title(finding.check))) +
+                   ",\"note\":" + json_string(finding.note) + "}";
+    }
     std::string items;
     for (const parser::LineItem& item : record.items) {
         if (!items.empty()) items += ",";
@@ -60,7 +66,7 @@ std::string record_json(const parser::InvoiceRecord& record) {
            ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
            ",\"seller\":" + json_string(record.seller) +
            ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
-           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + "}";
+           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
 }
 
 JsonlWriter::JsonlWriter(std::filesystem::path final_path)
@@ -76,8 +82,8 @@ JsonlWriter::~JsonlWriter() {
     std::filesystem::remove(temp_path_, ec);
 }
 
-void JsonlWriter::write(const parser::InvoiceRecord& record) {
-    out_ << record_json(record) << '\n';
+void JsonlWriter::write(const parser::InvoiceRecord& record, std::span<const checks::Finding> findings) {
+    out_ << record_json(record, findings) << '\n';
     out_.flush();
     if (!out_) throw _write_failure(final_path_);
 }

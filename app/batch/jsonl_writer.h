@@ -3,15 +3,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
+#include "checks/finding.h"
 #include "parser/invoice_fields.h"
 
 namespace tessavel::batch {
 
 /// One record as a single-line JSON object: file, invoice_no, date, buyer, seller, total
-/// (null when absent), items [{name, qty, amount}], ok, reason.
-std::string record_json(const parser::InvoiceRecord& record);
+/// (null when absent), items [{name, qty, amount}], ok, reason, and the findings of its
+/// checks [{check, note}].
+std::string record_json(const parser::InvoiceRecord& record, std::span<const checks::Finding> findings);
 
 class JsonlWriter {
 public:
@@ -23,7 +26,7 @@ public:
     ~JsonlWriter();
 
     /// Appends one line. Throws IoError.
-    void write(const parser::InvoiceRecord& record);
+    void write(const parser::InvoiceRecord& record, std::span<const checks::Finding> findings);
     /// Renames the temporary file onto the final name. Throws IoError.
     void commit();
 

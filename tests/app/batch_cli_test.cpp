@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
 
+#include "common/money.h"
 #include "common/utf8_path.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
@@ -96,7 +100,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
                             0),
               0u)
         << json[0];
-    EXPECT_NE(json[0].find(R"("ok":true,"reason":""})"), std::string::npos);
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos);
     EXPECT_EQ(json[1].rfind(R"({"file":"空白页.png","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
                             R"("items":[],"ok":false,"reason":")",
                             0),
@@ -106,6 +110,134 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     for (const auto& entry : fs::directory_iterator(logs.path())) {
         EXPECT_EQ(entry.path().extension(), entry.path().filename() == "records.jsonl" ? ".jsonl" : ".txt");
     }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The 核对 sheet as openpyxl reads it: its place among the sheets, then one line per row.
+std::string check_sheet(const fs::path& workbook) {
+    const fs::path script = workbook.parent_path() / "_read_checks.py";
+    write_bytes(script, "import sys, openpyxl\n"
+                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                        "print('|'.join(wb.sheetnames), wb.active.title)\n"
+                        "for row in wb['核对'].iter_rows(values_only=True):\n"
+                        "    print(row)\n");
+    const fs::path out = workbook.parent_path() / "_checks.txt";
+    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' >'" +
+                                out.string() + "' 2>&1";
+    std::system(command.c_str());
+    std::string text = read_bytes(out);
+    fs::remove(script);
+    fs::remove(out);
+    return text;
+}
+
+// A second copy of an invoice the sample folder holds (its phone photo is the PDF's invoice
+// again): a page of expected.json whose number and total an earlier page already has, with
+// the file it came from and the page it repeats.
+struct SampleCopy {
+    std::string page;
+    std::string file;
+    std::string first_page;
+    double total = 0;
+};
+
+std::vector<SampleCopy> sample_copies() {
+    const std::string samples = std::string(TESSAVEL_SAMPLES_DIR);
+    const nlohmann::json expected = nlohmann::json::parse(read_bytes(path_from_utf8(samples + "/expected.json")));
+    std::map<std::string, std::string> file_of;
+    for (const auto& [file, entry] : expected["files"].items()) {
+        for (const auto& page : entry["pages"]) file_of[page.get<std::string>()] = file;
+    }
+    std::vector<SampleCopy> copies;
+    std::map<std::pair<std::string, double>, std::string> first;  // pages in name order, as a run reads them
+    for (const auto& [page, fields] : expected["pages"].items()) {
+        if (fields.contains("expected_reason") || !fields["total"].is_number()) continue;
+        const auto key = std::make_pair(fields["invoice_no"].get<std::string>(), fields["total"].get<double>());
+        const auto [it, added] = first.try_emplace(key, page);
+        if (!added) copies.push_back({page, file_of.at(page), it->second, key.second});
+    }
+    return copies;
+}
+
+class SampleFolder : public BatchCommand, public ::testing::WithParamInterface<bool> {};
+
+// The copies are the only findings the sample folder has; without them it passes every check.
+TEST_P(SampleFolder, GivesNoFindingButTheSecondCopiesOfAnInvoice) {
+    const bool with_copies = GetParam();
+    const std::vector<SampleCopy> copies = sample_copies();
+    std::map<std::string, std::string> note_of;  // page -> the duplicate's note
+    for (const SampleCopy& c : copies) {
+        note_of[c.page] = "与 " + c.first_page + " 是同一张发票（发票号码相同，价税合计同为 " + tessavel::format_money(c.total) + "）";
+    }
+    const auto is_copy_file = [&](const std::string& name) {
+        return std::any_of(copies.begin(), copies.end(), [&](const SampleCopy& c) { return c.file == name; });
+    };
+    for (const auto& entry : fs::directory_iterator(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices"))) {
+        if (with_copies || !is_copy_file(tessavel::file_name_utf8(entry.path()))) {
+            fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+        }
+    }
+    const fs::path jsonl = logs.path() / "r.jsonl";
+    const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+
+    std::string workbook_rows;
+    for (const std::string& line : lines_of(read_bytes(jsonl))) {
+        const nlohmann::json record = nlohmann::json::parse(line);
+        const std::string page = record["file"].get<std::string>();
+        const auto copy = note_of.find(page);
+        const nlohmann::json expected_findings =
+            with_copies && copy != note_of.end()
+                ? nlohmann::json::array({{{"check", "重复发票"}, {"note", copy->second}}})
+                : nlohmann::json::array();
+        EXPECT_EQ(record["findings"], expected_findings) << line;
+        if (!expected_findings.empty()) {
+            workbook_rows += "('" + page + "', '" + record["invoice_no"].get<std::string>() + "', '重复发票', '" +
+                             copy->second + "')\n";
+        }
+    }
+    if (workbook_rows.empty()) workbook_rows = "('全部通过', None, None, None)\n";
+    EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
+              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + workbook_rows);
+    const std::string last_line = lines_of(outcome.out).back();
+    if (with_copies && !copies.empty()) {
+        EXPECT_EQ(last_line, "核对提示 " + std::to_string(copies.size()) + " 条，见「核对」工作表") << outcome.out;
+    } else {
+        EXPECT_EQ(outcome.out.find("核对"), std::string::npos) << outcome.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFolder, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "whole" : "without_the_copies"); });
+
+TEST_F(BatchCommand, ASecondCopyOfAnInvoiceIsOneFindingInTheLinesTheJsonlAndTheWorkbook) {
+    copy_sample("非税收入票据.png");
+    fs::copy_file(in("非税收入票据.png"), in("非税收入票据_副本.png"));
+    const fs::path jsonl = logs.path() / "r.jsonl";
+    const Outcome outcome = run({folder_text(), "--jsonl", jsonl.string()});
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    const std::vector<std::string> out = lines_of(outcome.out);
+    ASSERT_GE(out.size(), 2u) << outcome.out;
+    EXPECT_EQ(out[out.size() - 2], "票据 2 张 / 明细 4 行 / 价税合计 ¥1,140.00");
+    EXPECT_EQ(out.back(), "核对提示 1 条，见「核对」工作表");
+
+    const std::string note = "与 非税收入票据.png 是同一张发票（发票号码相同，价税合计同为 570.00）";
+    const std::vector<std::string> json = lines_of(read_bytes(jsonl));
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos) << json[0];
+    EXPECT_NE(json[1].find(R"("ok":true,"reason":"","findings":[{"check":"重复发票","note":")" + note + "\"}]}"),
+              std::string::npos)
+        << json[1];
+    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|核对 票据汇总\n"
+                                                "('文件名', '发票号码', '检查项', '说明')\n"
+                                                "('非税收入票据_副本.png', '0004567890', '重复发票', '" +
+                                                    note + "')\n");
 }
 
 TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {

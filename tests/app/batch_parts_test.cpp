@@ -67,18 +67,33 @@ TEST(RecordJson, WritesEveryFieldEscaped) {
     r.items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}};
     r.total = 1060.5;
     r.ok = true;
-    EXPECT_EQ(record_json(r),
+    EXPECT_EQ(record_json(r, {}),
               R"({"file":"a \"1\".jpg","invoice_no":"2431","date":"2024-05-06","buyer":"甲\\公司",)"
               R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000},)"
-              R"({"name":"b","qty":"","amount":0.1}],"ok":true,"reason":""})");
+              R"({"name":"b","qty":"","amount":0.1}],"ok":true,"reason":"","findings":[]})");
 }
 
 TEST(RecordJson, AbsentTotalIsNull) {
     parser::InvoiceRecord r;
     r.file = "x.jpg";
     r.reason = "未找到发票号码";
-    EXPECT_EQ(record_json(r), R"({"file":"x.jpg","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
-                              R"("items":[],"ok":false,"reason":"未找到发票号码"})");
+    EXPECT_EQ(record_json(r, {}),
+              R"({"file":"x.jpg","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
+              R"("items":[],"ok":false,"reason":"未找到发票号码","findings":[]})");
+}
+
+TEST(RecordJson, CarriesTheFindingsOfItsChecks) {
+    parser::InvoiceRecord r;
+    r.file = "b.jpg";
+    r.ok = true;
+    const std::vector<checks::Finding> findings{
+        {0, checks::Check::duplicate, "b.jpg", "1", "与 a.jpg 是同一张发票"},
+        {0, checks::Check::buyer_is_seller, "b.jpg", "1", "购买方和销售方都是「甲\"公司」"}};
+    const std::string json = record_json(r, findings);
+    EXPECT_NE(json.find(R"("reason":"","findings":[{"check":"重复发票","note":"与 a.jpg 是同一张发票"},)"
+                        R"({"check":"购买方与销售方相同","note":"购买方和销售方都是「甲\"公司」"}]})"),
+              std::string::npos)
+        << json;
 }
 
 TEST(JsonlWriter, NothingUnderTheFinalNameUntilCommitted) {
@@ -88,7 +103,7 @@ TEST(JsonlWriter, NothingUnderTheFinalNameUntilCommitted) {
         JsonlWriter writer(target);
         parser::InvoiceRecord r;
         r.file = "a.jpg";
-        writer.write(r);
+        writer.write(r, {});
         EXPECT_FALSE(std::filesystem::exists(target));
         writer.commit();
     }

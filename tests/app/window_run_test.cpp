@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "tests/reliability/page_engine.h"
 #include "window_fixture.h"
 
 namespace {
@@ -72,6 +73,8 @@ private slots:
     void every_image_unrecognised();
     void workbook_cannot_be_written();
     void only_pdfs_that_all_fail();
+    void a_second_copy_is_marked_with_its_finding();
+    void every_finding_of_a_row_is_a_line_of_its_tooltip();
 };
 
 void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
@@ -104,7 +107,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(QFileInfo(work + "/未识别/空白页.png").lastModified(), QFileInfo(dir.filePath("空白页.png")).lastModified());
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
-                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']"));
+                     "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
     app.open_folder();
@@ -174,7 +178,7 @@ void WindowRunTest::every_image_unrecognised() {
     QVERIFY(w.app->btn_export->isEnabled());
     QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
@@ -229,6 +233,65 @@ void WindowRunTest::only_pdfs_that_all_fail() {
     QCOMPARE(w.app->progress->value(), 0);
     QCOMPARE(names_in(dir.filePath("处理后")), QStringList{"未识别"});
     QVERIFY(!QFile::exists(dir.filePath("处理后/Tessavel.xlsx")));
+}
+
+void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"非税收入票据.png"});
+    QVERIFY(QFile::copy(SAMPLES + "/非税收入票据.png", dir.filePath("非税收入票据_副本.png")));
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    auto& app = *w.app;
+    QCOMPARE(int(app.records.size()), 2);
+    QVERIFY(app.records[0].ok && app.records[1].ok);
+    QCOMPARE(int(app.findings.size()), 1);
+
+    const QTreeWidgetItem* first = app.tree->topLevelItem(0);
+    const QTreeWidgetItem* copy = app.tree->topLevelItem(1);
+    const QString tip = "重复发票：与 非税收入票据.png 是同一张发票（发票号码相同，价税合计同为 570.00）";
+    for (int c = 0; c < app.tree->columnCount(); ++c) {
+        QCOMPARE(copy->foreground(c).color(), QColor("#B35C00"));
+        QCOMPARE(copy->toolTip(c), tip);
+        QVERIFY(first->toolTip(c).isEmpty());
+        QCOMPARE(first->foreground(c).style(), Qt::NoBrush);
+    }
+    QVERIFY(!w.row_is_red(1));
+    QCOMPARE(copy->text(7), QString("成功"));  // the record itself is left as it was
+
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
+    QVERIFY2(w.dialogs[0].text.endsWith("票据 2 张 / 明细 4 行 / 价税合计 ¥1,140.00\n核对提示 1 条，见「核对」工作表"),
+             qPrintable(w.dialogs[0].text));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")),
+             QString("票据汇总 4 ['0004567890', '0004567890', None]\n"
+                     "明细 5 ['0004567890', '0004567890', '0004567890', '0004567890']\n"
+                     "核对 2 ['0004567890']"));
+
+    // Re-export writes the same findings again.
+    QVERIFY(QFile::remove(dir.filePath("Tessavel.xlsx")));
+    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QVERIFY(read_workbook(dir.filePath("Tessavel.xlsx")).endsWith("核对 2 ['0004567890']"));
+}
+
+void WindowRunTest::every_finding_of_a_row_is_a_line_of_its_tooltip() {
+    QTemporaryDir dir;
+    write_blank_image(dir.filePath("a.png"));
+    // Buyer and seller one name, and a second item of 0.00.
+    const std::string page =
+        "1500 80 发票号码：24312000000012345678\n1500 120 开票日期：2024年05月06日\n"
+        "400 300 名称：甲公司\n1200 300 名称：甲公司\n"
+        "200 420 项目名称\n1100 420 金额\n200 470 *信息技术服务*咨询费\n1100 470 1000.00\n"
+        "200 520 *运输服务*运费\n1100 520 0.00\n200 600 合计\n1300 650 （小写）¥1,060.00\n";
+    Window w([page] { return std::make_unique<tessavel::testing::PageEngine>(page); });
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    QCOMPARE(int(w.rows().size()), 1);
+    QVERIFY2(w.app->records[0].ok, w.app->records[0].reason.c_str());
+    QCOMPARE(w.app->tree->topLevelItem(0)->toolTip(0),
+             QString("购买方与销售方相同：购买方和销售方都是「甲公司」\n明细金额为 0：第 2 项「*运输服务*运费」金额为 0"));
+    QCOMPARE(w.app->tree->topLevelItem(0)->foreground(0).color(), QColor("#B35C00"));
+    QVERIFY(w.dialogs.back().text.endsWith("\n核对提示 2 条，见「核对」工作表"));
 }
 
 QTEST_MAIN(WindowRunTest)

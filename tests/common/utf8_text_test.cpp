@@ -37,8 +37,10 @@ TEST(Utf8Text, WalkGivesEveryByteToOneCodePoint) {
     EXPECT_EQ(decode_utf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
 }
 
-TEST(Utf8Text, FirstCodePointsNeverCutsASequence) {
-    EXPECT_EQ(first_code_points("金额¥12", 3), "金额¥");
+TEST(Utf8Text, FirstCodePointsNeverSplitsACharacter) {
+    EXPECT_EQ(first_code_points("a€b𝄞c", 4), "a€b𝄞");
+    EXPECT_EQ(first_code_points("abc", 10), "abc");
+    EXPECT_EQ(first_code_points("", 3), "");
     EXPECT_EQ(first_code_points("金额", 0), "");
     EXPECT_EQ(first_code_points("a\xE9\x87", 2), "a\xE9");
 }
@@ -63,6 +65,11 @@ TEST_P(WhitespaceRule, TrimsAndRemovesExactlyUnicodeWhiteSpace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhitespaceRule,
     ::testing::Values(
+        SpaceCase{"folder_value_ascii_spaces", "  /tmp/a b  ", "/tmp/a b", "/tmp/ab"},
+        SpaceCase{"folder_value_tabs_and_newlines", "\t/x\r\n", "/x", "/x"},
+        SpaceCase{"folder_value_ideographic_space", "\u3000D:\\收据\u3000", "D:\\收据", "D:\\收据"},
+        SpaceCase{"folder_value_no_break_space", "\u00A0/x\u00A0", "/x", "/x"},
+        SpaceCase{"inner_spaces_stay_in_a_trim", "a \u3000 b", "a \u3000 b", "ab"},
         SpaceCase{"ascii_controls_that_are_spaces", "\t\n\v\f\r a b \r\n", "a b", "ab"},
         SpaceCase{"file_separator_kept", "\x1C" "a\x1C", "\x1C" "a\x1C", "\x1C" "a\x1C"},
         SpaceCase{"group_separator_kept", "\x1D" "a \x1D", "\x1D" "a \x1D", "\x1D" "a\x1D"},
@@ -74,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"line_and_paragraph_separators", "\u2028a\u2029", "a", "a"},
         SpaceCase{"zero_width_space_and_bom_kept", "\u200Ba\uFEFF", "\u200Ba\uFEFF", "\u200Ba\uFEFF"},
         SpaceCase{"ill_formed_bytes_kept", " \xE9 a\x80 ", "\xE9 a\x80", "\xE9" "a\x80"},
-        SpaceCase{"only_spaces", " \u3000\t", "", ""}),
+        SpaceCase{"only_spaces", " \u3000 \t", "", ""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

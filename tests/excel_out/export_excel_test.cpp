@@ -21,6 +21,8 @@ const std::array<std::string, 10> DETAIL_HEADER_TEXTS{"文件名", "发票号码
                                                       "序号", "项目名称", "数量", "项目金额", "价税合计(票)"};
 const std::array<double, 9> SUMMARY_WIDTHS{40, 24, 12, 14, 26, 8, 13, 13, 28};
 const std::array<double, 10> DETAIL_WIDTHS{40, 24, 12, 14, 26, 6, 42, 10, 12, 13};
+const std::array<std::string, 4> CHECK_HEADER_TEXTS{"文件名", "发票号码", "检查项", "说明"};
+const std::array<double, 4> CHECK_WIDTHS{40, 24, 24, 70};
 
 std::string ref(char column, int row) { return std::string(1, column) + std::to_string(row); }
 
@@ -89,11 +91,12 @@ void expect_sheet_frame(const ReadSheet& sheet, const std::array<std::string, N>
 
 class ExportExcelTest : public WorkbookTest {
 protected:
-    ExportInfo write(const std::vector<InvoiceRecord>& records) {
-        const ExportInfo info = export_excel(records, out);
+    ExportInfo write(const std::vector<InvoiceRecord>& records, const std::vector<checks::Finding>& findings = {}) {
+        const ExportInfo info = export_excel(records, findings, out);
         book = std::make_unique<WorkbookReader>(out);
         summary = book->sheet("票据汇总");
         detail = book->sheet("明细");
+        check = book->sheet("核对");
         return info;
     }
     // The reader holds the file open, and Windows removes no open file.
@@ -104,6 +107,7 @@ protected:
     std::unique_ptr<WorkbookReader> book;
     ReadSheet summary;
     ReadSheet detail;
+    ReadSheet check;
 };
 
 TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
@@ -112,7 +116,7 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
     EXPECT_EQ(info.details, 0);
     EXPECT_EQ(info.total, 0);
 
-    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细"}));
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "核对"}));
     EXPECT_EQ(book->active_sheet(), "票据汇总");
     expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I1");
     expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J1");
@@ -127,6 +131,40 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
     expect_row_style(*book, summary, 1, 9, "header", {});
     expect_row_style(*book, summary, 2, 9, "total", {'G', 'H'});
     expect_row_style(*book, detail, 1, 10, "header", {});
+}
+
+TEST_F(ExportExcelTest, NoFindingGivesTheCheckSheetOneRowAllPassed) {
+    write({make_record("a.jpg", {{"甲", "", 1}}, 1)});
+    expect_sheet_frame(check, CHECK_HEADER_TEXTS, CHECK_WIDTHS, "A1:D2");
+    EXPECT_EQ(check.last_row, 2);
+    EXPECT_EQ(text_at(check, "A2"), "全部通过");
+    for (const char* empty : {"B2", "C2", "D2"}) expect_empty(check, empty);
+    expect_row_style(*book, check, 1, 4, "header", {});
+    expect_row_style(*book, check, 2, 4, "body", {});
+}
+
+TEST_F(ExportExcelTest, EveryFindingIsOneRowOfTheCheckSheetAndTheOtherSheetsStayAsTheyAre) {
+    const std::vector<InvoiceRecord> records{make_record("a.jpg", {{"甲", "", 1}}, 1),
+                                             make_record("b.jpg", {{"甲", "", 1}}, 1)};
+    const std::vector<checks::Finding> findings{
+        {1, checks::Check::duplicate, "b.jpg", "24312000000012345678", "与 a.jpg 是同一张发票"},
+        {1, checks::Check::zero_item_amount, "b.jpg", "24312000000012345678", "第 2 项「乙」金额为 0"}};
+    const ExportInfo info = write(records, findings);
+    EXPECT_EQ(info.tickets, 2);
+    EXPECT_EQ(info.details, 2);
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "核对"}));
+    EXPECT_EQ(book->active_sheet(), "票据汇总");
+    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I3");
+    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J3");
+    expect_sheet_frame(check, CHECK_HEADER_TEXTS, CHECK_WIDTHS, "A1:D3");
+    EXPECT_EQ(check.last_row, 3);
+    EXPECT_EQ(text_at(check, "A2"), "b.jpg");
+    EXPECT_EQ(text_at(check, "B2"), "24312000000012345678");
+    EXPECT_EQ(text_at(check, "C2"), "重复发票");
+    EXPECT_EQ(text_at(check, "D2"), "与 a.jpg 是同一张发票");
+    EXPECT_EQ(text_at(check, "C3"), "明细金额为 0");
+    EXPECT_EQ(text_at(check, "D3"), "第 2 项「乙」金额为 0");
+    for (int row : {2, 3}) expect_row_style(*book, check, row, 4, "body", {});
 }
 
 TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {

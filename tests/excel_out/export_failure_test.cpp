@@ -33,7 +33,7 @@ TEST_P(UnwritableTargetTest, FailsNamingTheReasonAndLeavesNothingBehind) {
     const auto before = snapshot(dir);
 
     try {
-        export_excel({make_record("a.jpg", {{"甲", "", 1}}, 1)}, target);
+        export_excel({make_record("a.jpg", {{"甲", "", 1}}, 1)}, {}, target);
         FAIL() << "export to " << target << " succeeded";
     } catch (const ExcelError& e) {
         EXPECT_NE(std::string(e.what()).find(reason_text(c.reason)), std::string::npos) << e.what();
@@ -70,12 +70,12 @@ struct BadRecordCase {
 class BadRecordTest : public WorkbookTest, public ::testing::WithParamInterface<BadRecordCase> {};
 
 TEST_P(BadRecordTest, FailsNamingFileAndFieldAndKeepsTheEarlierWorkbook) {
-    export_excel({make_record("earlier.jpg", {{"甲", "", 1}}, 1)}, out);
+    export_excel({make_record("earlier.jpg", {{"甲", "", 1}}, 1)}, {}, out);
     const std::string earlier = slurp(out);
     const BadRecordCase& c = GetParam();
     const InvoiceRecord bad = c.make();
     try {
-        export_excel({make_record("fine.jpg", {}, 2), bad}, out);
+        export_excel({make_record("fine.jpg", {}, 2), bad}, {}, out);
         FAIL() << "a record that an xlsx cannot hold was written";
     } catch (const ExcelError& e) {
         const std::string message = e.what();

@@ -62,16 +62,29 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
     parser::InvoiceRecord first = make_record("a_1.jpg", {{"甲", "", 0.1}, {"乙", "2", 0.2}}, std::nullopt);
     parser::InvoiceRecord second = make_record("b.jpg", {}, 1060);
     second.reason = "备注文字";
-    export_excel({first, second}, out);
+    const std::vector<checks::Finding> findings{
+        {1, checks::Check::total_vs_words, "b.jpg", second.invoice_no, "价税合计 1,060.00，大写金额 1,600.00，相差 540.00"}};
+    export_excel({first, second}, findings, out);
     const std::string output = run_script("read", out);
     const auto facts = facts_of(output);
     ASSERT_TRUE(facts.count("sheets")) << output;
 
     const std::map<std::string, std::string> expected{
-        {"sheets", "票据汇总|明细"},
+        {"sheets", "票据汇总|明细|核对"},
         {"active", "票据汇总"},
         {"票据汇总.freeze", "A2"},
         {"明细.freeze", "A2"},
+        {"核对.freeze", "A2"},
+        {"核对.filter", "A1:D2"},
+        {"核对.max_row", "2"},
+        {"核对.width.D", "70.7109375"},
+        {"核对!C1", "str:'检查项'"},
+        {"核对!C1.style", "General|微软雅黑|10.0|bold=True|fill=solid:FF1F4E79|" + BORDER + "|align=center/center"},
+        {"核对!A2", "str:'b.jpg'"},
+        {"核对!B2", "str:'24312000000012345678'"},
+        {"核对!C2", "str:'价税合计与大写不符'"},
+        {"核对!D2", "str:'价税合计 1,060.00，大写金额 1,600.00，相差 540.00'"},
+        {"核对!D2.style", "General|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=None/None"},
         {"票据汇总.filter", "A1:I3"},
         {"明细.filter", "A1:J3"},
         {"票据汇总.max_row", "4"},

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/check_records.h"
 #include "common/error.h"
 #include "common/utf8_text.h"
 #include "excel_out/export_excel.h"
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     _check(record);
     if (record.ok) {
         try {
-            tessavel::excel_out::export_excel({record}, folder.path() / "Tessavel.xlsx");
+            tessavel::excel_out::export_excel(
+                {record}, tessavel::checks::check_records({record}, {2024, 6, 1}), folder.path() / "Tessavel.xlsx");
         } catch (const tessavel::Error& e) {
             fz::require(false, std::string("a recognised record cannot be written: ") + e.what());
         }

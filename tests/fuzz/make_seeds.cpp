@@ -62,7 +62,7 @@ void _workbook_seeds(const fs::path& dir) {
     b.file = "b.jpg";
     b.items.clear();
     b.total = 0.1 + 0.2;
-    tessavel::excel_out::export_excel({a, b}, dir / "summary.xlsx");
+    tessavel::excel_out::export_excel({a, b}, {}, dir / "summary.xlsx");
 
     const std::array<const char*, 6> parts = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                                               "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",

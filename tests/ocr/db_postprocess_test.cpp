@@ -56,6 +56,34 @@ TEST_F(DbBoxes, DropsFaintTinyAndSeparatesNeighbours) {
     for (const auto& b : boxes) EXPECT_LT(b.quad[2].y, 30);
 }
 
+TEST_F(DbBoxes, LoneNarrowGlyphGetsABoxAsTallAsTheLines) {
+    map(cv::Rect(20, 10, 60, 10)).setTo(0.9f);   // a line of text
+    map(cv::Rect(20, 40, 60, 10)).setTo(0.9f);   // another
+    map(cv::Rect(150, 41, 1, 4)).setTo(0.8f);    // the kernel of a lone "1"
+    map(cv::Rect(150, 80, 1, 2)).setTo(1.0f);    // a short stroke: a speck
+    map(cv::Rect(100, 80, 4, 1)).setTo(1.0f);    // a flat dash
+    map(cv::Rect(40, 12, 1, 4)).setTo(0.0f);     // a gap inside the first line stays a part of it
+    const auto boxes = db_boxes(map);
+    ASSERT_EQ(boxes.size(), 3u);
+    const Quad& glyph = boxes[2].quad;
+    const float line = 9 + 2 * (59 * 9 * 1.5f / (2 * (59 + 9)));
+    EXPECT_NEAR((glyph[0].x + glyph[1].x) / 2, 150.5, 1.0);
+    EXPECT_NEAR((glyph[0].y + glyph[3].y) / 2, 43, 1.0);
+    EXPECT_NEAR(glyph[3].y - glyph[0].y, line, 1.0);
+    EXPECT_GT(glyph[1].x - glyph[0].x, 0.5 * line);
+}
+
+TEST_F(DbBoxes, LoneGlyphAloneOnThePageIsNoBox) {
+    map(cv::Rect(150, 41, 1, 4)).setTo(0.8f);
+    EXPECT_TRUE(db_boxes(map).empty());
+}
+
+TEST_F(DbBoxes, FaintLoneGlyphIsDropped) {
+    map(cv::Rect(20, 10, 60, 10)).setTo(0.9f);
+    map(cv::Rect(150, 41, 1, 4)).setTo(0.5f);
+    EXPECT_EQ(db_boxes(map).size(), 1u);
+}
+
 TEST_F(DbBoxes, TiltedLineKeepsItsAngle) {
     const cv::RotatedRect line({100, 50}, {120, 12}, 10);
     cv::Point2f corners[4];

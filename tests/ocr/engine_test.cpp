@@ -313,6 +313,12 @@ TEST(EngineCreation, NamesTheMissingModelFolderFile) {
     }
 }
 
+TEST(EngineCreation, RefusesNoRecognitionWorkers) {
+    EngineOptions options;
+    options.max_recognition_workers = 0;
+    EXPECT_THROW(create_engine(options), OcrError);
+}
+
 // Each run creates its own engine: the runtime is unloaded with the last one and loaded again.
 TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
     const auto page = path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png");

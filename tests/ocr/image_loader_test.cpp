@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -63,6 +64,52 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageHeaders,
                                            HeaderCase{"tiff", ".tif", ImageFormat::tiff},
                                            HeaderCase{"webp", ".webp", ImageFormat::webp}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct JpegEndCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> make;
+    bool complete;
+};
+
+class JpegEnds : public ::testing::TestWithParam<JpegEndCase> {};
+
+TEST_P(JpegEnds, CompleteWhenTheMarkersReachTheImageEnd) {
+    const ImageHeader h = read_image_header(GetParam().make());
+    EXPECT_EQ(h.format, ImageFormat::jpeg);
+    EXPECT_EQ(h.complete, GetParam().complete);
+    if (GetParam().complete) {
+        EXPECT_EQ(h.width, std::optional<long long>(37));
+        EXPECT_EQ(h.height, std::optional<long long>(23));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, JpegEnds,
+    ::testing::Values(
+        JpegEndCase{"baseline", [] { return _encode(_sample(37, 23), ".jpg"); }, true},
+        JpegEndCase{"progressive",
+                    [] {
+                        std::vector<std::uint8_t> bytes;
+                        cv::imencode(".jpg", _sample(37, 23), bytes, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+                        return bytes;
+                    },
+                    true},
+        JpegEndCase{"bytes_after_the_end",
+                    [] {
+                        auto bytes = _encode(_sample(37, 23), ".jpg");
+                        bytes.insert(bytes.end(), {0x00, 0x12, 0xFF});
+                        return bytes;
+                    },
+                    true},
+        // A decoder refuses a second SOI, so nothing after it counts.
+        JpegEndCase{"second_soi",
+                    [] {
+                        auto bytes = _encode(_sample(37, 23), ".jpg");
+                        bytes.insert(bytes.begin() + 2, {0xFF, 0xD8});
+                        return bytes;
+                    },
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeImage, GreyAndAlphaBecomeThreeChannelsOverWhite) {
     cv::Mat grey(10, 12, CV_8UC1, cv::Scalar(80));

@@ -20,6 +20,32 @@ TEST(CropQuad, WarpsTiltedBoxUprightAndTurnsTallOnes) {
     EXPECT_EQ(crop_quad(page, tall).size(), cv::Size(120, 30));
 }
 
+TEST(CropLine, ReadsAMarginAtBothEndsOfTheText) {
+    cv::Mat page(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+    page(cv::Rect(40, 45, 6, 6)).setTo(cv::Scalar(0, 0, 0));  // a small mark just before the box
+    const Quad box = {cv::Point2f(50, 40), {170, 40}, {170, 70}, {50, 70}};
+    EXPECT_EQ(cv::mean(crop_quad(page, box))[0], 255);
+    const cv::Mat line = crop_line(page, box);
+    EXPECT_EQ(line.rows, 30);
+    EXPECT_EQ(line.cols, 138);  // 120 and 0.3 of the height, 9 px, at each end
+    EXPECT_LT(cv::mean(line(cv::Rect(0, 0, 14, 30)))[0], 240);
+
+    // A lone character and vertical text are read as detected.
+    const Quad digit = {cv::Point2f(50, 40), {70, 40}, {70, 70}, {50, 70}};
+    EXPECT_EQ(crop_line(page, digit).size(), cv::Size(20, 30));
+    const Quad tall = {cv::Point2f(10, 10), {40, 10}, {40, 130}, {10, 130}};
+    EXPECT_EQ(crop_line(page, tall).size(), cv::Size(120, 30));
+}
+
+TEST(Lengthened, GrowsAlongTheTopEdgeOfATiltedQuad) {
+    const Quad box = {cv::Point2f(0, 0), {40, 30}, {34, 38}, {-6, 8}};  // 50 long, 10 high
+    const Quad longer = lengthened(box, 0.5f);
+    EXPECT_NEAR(quad_width(longer), 60, 1e-4);
+    EXPECT_NEAR(quad_height(longer), 10, 1e-4);
+    EXPECT_NEAR(longer[0].x, -4, 1e-4);
+    EXPECT_NEAR(longer[0].y, -3, 1e-4);
+}
+
 TEST(ResizeToHeight, KeepsAspectUpToTheCap) {
     const cv::Mat crop(30, 120, CV_8UC3, cv::Scalar(0, 0, 0));
     EXPECT_EQ(resize_to_height(crop, 48, 1600).size(), cv::Size(192, 48));

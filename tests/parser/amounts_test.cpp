@@ -64,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrandTotalTest, ::testing::ValuesIn(std::vector<
     {"TotalRowFirstQualifyingInOcrOrder", {{"合计", 150, 600}, {"5", 1300, 610}, {"6", 900, 590}}, 5},
     {"TotalLineItselfNeverQualifies", {{"合计", 150, 600}}, std::nullopt},
     {"Nothing", {{"发票", 150, 600}}, std::nullopt},
+    // Photos misread the marks and signs around the figures.
+    {"InFiguresPointForThousandsMark", {{"（小写）¥13.089.63", 1300, 700}}, 13089.63},
+    {"InFiguresYenReadAsV", {{"（小写）", 1000, 700}, {"V1,130.00", 1300, 700}}, 1130},
+    {"InFiguresYenReadAsY", {{"（小写）Y1,130.00", 1300, 700}}, 1130},
+    {"InFiguresClosingParenthesisLost", {{"（小写", 1000, 700}, {"¥37,100.00", 1300, 700}}, 37100},
+    {"YenAmountPointForThousandsMark", {{"¥2.260.00", 1300, 700}, {"¥260.00", 900, 700}}, 2260},
+    {"TotalRowPointForThousandsMark", {{"合计", 150, 600}, {"2.260.00", 1300, 600}}, 2260},
 }), ::testing::PrintToStringParamName());
 
 }  // namespace

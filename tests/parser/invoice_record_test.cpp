@@ -281,7 +281,7 @@ TEST(ParseImagePageTest, OlderVatInvoice) {
 }
 
 // Itemised medical receipt: 票据号码, the payer as buyer, a subtitle "收费项目明细" above the
-// table. No line names the payee as a party, so the seller stays empty.
+// table, the payee beside the seal as seller.
 TEST(ParseImagePageTest, MedicalFeeReceipt) {
     FakeEngine engine(boxes({
         {"医疗门诊收费票据（电子）", 800, 60}, {"收费项目明细", 800, 100}, {"票据代码：33010124", 250, 160},
@@ -294,7 +294,7 @@ TEST(ParseImagePageTest, MedicalFeeReceipt) {
         {"合计", 150, 520}, {"358.50", 1060, 520}, {"金额合计（大写）叁佰伍拾捌元伍角", 400, 570},
         {"（小写）¥358.50", 1200, 570}, {"备注", 150, 620}, {"收款单位（章）：某某市第一人民医院", 300, 680},
         {"复核人：周敏", 900, 680}, {"收款人：李娜", 1300, 680}}));
-    expect_recognised(parse_image(engine, IMAGE), {"0012345678", "2024-03-15", "张三", "", 358.5,
+    expect_recognised(parse_image(engine, IMAGE), {"0012345678", "2024-03-15", "张三", "某某市第一人民医院", 358.5,
                                                    {{"西药费", "1", 128.5}, {"检查费", "1", 150}, {"治疗费", "2", 80}}});
 }
 

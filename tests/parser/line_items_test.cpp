@@ -224,6 +224,50 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, LineItemsCaseTest, ::testing::ValuesIn(std
      {{"应税劳务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
 }), ::testing::PrintToStringParamName());
 
+// What photos make of the headings: the amount column then stands right after the unit
+// price's, wherever that heading was read at all.
+INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"OlderNameHeadingFirstCharacterMisread",
+     {{"贷物或应税劳务、服务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"MisreadAmountHeadingAfterUnitPrice",
+     {{"项目名称", 100, 100}, {"数量", 400, 100}, {"单价", 550, 100}, {"全额", 700, 100}, {"税率/征收率", 850, 100},
+      {"税额", 1000, 100}, {"纸", 100, 150}, {"2", 400, 150}, {"2.50", 550, 150}, {"5.00", 700, 150}, {"13%", 850, 150},
+      {"0.65", 1000, 150}, {"合计", 100, 300}},
+     {{"纸", "2", 5}}},
+    {"HalfOfSpacedAmountHeadingAfterUnitPrice",
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"金", 690, 102}, {"税率", 850, 100}, {"纸", 100, 150},
+      {"2.50", 550, 150}, {"5.00", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"TaxRateAfterUnitPriceIsNoAmountHeading",
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"税平", 850, 100}, {"纸", 100, 150}, {"2.50", 550, 150},
+      {"0.33", 850, 150}, {"合计", 100, 300}},
+     {}},
+    {"NumberAfterUnitPriceIsNoAmountHeading",
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"3", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合计", 100, 300}},
+     {}},
+    {"AmountHeadingLostTotalsRowShowsTheColumn",
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"税率/征收率", 850, 100}, {"纸", 100, 150}, {"2.50", 550, 150},
+      {"5.00", 700, 150}, {"合计", 100, 300}, {"¥5.00", 705, 300}, {"¥0.65", 1000, 300}},
+     {{"纸", "", 5}}},
+    {"TotalsWordLostItsSecondHalf",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合", 80, 250},
+      {"¥5.00", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"TotalsWordSecondHalfMisread",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合廿", 80, 250},
+      {"¥5.00", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"LoneHeWithoutYenSumIsNoTotalsRow",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合", 80, 250},
+      {"9", 700, 250}, {"页脚", 100, 400}},
+     {{"纸", "", 5}, {"合", "", 9}}},
+    {"UnitPriceHeadingOnAnotherRowIsNoGuide",
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"全额", 700, 130}, {"纸", 100, 180}, {"5.00", 700, 180},
+      {"合计", 100, 300}},
+     {}},
+}), ::testing::PrintToStringParamName());
+
 // Fully electronic invoices wrap a long name and print the amount on its first line.
 INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
     {"ContinuationJoinsPreviousItem",

@@ -156,6 +156,29 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vect
     {"LineToTheLeftIsNotTheName", {{"甲公司", 100, 300}, {"名称：", 300, 300}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
     {"NextBoxThatIsANameRowLeavesItEmpty", {{"名称：", 300, 300}, {"名称：乙公司", 900, 300}}, "", "乙公司"},
     {"NonEmptyNameIgnoresNextBox", {{"名称：甲公司", 300, 300}, {"分公司", 600, 300}}, "甲公司", ""},
+    // The older VAT form prints "名　称：" in a box of its own, and photos lose its colon.
+    {"LabelWithoutColonNameInNextBox",
+     {{"名 称", 200, 267}, {"北京某某贸易有限公司", 372, 268}, {"名称", 209, 623}, {"上海某某办公设备有限公司", 387, 623}},
+     "北京某某贸易有限公司", "上海某某办公设备有限公司"},
+    {"LabelWithoutColonAndNothingBesideIsEmpty", {{"名称", 200, 267}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    {"HeadingHoldingNameIsNoLabel",
+     {{"项目名称", 200, 267}, {"打印纸", 372, 268}, {"名称：丙公司", 300, 600}}, "丙公司", ""},
+}), ::testing::PrintToStringParamName());
+
+// Fee receipts print their payee only as "收款单位（章）：…" beside the seal.
+INSTANTIATE_TEST_SUITE_P(Receipts, PartiesTest, ::testing::ValuesIn(std::vector<PartiesCase>{
+    {"PayeeAfterItsLabel",
+     {{"交款人：张三", 300, 200}, {"收款单位（章）：某某市第一人民医院", 320, 847}, {"收款人：李娜", 1368, 847}},
+     "张三", "某某市第一人民医院"},
+    {"PayeeAsciiParenthesesAndColon", {{"收款单位(章): 某登记中心 ", 320, 847}}, "", "某登记中心"},
+    {"PayeeWithoutSealMark", {{"收款单位：某登记中心", 320, 847}}, "", "某登记中心"},
+    {"PayeeInTheBoxToTheRight",
+     {{"收款单位（章）：", 200, 847}, {"收款人：李娜", 1368, 847}, {"某某市第一人民医院", 500, 850}}, "",
+     "某某市第一人民医院"},
+    {"OnlyTheSealLeavesItEmpty", {{"收款单位（章）：", 200, 847}, {"复核：王五", 200, 900}}, "", ""},
+    {"CashierIsNoPayee", {{"收款人：李娜", 1368, 847}}, "", ""},
+    {"SellerFoundOtherwiseStays",
+     {{"名称：甲公司", 500, 300}, {"名称：乙公司", 500, 400}, {"收款单位（章）：丙单位", 320, 847}}, "甲公司", "乙公司"},
 }), ::testing::PrintToStringParamName());
 
 }  // namespace

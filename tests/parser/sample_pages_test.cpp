@@ -24,11 +24,6 @@ using parser::InvoiceRecord;
 
 const std::filesystem::path SAMPLES = path_from_utf8(TESSAVEL_SAMPLES_DIR);
 
-// Fields the rules have no way to read, with why; everything else must match the page.
-// Fee receipts name the payee only as "收款单位（章）：…", which no rule reads as the seller.
-const std::map<std::string, std::string> SELLER_NOT_READ = {
-    {"医疗收费票据_明细.png", "收款单位 only"}, {"非税收入票据.png", "收款单位 only"}};
-
 class SamplePagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -70,7 +65,7 @@ TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
         EXPECT_EQ(r.invoice_no, page.at("invoice_no").get<std::string>());
         EXPECT_EQ(r.date, page.at("date").get<std::string>());
         EXPECT_EQ(r.buyer, page.at("buyer").get<std::string>());
-        EXPECT_EQ(r.seller, SELLER_NOT_READ.count(name) ? "" : page.at("seller").get<std::string>());
+        EXPECT_EQ(r.seller, page.at("seller").get<std::string>());
         ASSERT_TRUE(r.total.has_value());
         EXPECT_EQ(*r.total, page.at("total").get<double>());
         const auto& items = page.at("items");

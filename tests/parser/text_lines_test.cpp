@@ -107,4 +107,33 @@ TEST(ToF32Test, OutOfRangeIsInfinityAndTinyIsZero) {
     EXPECT_EQ(to_f32("0." + std::string(400, '0') + "1"), 0.0);
 }
 
+struct MendCase {
+    const char* name;
+    std::string read;
+    std::string mended;
+};
+
+void PrintTo(const MendCase& c, std::ostream* os) { *os << c.name; }
+
+class MendThousandsTest : public ::testing::TestWithParam<MendCase> {};
+
+TEST_P(MendThousandsTest, MendsOnlyMarksThatCannotMeanAnythingElse) {
+    EXPECT_EQ(mend_thousands(GetParam().read), GetParam().mended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MendThousandsTest, ::testing::ValuesIn(std::vector<MendCase>{
+    {"PointForComma", "¥13.089.63", "¥13,089.63"},
+    {"TwoMarks", "1.234.567.89", "1,234,567.89"},
+    {"CommaBeforeCommaStays", "1,234,567.89", "1,234,567.89"},
+    {"RightAsRead", "13,089.63", "13,089.63"},
+    {"OnePointStays", "13.089", "13.089"},
+    {"TwoDigitsAfterStays", "2024.05.06", "2024.05.06"},
+    {"FourDigitsAfterStays", "1.2345.67", "1.2345.67"},
+    {"NoDigitAfterTheSecondStays", "13.089.", "13.089."},
+    {"NoDigitBeforeStays", ".089.63", ".089.63"},
+    {"LastMarkIsTheDecimalOne", "13,089,63", "13,089,63"},
+    {"InsideText", "合计¥2.260.00元", "合计¥2,260.00元"},
+    {"Empty", "", ""},
+}), ::testing::PrintToStringParamName());
+
 }  // namespace

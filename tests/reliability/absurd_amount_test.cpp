@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/check_records.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_record.h"
 #include "tests/pdf_convert/temp_folder.h"
@@ -50,7 +51,8 @@ TEST_P(AbsurdAmounts, LeaveThePageUnrecognisedAndTheWorkbookWritten) {
     std::vector<InvoiceRecord> recognised{normal, normal};
     if (odd.ok) recognised.push_back(odd);
     tt::TempFolder folder;
-    const auto info = tessavel::excel_out::export_excel(recognised, folder.path() / "Tessavel.xlsx");
+    const auto info = tessavel::excel_out::export_excel(
+        recognised, tessavel::checks::check_records(recognised, {2024, 6, 1}), folder.path() / "Tessavel.xlsx");
     EXPECT_EQ(info.tickets, 2);
     EXPECT_DOUBLE_EQ(info.total, 2120.0);
 }

@@ -97,6 +97,27 @@ TEST(RunRecognition, NoImageCreatesNoEngine) {
     EXPECT_EQ(std::get<DoneMessage>(recorder.messages.back()).n, 0);
 }
 
+// Rendered e-invoice pages carry sound text layers: the engine is made only for the page that
+// has none, once however many such pages follow.
+TEST(RunRecognition, TheEngineIsCreatedOnlyForPagesWithoutASoundLayer) {
+    TempFolder folder;
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        std::filesystem::copy_file(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("电子发票_办公用品.pdf"),
+                                   folder.path() / name);
+    }
+    Recorder layers_only;
+    run_recognition(folder.path(), true, layers_only.sink(), layers_only.factory());
+    ASSERT_EQ(std::get<DoneMessage>(layers_only.messages.back()).n, 2);
+    EXPECT_EQ(layers_only.engines, 0);
+
+    put(folder, "photo.jpg");
+    put(folder, "scan.png");
+    Recorder mixed;
+    run_recognition(folder.path(), true, mixed.sink(), mixed.factory());
+    ASSERT_EQ(std::get<DoneMessage>(mixed.messages.back()).n, 4);
+    EXPECT_EQ(mixed.engines, 1);
+}
+
 TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {
     TempFolder folder;
     put(folder, "a.jpg");

@@ -62,7 +62,7 @@ TEST(WrittenLines, ReadAsTheClosingMessage) {
     const std::vector<InvoiceRecord> records = {record("a_1.jpg", true), record("a_2.jpg", false),
                                                 record("b.jpg", true), record("c.jpg", false)};
     const excel_out::ExportInfo info{2, 5, 12345.5};
-    EXPECT_EQ(written_lines(work, converted(work), records, 1, info),
+    EXPECT_EQ(written_lines(work, converted(work), records, 1, info, 0),
               (std::vector<std::string>{
                   "识别完成：成功 2 张，未识别 2 张（已复制到「未识别」文件夹 1 张）。", "",
                   "PDF 预处理：PDF 2 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 2 张，失败 2 个",
@@ -74,9 +74,19 @@ TEST(WrittenLines, ReadAsTheClosingMessage) {
 TEST(WrittenLines, WithoutPreparationNoPdfLines) {
     pdf_convert::PrepareResult prep;
     prep.work_dir = "/d";
-    EXPECT_EQ(written_lines("/d", prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}),
+    EXPECT_EQ(written_lines("/d", prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}, 0),
               (std::vector<std::string>{"识别完成：成功 0 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。", "",
                                         "Excel 已生成：/d/Tessavel.xlsx", "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00"}));
+}
+
+TEST(WrittenLines, FindingsOfTheChecksEndTheMessage) {
+    pdf_convert::PrepareResult prep;
+    prep.work_dir = "/d";
+    const std::vector<std::string> lines =
+        written_lines("/d", prep, {record("x.jpg", true)}, 0, excel_out::ExportInfo{1, 1, 5}, 3);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "票据 1 张 / 明细 1 行 / 价税合计 ¥5.00");
+    EXPECT_EQ(lines[4], "核对提示 3 条，见「核对」工作表");
 }
 
 class CopyUnrecognised : public ::testing::Test {
@@ -134,7 +144,7 @@ TEST(FinishRun, NoImageWritesNothing) {
     bool exported = false;
     pdf_convert::PrepareResult prep;
     prep.work_dir = work.path();
-    const RunEnd end = finish_run(work.path(), prep, 0, {}, [&] {
+    const RunEnd end = finish_run(work.path(), prep, 0, {}, {}, [&] {
         exported = true;
         return excel_out::ExportInfo{};
     });
@@ -148,7 +158,7 @@ TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
     put(work, "x.jpg");
     pdf_convert::PrepareResult prep;
     prep.work_dir = work.path();
-    const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)},
+    const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)}, {},
                                   []() -> excel_out::ExportInfo { throw ExcelError("文件被占用"); });
     EXPECT_EQ(end.kind, RunEndKind::write_failed);
     EXPECT_EQ(end.lines, std::vector<std::string>{"导出 Excel 失败：文件被占用"});

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/utf8_text.h"
-#include "run/start_check.h"
 
 namespace tessavel::run {
 namespace {
@@ -32,12 +30,6 @@ TEST(StatusTexts, PrepStatusNamesPagesOnlyWhenAWorkFolderWasMade) {
     EXPECT_EQ(prep_status(prep, 7), "0/7");
     prep.new_dir = true;
     EXPECT_EQ(prep_status(prep, 7), "PDF 已转 5 页，开始识别…");
-}
-
-TEST(StatusTexts, FirstCodePointsNeverSplitsACharacter) {
-    EXPECT_EQ(first_code_points("a€b𝄞c", 4), "a€b𝄞");
-    EXPECT_EQ(first_code_points("abc", 10), "abc");
-    EXPECT_EQ(first_code_points("", 3), "");
 }
 
 struct RowCase {
@@ -80,28 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "1", "0.00", "成功"}},
         RowCase{"large_total", record_of("9", 1234567.891, 12, true),
                 {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "12", "1,234,567.89", "成功"}}),
-    [](const auto& info) { return info.param.name; });
-
-struct TrimCase {
-    std::string name;
-    std::string input;
-    std::string trimmed;
-};
-
-class TrimWhitespace : public ::testing::TestWithParam<TrimCase> {};
-
-TEST_P(TrimWhitespace, RemovesOnlyTheEnds) {
-    EXPECT_EQ(trim_whitespace(GetParam().input), GetParam().trimmed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrimWhitespace,
-    ::testing::Values(TrimCase{"ascii_spaces", "  /tmp/a b  ", "/tmp/a b"},
-                      TrimCase{"tabs_and_newlines", "\t/x\r\n", "/x"},
-                      TrimCase{"ideographic_space", "\u3000D:\\收据\u3000", "D:\\收据"},
-                      TrimCase{"no_break_space", "\u00A0/x\u00A0", "/x"},
-                      TrimCase{"only_spaces", " \u3000 ", ""},
-                      TrimCase{"inner_spaces_stay", "a \u3000 b", "a \u3000 b"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

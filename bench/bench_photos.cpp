@@ -1,0 +1,234 @@
+// Field by field, how well the product reads the sample invoices and receipts as clean 200-dpi
+// renders and as photos of them (100–300 dpi, turned, seen from the side, blurred, noisy, low
+// JPEG quality): pages recognised, each header field, the total, and the items.
+//
+//   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]
+//
+// The engine's boxes of every page are kept in DIR (default /tmp/tessavel-photo-cache), so
+// --rules-only measures a change of the rules alone again in a second. --show prints every
+// field that came out wrong.
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/utf8_path.h"
+#include "ocr/ppocr_engine.h"
+#include "parser/invoice_record.h"
+#include "sample_photos.h"
+
+namespace {
+
+using namespace tessavel;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr double CLEAN_DPI = 200;
+constexpr double PHOTO_SOURCE_DPI = 300;
+
+struct Options {
+    int shots = 8;
+    unsigned seed = 14;
+    int threads = 4;
+    std::filesystem::path cache = "/tmp/tessavel-photo-cache";
+    bool rules_only = false;
+    bool show = false;
+};
+
+// Answers with the boxes an earlier run of the real engine stored for the same file name.
+class StoredEngine final : public ocr::OcrEngine {
+public:
+    explicit StoredEngine(std::vector<ocr::Detection> d) : detections_(std::move(d)) {}
+    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override { return detections_; }
+
+private:
+    std::vector<ocr::Detection> detections_;
+};
+
+json _to_json(const std::vector<ocr::Detection>& detections) {
+    json out = json::array();
+    for (const ocr::Detection& d : detections) {
+        json box = json::array();
+        for (const ocr::Point& p : d.box) box.push_back({p.x, p.y});
+        out.push_back({{"box", box}, {"text", d.text}, {"score", d.score}});
+    }
+    return out;
+}
+
+std::vector<ocr::Detection> _from_json(const json& in) {
+    std::vector<ocr::Detection> out;
+    for (const json& d : in) {
+        ocr::Detection det;
+        for (const json& p : d.at("box")) det.box.push_back({p[0].get<double>(), p[1].get<double>()});
+        det.text = d.at("text").get<std::string>();
+        det.score = d.at("score").get<double>();
+        out.push_back(std::move(det));
+    }
+    return out;
+}
+
+struct Tally {
+    int right = 0, of = 0;
+    void add(bool ok) { right += ok, ++of; }
+    std::string show() const {
+        char s[32];
+        if (of == 0) return "     -";
+        std::snprintf(s, sizeof s, "%5.1f%%", 100.0 * right / of);
+        return s;
+    }
+};
+
+const char* FIELDS[] = {"recognised", "invoice_no", "date", "buyer", "seller", "total",
+                        "item count", "item amounts", "item names", "item qty", "whole lists"};
+constexpr int FIELD_COUNT = sizeof FIELDS / sizeof *FIELDS;
+using Tallies = std::array<Tally, FIELD_COUNT>;
+
+void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool show, const std::string& label) {
+    auto check = [&](int field, bool ok, const std::string& got, const std::string& expected) {
+        t[field].add(ok);
+        if (!ok && show) std::printf("  %-44s %-12s got \"%s\" want \"%s\"\n", label.c_str(), FIELDS[field], got.c_str(), expected.c_str());
+    };
+    check(0, r.ok, r.reason, "");
+    for (int f = 1; f <= 4; ++f) {
+        const std::string& got = f == 1 ? r.invoice_no : f == 2 ? r.date : f == 3 ? r.buyer : r.seller;
+        const std::string expected = want.at(FIELDS[f]).get<std::string>();
+        check(f, got == expected, got, expected);
+    }
+    const double total = want.at("total").get<double>();
+    check(5, r.total && *r.total == total, r.total ? std::to_string(*r.total) : "none", std::to_string(total));
+    const json& items = want.at("items");
+    check(6, r.items.size() == items.size(), std::to_string(r.items.size()), std::to_string(items.size()));
+    bool whole = r.items.size() == items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool have = i < r.items.size();
+        const double amount = items[i].at("amount").get<double>();
+        const std::string name = items[i].at("name").get<std::string>();
+        const std::string qty = items[i].at("qty").get<std::string>();
+        const bool a = have && r.items[i].amount == amount;
+        const bool n = have && r.items[i].name == name;
+        const bool q = have && r.items[i].qty == qty;
+        check(7, a, have ? std::to_string(r.items[i].amount) : "-", std::to_string(amount));
+        check(8, n, have ? r.items[i].name : "-", name);
+        check(9, q, have ? r.items[i].qty : "-", qty);
+        whole = whole && a && n && q;
+    }
+    t[10].add(whole);
+}
+
+std::string _kind(const std::string& name) {
+    if (name.find("电子发票") != std::string::npos) return "e-invoice";
+    if (name.find("增值税") != std::string::npos) return "paper VAT";
+    return "receipt";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--shots") o.shots = std::stoi(next());
+        else if (a == "--seed") o.seed = static_cast<unsigned>(std::stoul(next()));
+        else if (a == "--threads") o.threads = std::stoi(next());
+        else if (a == "--cache") o.cache = next();
+        else if (a == "--rules-only") o.rules_only = true;
+        else if (a == "--show") o.show = true;
+        else {
+            std::fprintf(stderr, "usage: bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]\n");
+            return 2;
+        }
+    }
+    const std::filesystem::path samples = path_from_utf8(TESSAVEL_SAMPLES_DIR);
+    std::ifstream in(samples / "expected.json");
+    const json expected = json::parse(in);
+    std::filesystem::create_directories(o.cache);
+    const std::filesystem::path renders = o.cache / "renders";
+
+    std::unique_ptr<ocr::OcrEngine> engine;
+    if (!o.rules_only) {
+        ocr::EngineOptions options;
+        options.threads = o.threads;
+        engine = ocr::create_engine(options);
+    }
+    const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);
+    std::map<std::string, Tallies> tallies;  // "clean"/"photos" × kind
+    double ocr_ms = 0;
+    int ocr_pages = 0;
+
+    for (const auto& [name, page] : expected.at("pages").items()) {
+        if (page.contains("expected_reason") || name.find("拍照") != std::string::npos) continue;
+        const auto source = samples / "invoices" / path_from_utf8(page.at("source").get<std::string>());
+        const int number = page.value("page", 1);
+        const std::string kind = _kind(name);
+        const bool pdf = source.extension() == ".pdf";
+        struct Take {
+            std::string set, label;
+            std::function<std::vector<unsigned char>()> bytes;
+        };
+        std::vector<Take> takes;
+        takes.push_back({"clean", "clean", [&] {
+                             std::vector<unsigned char> png;
+                             cv::imencode(".png", ocr::testing::clean_page(source, number, CLEAN_DPI, renders), png);
+                             return png;
+                         }});
+        for (const auto& shot : shots) {
+            takes.push_back({"photos", shot.label(), [&, shot] {
+                                 const double dpi = pdf ? PHOTO_SOURCE_DPI : 200;
+                                 return ocr::testing::make_sample_photo(ocr::testing::clean_page(source, number, dpi, renders),
+                                                                        dpi, shot);
+                             }});
+        }
+        for (const Take& take : takes) {
+            const std::string stem = path_to_utf8(path_from_utf8(name).stem()) + "_" + take.label;
+            const std::filesystem::path stored = o.cache / path_from_utf8(stem + ".json");
+            std::vector<ocr::Detection> detections;
+            if (o.rules_only) {
+                std::ifstream f(stored);
+                if (!f) continue;
+                detections = _from_json(json::parse(f));
+            } else {
+                const std::filesystem::path image = o.cache / path_from_utf8(stem + (take.set == "clean" ? ".png" : ".jpg"));
+                const std::vector<unsigned char> bytes = take.bytes();
+                std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<std::streamsize>(bytes.size()));
+                const auto start = Clock::now();
+                detections = engine->recognize(image).value_or(std::vector<ocr::Detection>{});
+                ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                ++ocr_pages;
+                std::ofstream(stored) << _to_json(detections).dump();
+            }
+            StoredEngine replay(detections);
+            const parser::InvoiceRecord r = parser::parse_image(replay, stem + ".jpg");
+            _score(r, page, tallies[take.set + " " + kind], o.show, stem);
+            _score(r, page, tallies[take.set + " all"], false, stem);
+            if (kind != "receipt") _score(r, page, tallies[take.set + " invoices"], false, stem);
+        }
+    }
+
+    const char* const SETS[] = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
+                                "photos receipt"};
+    std::printf("\n%-14s", "");
+    for (const char* set : SETS) std::printf(" %17s", set);
+    std::printf("\n");
+    for (int f = 0; f < FIELD_COUNT; ++f) {
+        std::printf("%-14s", FIELDS[f]);
+        for (const char* set : SETS) {
+            const Tally& t = tallies[set][f];
+            std::printf("  %s of %4d", t.show().c_str(), t.of);
+        }
+        std::printf("\n");
+    }
+    if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What a check found on a record: never a change to it, only a line for the user to look at.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessavel::checks {
+
+/// The checks, in the order their findings are listed for one record.
+enum class Check {
+    total_vs_words,         ///< grand total and the amount in words differ
+    total_from_words,       ///< the grand total was taken from the words, not the figures
+    items_vs_sum_row,       ///< the items' amounts do not add up to the 合计 row
+    amount_plus_tax,        ///< amount plus tax is not the grand total
+    goods_list_sum,         ///< the merged lists' items do not add up to their 总计
+    duplicate,              ///< the same invoice met earlier in the folder
+    number_with_other_totals,  ///< the same number with another grand total elsewhere
+    date_not_calendar,      ///< the issue date is no day of the calendar
+    date_in_future,         ///< the issue date is after today
+    date_before_2000,       ///< the issue date is before 2000
+    buyer_is_seller,        ///< buyer and seller are one name
+    zero_item_amount,       ///< an item of amount 0
+};
+
+/// The check's name as the 核对 sheet and the window show it (检查项).
+std::string_view check_title(Check check);
+
+struct Finding {
+    std::size_t record = 0;  ///< position of the record in the sequence that was checked
+    Check check = Check::total_vs_words;
+    std::string file;        ///< the record's file
+    std::string invoice_no;  ///< the record's invoice number
+    std::string note;        ///< what exactly is wrong, with the figures (说明)
+};
+
+}  // namespace tessavel::checks

@@ -1,0 +1,43 @@
+#include "checks/rules.h"
+
+#include <cmath>
+
+namespace tessavel::checks {
+
+namespace {
+
+constexpr CivilDate FIRST_PLAUSIBLE{2000, 1, 1};
+
+void check_date(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
+                std::vector<Finding>& out) {
+    if (record.date.empty()) return;
+    const std::optional<CivilDate> date = date_parts(record.date);
+    if (!date || !is_calendar_date(*date)) {
+        out.push_back(finding_on(record, index, Check::date_not_calendar, "开票日期「" + record.date + "」不是日历上的日期"));
+    } else if (*date > today) {
+        out.push_back(finding_on(record, index, Check::date_in_future,
+                                 "开票日期 " + record.date + " 晚于今天（" + date_text(today) + "）"));
+    } else if (*date < FIRST_PLAUSIBLE) {
+        out.push_back(finding_on(record, index, Check::date_before_2000, "开票日期 " + record.date + " 早于 2000 年"));
+    }
+}
+
+}  // namespace
+
+void check_plausibility(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
+                        std::vector<Finding>& out) {
+    check_date(record, index, today, out);
+    if (!record.buyer.empty() && record.buyer == record.seller) {
+        out.push_back(finding_on(record, index, Check::buyer_is_seller, "购买方和销售方都是「" + record.buyer + "」"));
+    }
+    for (std::size_t i = 0; i < record.items.size(); ++i) {
+        const parser::LineItem& item = record.items[i];
+        // Shown with two decimals, an amount under half a cent reads 0.00 as well.
+        if (std::abs(item.amount) < 0.005) {
+            out.push_back(finding_on(record, index, Check::zero_item_amount,
+                                     "第 " + std::to_string(i + 1) + " 项「" + item.name + "」金额为 0"));
+        }
+    }
+}
+
+}  // namespace tessavel::checks

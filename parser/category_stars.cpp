@@ -1,0 +1,101 @@
+#include "parser/category_stars.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "common/utf8_text.h"
+#include "parser/unicode_text.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr char STAR = '*';
+// A category is a word, not a stray mark: "*" alone or "**" names none.
+constexpr std::size_t SHORTEST_CATEGORY = 2;
+
+// The category of a name written whole, "*分类*名称".
+std::optional<std::string> category_of(std::string_view name) {
+    if (name.size() < 2 || name.front() != STAR) return std::nullopt;
+    const std::size_t inner = name.find(STAR, 1);
+    if (inner == std::string_view::npos || inner + 1 >= name.size()) return std::nullopt;
+    const std::string_view category = name.substr(1, inner - 1);
+    if (code_point_count(category) < SHORTEST_CATEGORY) return std::nullopt;
+    return std::string(category);
+}
+
+// What photos make of the small leading star: a quotation mark, an apostrophe, a dot.
+constexpr std::string_view STAR_MISREADINGS[] = {"“", "”", "‘", "’", "'", "\"", "`", "·", "・", "."};
+
+// The name with a misread leading star dropped, when it has one.
+std::string_view without_misread_star(std::string_view name) {
+    for (std::string_view m : STAR_MISREADINGS) {
+        if (name.starts_with(m)) return name.substr(m.size());
+    }
+    return name;
+}
+
+// "分类*名称": the category and the inner star kept, the leading star lost or misread.
+bool lost_leading_star(std::string_view name) {
+    if (name.empty() || name.front() == STAR) return false;
+    const std::size_t inner = name.find(STAR);
+    return inner != std::string_view::npos && inner + 1 < name.size() &&
+           code_point_count(name.substr(0, inner)) >= SHORTEST_CATEGORY && name.find(STAR, inner + 1) == std::string_view::npos;
+}
+
+// A name with no inner star that starts with a known category, with or without its leading star.
+std::optional<std::string> with_known_category(std::string_view name, const std::vector<std::string>& categories) {
+    if (name.find(STAR, 1) != std::string_view::npos) return std::nullopt;
+    const std::string_view rest = name.starts_with(STAR) ? name.substr(1) : name;
+    const std::string* best = nullptr;
+    for (const std::string& c : categories) {
+        // The longest category that leaves a name after it decides ("电子" and "电子设备").
+        if (rest.size() > c.size() && rest.starts_with(c) && (!best || c.size() > best->size())) best = &c;
+    }
+    if (!best) return std::nullopt;
+    return std::string(1, STAR) + *best + STAR + std::string(rest.substr(best->size()));
+}
+
+// An apostrophe between two Chinese characters means nothing in Chinese text: on a photo it is
+// the inner star of "分类*名称", read as the nearest small mark.
+constexpr std::u32string_view INNER_STAR_MISREADINGS = U"'‘’";
+
+bool ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+
+void mend_inner_star(std::string& name) {
+    std::u32string text = decode_utf8(name);
+    if (text.find(U'*', 1) != std::u32string::npos) return;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos && ideograph(text[i - 1]) &&
+            ideograph(text[i + 1])) {
+            text[i] = U'*';
+            std::string mended;
+            for (char32_t c : text) append_utf8(mended, c);
+            name = std::move(mended);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void restore_category_stars(std::vector<std::string>& names) {
+    for (std::string& name : names) mend_inner_star(name);
+    for (std::string& name : names) {
+        const std::string_view bare = without_misread_star(name);
+        if (lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);
+    }
+    std::vector<std::string> categories;
+    for (const std::string& name : names) {
+        if (auto c = category_of(name); c && std::find(categories.begin(), categories.end(), *c) == categories.end())
+            categories.push_back(std::move(*c));
+    }
+    if (categories.empty()) return;
+    for (std::string& name : names) {
+        if (category_of(name)) continue;
+        if (auto mended = with_known_category(name, categories)) name = std::move(*mended);
+    }
+}
+
+}  // namespace tessavel::parser

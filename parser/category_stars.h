@@ -1,0 +1,16 @@
+#pragma once
+// VAT item names are written "*分类*名称". On photos the detector's box often starts just after
+// the small leading "*", and now and then the inner one is lost as well.
+
+#include <string>
+#include <vector>
+
+namespace tessavel::parser {
+
+/// Mends the names of one item table in place: a name with an inner "*" and no leading one gets
+/// its leading "*" back; a name that begins with a category written whole ("*分类*…") on
+/// another row of the same table, its own stars lost, gets them back. Nothing is guessed: a
+/// name with no such evidence on the page stays as read.
+void restore_category_stars(std::vector<std::string>& names);
+
+}  // namespace tessavel::parser

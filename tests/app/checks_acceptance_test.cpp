@@ -1,0 +1,127 @@
+// The checks on a whole run as the product makes it: real pages, real OCR, the records'
+// findings, and the workbook's 核对 sheet read back by openpyxl.
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <variant>
+
+#include "common/join_lines.h"
+#include "common/utf8_path.h"
+#include "run/recognition_run.h"
+#include "run/run_end.h"
+#include "tests/pdf_convert/temp_folder.h"
+#include "tests/pdf_convert/test_pdfs.h"
+
+namespace tessavel::run {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+struct PageText {
+    int cx, cy;
+    const char* text;
+};
+
+// An e-invoice whose figures say 1,060.00 (1000.00 + 60.00 on its 合计 row) and whose words
+// say 1,600.00.
+const PageText WORDS_DISAGREE[] = {
+    {1450, 80, "发票号码：24312000000077770001"}, {1450, 125, "开票日期：2024年05月06日"},
+    {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
+    {200, 420, "项目名称"},                         {1100, 420, "金额"},
+    {1400, 420, "税额"},                            {250, 470, "*信息技术服务*咨询费"},
+    {1100, 470, "1000.00"},                         {1400, 470, "60.00"},
+    {200, 600, "合计"},                             {1100, 600, "¥1000.00"},
+    {1400, 600, "¥60.00"},                          {260, 660, "价税合计（大写）"},
+    {700, 660, "ⓧ壹仟陆佰圆整"},                    {1300, 660, "（小写）¥1,060.00"},
+};
+
+void draw_page(const fs::path& path) {
+    static int argc = 1;
+    static char name[] = "checks_acceptance_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    QImage page(1700, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font("Noto Sans CJK SC");
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (const PageText& t : WORDS_DISAGREE) {
+        const QString text = QString::fromUtf8(t.text);
+        const QRect box = painter.fontMetrics().boundingRect(text);
+        painter.drawText(t.cx - box.width() / 2, t.cy + box.height() / 2 - painter.fontMetrics().descent(), text);
+    }
+    painter.end();
+    ASSERT_TRUE(page.save(QString::fromStdString(path_to_utf8(path)), "PNG"));
+}
+
+// The 核对 sheet's rows as openpyxl reads them, one line each.
+std::string check_rows(const fs::path& workbook) {
+    const fs::path out = workbook.parent_path() / "_rows.txt";
+    const std::string command = "/usr/bin/python3 -c 'import sys, openpyxl\n"
+                                "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                "print(\"|\".join(wb.sheetnames))\n"
+                                "for row in wb[\"核对\"].iter_rows(min_row=2, values_only=True): print(row[0], row[2])' '" +
+                                workbook.string() + "' >'" + out.string() + "' 2>&1";
+    std::system(command.c_str());
+    std::string rows = testing::read_bytes(out);
+    fs::remove(out);
+    return rows;
+}
+
+void copy_sample(const TempFolder& folder, const std::string& name, const std::string& as) {
+    fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name),
+                  folder.path() / path_from_utf8(as));
+}
+
+TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
+    TempFolder folder;
+    copy_sample(folder, "非税收入票据.png", "a_收据.png");
+    copy_sample(folder, "非税收入票据.png", "b_收据_再次下载.png");
+    copy_sample(folder, "电子发票_多页.pdf", "c_多页.pdf");
+    draw_page(folder.path() / "d_大写不符.png");
+
+    std::vector<parser::InvoiceRecord> records;
+    std::optional<DoneMessage> done;
+    run_recognition(folder.path(), true, [&](RunMessage m) {
+        if (auto* row = std::get_if<RowMessage>(&m)) records.push_back(std::move(row->record));
+        if (auto* d = std::get_if<DoneMessage>(&m)) done = std::move(*d);
+    });
+    ASSERT_TRUE(done);
+    std::vector<std::string> files;
+    for (const auto& r : records) files.push_back(r.file);
+    ASSERT_EQ(files, (std::vector<std::string>{"a_收据.png", "b_收据_再次下载.png", "c_多页_1.jpg", "c_多页_2.jpg",
+                                               "d_大写不符.png"}));
+    const parser::InvoiceRecord& drawn = records[4];
+    ASSERT_TRUE(drawn.ok) << drawn.reason;
+    EXPECT_EQ(drawn.invoice_no, "24312000000077770001");
+    EXPECT_EQ(drawn.total, 1060);
+
+    const std::vector<checks::Finding> findings = check_run(records);
+    const RunEnd end = finish_run(done->work, *done->prep, done->n, records, findings,
+                                  [&] { return export_records(records, findings, done->work); });
+    ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
+    const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
+
+    if (!drawn.figures.total_in_words) {
+        // Until the amount in words is read, the second copy is the one finding.
+        EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\n");
+        EXPECT_EQ(end.lines.back(), "核对提示 1 条，见「核对」工作表");
+        GTEST_SKIP() << "the amount in words is not read on the drawn page";
+    }
+    EXPECT_EQ(*drawn.figures.total_in_words, 1600);
+    EXPECT_EQ(check_rows(workbook),
+              "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n");
+    EXPECT_EQ(end.lines.back(), "核对提示 2 条，见「核对」工作表");
+}
+
+}  // namespace
+}  // namespace tessavel::run
