@@ -30,6 +30,7 @@
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
+#include "run/goods_list_merge.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "run/start_check.h"
@@ -215,7 +216,7 @@ QWidget* App::_build_top_band() {
     stack->addLayout(folder_row);
 
     stack->addSpacing(6);
-    var_pdf = new QCheckBox(qs("自动把 PDF 转成图片（PDF 逐页转 JPG，连同原有图片一起转入「") + qs(WORK_DIR) +
+    var_pdf = new QCheckBox(qs(run::CONVERT_OPTION) + qs("（PDF、OFD 逐页转 JPG，连同原有图片一起转入「") + qs(WORK_DIR) +
                                 qs("」文件夹后再识别）"),
                             band);
     var_pdf->setChecked(true);
@@ -388,9 +389,27 @@ void App::_add_row(const parser::InvoiceRecord& record) {
     for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
         item->setText(c, qs(values[static_cast<std::size_t>(c)]));
         item->setTextAlignment(c, COLUMNS[static_cast<std::size_t>(c)].alignment);
-        if (!record.ok) item->setForeground(c, styles_.fail_colour);
     }
+    _colour_row(item, record);
     pending_rows_.append(item);
+}
+
+void App::_colour_row(QTreeWidgetItem* item, const parser::InvoiceRecord& record) {
+    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        if (run::is_unrecognised(record)) item->setForeground(c, styles_.fail_colour);
+        else item->setData(c, Qt::ForegroundRole, QVariant());  // the list's own text colour
+    }
+}
+
+// Rows of the records the list merge changed show what they hold now.
+void App::_refresh_rows(const std::vector<std::size_t>& changed) {
+    for (std::size_t i : changed) {
+        QTreeWidgetItem* item = tree->topLevelItem(static_cast<int>(i));
+        if (!item) continue;
+        const std::array<std::string, 8> values = run::row_values(records[i]);
+        for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) item->setText(c, qs(values[static_cast<std::size_t>(c)]));
+        _colour_row(item, records[i]);
+    }
 }
 
 void App::_flush_rows() {
@@ -423,6 +442,7 @@ void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareR
     work_dir = work;
     btn_run->setEnabled(true);
     btn_open->setEnabled(true);
+    _refresh_rows(run::merge_goods_lists(records));
     findings = run::check_run(records);
     _mark_findings();
     const run::RunEnd end =

@@ -111,6 +111,8 @@ private:
     void _poll();
     void _handle(const run::RunMessage& message);
     void _add_row(const parser::InvoiceRecord& record);
+    void _colour_row(QTreeWidgetItem* item, const parser::InvoiceRecord& record);
+    void _refresh_rows(const std::vector<std::size_t>& changed);
     void _flush_rows();
     void _mark_findings();
     void _finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n);

@@ -2,7 +2,8 @@
 // back, for growing numbers of records (5 items each). Each size and phase runs in a child
 // process of its own so that its peak memory is its own: checking (check_records), writing
 // (export_excel, which also reads the counts back) and reading every cell back. The largest
-// size runs once more with a finding on every tenth record (a second copy of an invoice).
+// size runs once more with a finding on every tenth record (a second copy of an invoice), and
+// once with one invoice number on every record.
 //
 //   excel_bench            all sizes, each phase in a child process
 //   excel_bench N          one size, in this process
@@ -60,6 +61,8 @@ std::vector<InvoiceRecord> make_records(int count, bool exact_amounts) {
     return records;
 }
 
+enum class Variant { plain, copies, one_number };
+
 // Every tenth record becomes a second copy of the one before it.
 void add_copies(std::vector<InvoiceRecord>& records) {
     for (std::size_t i = 9; i < records.size(); i += 10) {
@@ -81,9 +84,13 @@ double peak_mib() {
 
 // Checks the records and writes the workbook (export_excel reads its counts back from the
 // file), and reports.
-int write_phase(int count, bool exact_amounts, bool copies, const fs::path& out) {
+int write_phase(int count, bool exact_amounts, Variant variant, const fs::path& out) {
     std::vector<InvoiceRecord> records = make_records(count, exact_amounts);
-    if (copies) add_copies(records);
+    if (variant == Variant::copies) add_copies(records);
+    // The worst case of the folder checks: one number read on every page, with two totals.
+    if (variant == Variant::one_number) {
+        for (InvoiceRecord& r : records) r.invoice_no = records.front().invoice_no;
+    }
     const double records_mib = peak_mib();
     const auto start = std::chrono::steady_clock::now();
     const auto findings = tessavel::checks::check_records(records, {2024, 6, 1});
@@ -93,7 +100,7 @@ int write_phase(int count, bool exact_amounts, bool copies, const fs::path& out)
     std::printf("%6d records %6d details%s%s  checks %6.3f s (%zu findings)  checks and export_excel %6.3f s  "
                 "peak RSS %6.1f MiB (records alone %5.1f)  file %7.1f KiB\n",
                 info.tickets, info.details, exact_amounts ? "" : " (17-digit amounts)",
-                copies ? " (every tenth a copy)" : "", check_seconds, findings.size(), seconds, peak_mib(),
+                variant == Variant::copies ? " (every tenth a copy)" : variant == Variant::one_number ? " (one number)" : "", check_seconds, findings.size(), seconds, peak_mib(),
                 records_mib, fs::file_size(out) / 1024.0);
     std::fflush(stdout);  // a child leaves through _exit
     return info.tickets == count && info.details == count * ITEMS_PER_RECORD ? 0 : 1;
@@ -127,15 +134,17 @@ int main(int argc, char** argv) {
     const fs::path out = dir / "Tessavel.xlsx";
     int failures = 0;
     if (argc > 1) {
-        failures += write_phase(std::atoi(argv[1]), true, false, out);
+        failures += write_phase(std::atoi(argv[1]), true, Variant::plain, out);
         failures += read_phase(out);
     } else {
         for (const int count : SIZES) {
-            failures += in_child([&] { return write_phase(count, true, false, out); });
+            failures += in_child([&] { return write_phase(count, true, Variant::plain, out); });
             failures += in_child([&] { return read_phase(out); });
         }
-        failures += in_child([&] { return write_phase(SIZES[std::size(SIZES) - 1], false, false, out); });
-        failures += in_child([&] { return write_phase(SIZES[std::size(SIZES) - 1], true, true, out); });
+        const int largest = SIZES[std::size(SIZES) - 1];
+        failures += in_child([&] { return write_phase(largest, false, Variant::plain, out); });
+        failures += in_child([&] { return write_phase(largest, true, Variant::copies, out); });
+        failures += in_child([&] { return write_phase(largest, true, Variant::one_number, out); });
     }
     fs::remove_all(dir);
     return failures;

@@ -1,9 +1,12 @@
 #include "checks/rules.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
-#include "checks/amounts.h"
 #include "common/money.h"
 
 namespace tessavel::checks {
@@ -12,49 +15,117 @@ namespace {
 
 using parser::InvoiceRecord;
 
-// A note names at most this many other copies, so a folder where one number is read on
-// thousands of pages still gives short notes in linear time.
+// A note names at most this many other copies.
 constexpr std::size_t NAMED_OTHERS = 5;
 
-// The code tells two invoices of one number apart only when both pages print it.
-bool codes_agree(const InvoiceRecord& a, const InvoiceRecord& b) {
-    return a.invoice_code.empty() || b.invoice_code.empty() || a.invoice_code == b.invoice_code;
+// Two copies have the same total when it is equal to the cent; a cent apart is another reading.
+long long cents_of(const InvoiceRecord& record) {
+    const double cents = round2(record.total.value_or(0)) * 100;
+    // Past what a long long holds (no invoice comes near) every total is one of two ends.
+    if (!(std::abs(cents) < 9e18)) return cents > 0 ? LLONG_MAX : LLONG_MIN;
+    return std::llround(cents);
 }
 
-bool same_total(const InvoiceRecord& a, const InvoiceRecord& b) {
-    return !differs(a.total.value_or(0), b.total.value_or(0));
-}
-
-void check_number(const std::vector<InvoiceRecord>& records, const std::vector<std::size_t>& group,
-                  std::vector<Finding>& out) {
-    for (std::size_t j = 0; j < group.size(); ++j) {
-        const InvoiceRecord& record = records[group[j]];
-        std::string others;
-        std::size_t other_count = 0;
-        const InvoiceRecord* first_copy = nullptr;
-        for (std::size_t k = 0; k < group.size(); ++k) {
-            const InvoiceRecord& other = records[group[k]];
-            if (k == j || !codes_agree(record, other)) continue;
-            if (same_total(record, other)) {
-                if (k < j && !first_copy) first_copy = &other;
-                continue;
-            }
-            if (++other_count <= NAMED_OTHERS) {
-                others += (others.empty() ? "" : "；") + other.file + " 为 " + format_money(other.total.value_or(0));
-            }
-        }
-        if (first_copy) {
-            out.push_back(finding_on(record, group[j], Check::duplicate,
-                                     "与 " + first_copy->file + " 是同一张发票（发票号码相同，价税合计同为 " +
-                                         format_money(record.total.value_or(0)) + "）"));
-        }
-        if (other_count > 0) {
-            if (other_count > NAMED_OTHERS) others += " 等 " + std::to_string(other_count) + " 张";
-            out.push_back(finding_on(record, group[j], Check::number_with_other_totals,
-                                     "本张价税合计 " + format_money(record.total.value_or(0)) + "，同号的 " + others));
+// The records of one number, grouped by printed code and total, so that each record's copies
+// and other totals are counted, not searched: a folder where one number is read on thousands
+// of pages stays linear.
+class NumberGroup {
+public:
+    NumberGroup(const std::vector<InvoiceRecord>& records, const std::vector<std::size_t>& members)
+        : records_(records), members_(members) {
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const InvoiceRecord& record = records[members[position]];
+            const Key key{record.invoice_code, cents_of(record)};
+            auto [bucket, added] = buckets_.try_emplace(key);
+            if (added) order_.push_back(&*bucket);
+            bucket->second.push_back(position);
+            ++per_code_[record.invoice_code];
+            ++per_total_[key.second];
+            first_of_total_.try_emplace(key.second, position);
         }
     }
-}
+
+    void check(std::vector<Finding>& out) const {
+        for (std::size_t position = 0; position < members_.size(); ++position) _check_one(position, out);
+    }
+
+private:
+    using Key = std::pair<std::string, long long>;
+    using Bucket = std::pair<const Key, std::vector<std::size_t>>;
+
+    const std::vector<std::size_t>* bucket(const std::string& code, long long cents) const {
+        const auto it = buckets_.find({code, cents});
+        return it == buckets_.end() ? nullptr : &it->second;
+    }
+
+    std::size_t count(const std::map<std::string, std::size_t>& counts, const std::string& code) const {
+        const auto it = counts.find(code);
+        return it == counts.end() ? 0 : it->second;
+    }
+
+    // The code tells two invoices of one number apart only when both pages print it.
+    static bool codes_agree(const std::string& a, const std::string& b) { return a.empty() || b.empty() || a == b; }
+
+    // The first record before `position` that agrees in code and total, if any.
+    const InvoiceRecord* _first_copy(std::size_t position, const std::string& code, long long cents) const {
+        std::size_t first = position;
+        if (code.empty()) {
+            first = first_of_total_.at(cents);
+        } else {
+            for (const std::string& c : {code, std::string()}) {
+                if (const auto* same = bucket(c, cents)) first = std::min(first, same->front());
+            }
+        }
+        return first < position ? &records_[members_[first]] : nullptr;
+    }
+
+    void _check_one(std::size_t position, std::vector<Finding>& out) const {
+        const InvoiceRecord& record = records_[members_[position]];
+        const std::string& code = record.invoice_code;
+        const long long cents = cents_of(record);
+        // Others agreeing in code, and those of them with the same total.
+        std::size_t agreeing = members_.size() - 1;
+        std::size_t same_total = 0;
+        if (code.empty()) {
+            same_total = per_total_.at(cents) - 1;
+        } else {
+            agreeing = count(per_code_, code) + count(per_code_, "") - 1;
+            for (const std::string& c : {code, std::string()}) {
+                if (const auto* same = bucket(c, cents)) same_total += same->size();
+            }
+            --same_total;
+        }
+        if (const InvoiceRecord* first = _first_copy(position, code, cents)) {
+            out.push_back(finding_on(record, members_[position], Check::duplicate,
+                                     "与 " + first->file + " 是同一张发票（发票号码相同，价税合计同为 " +
+                                         format_money(record.total.value_or(0)) + "）"));
+        }
+        const std::size_t others = agreeing - same_total;
+        if (others == 0) return;
+        std::string named;
+        std::size_t names = 0;
+        for (const Bucket* b : order_) {
+            if (b->first.second == cents || !codes_agree(b->first.first, code)) continue;
+            for (const std::size_t other : b->second) {
+                if (names++ == NAMED_OTHERS) break;
+                const InvoiceRecord& r = records_[members_[other]];
+                named += (named.empty() ? "" : "；") + r.file + " 为 " + format_money(r.total.value_or(0));
+            }
+            if (names > NAMED_OTHERS) break;
+        }
+        if (others > NAMED_OTHERS) named += " 等 " + std::to_string(others) + " 张";
+        out.push_back(finding_on(record, members_[position], Check::number_with_other_totals,
+                                 "本张价税合计 " + format_money(record.total.value_or(0)) + "，同号的 " + named));
+    }
+
+    const std::vector<InvoiceRecord>& records_;
+    const std::vector<std::size_t>& members_;
+    std::map<Key, std::vector<std::size_t>> buckets_;  // positions in members_, in order
+    std::vector<const Bucket*> order_;                 // buckets by first appearance
+    std::map<std::string, std::size_t> per_code_;
+    std::map<long long, std::size_t> per_total_;
+    std::map<long long, std::size_t> first_of_total_;  // whatever the code
+};
 
 }  // namespace
 
@@ -71,7 +142,7 @@ void check_folder(const std::vector<InvoiceRecord>& records, const std::vector<s
         groups[it->second].push_back(index);
     }
     for (const std::vector<std::size_t>& group : groups) {
-        if (group.size() > 1) check_number(records, group, out);
+        if (group.size() > 1) NumberGroup(records, group).check(out);
     }
 }
 

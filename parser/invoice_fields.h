@@ -56,6 +56,7 @@ struct InvoiceRecord {
     PageKind kind = PageKind::invoice;
     PageFigures figures;
     GoodsList goods_list;
+    std::string merged_into;  ///< a list page's: the file of the invoice that took its items; else ""
 };
 
 }  // namespace tessavel::parser

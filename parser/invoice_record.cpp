@@ -6,19 +6,15 @@
 
 #include "common/utf8_path.h"
 #include "parser/finders.h"
+#include "parser/goods_list.h"
 #include "parser/page_frame.h"
-#include "parser/total_choice.h"
+#include "parser/reasons.h"
 #include "parser/text_lines.h"
+#include "parser/total_choice.h"
 
 namespace tessavel::parser {
 
 namespace {
-
-const std::string OCR_FAILED = "OCR 失败: ";
-const std::string NO_TEXT = "未检出文字";
-const std::string NO_INVOICE_NO = "未识别出发票号码";
-const std::string NO_TOTAL = "未识别出价税合计";
-const std::string NO_ITEMS = "未识别出明细项目";
 
 // No invoice's amount comes near this (face values stop at some ten billion yuan): a larger one
 // is a long digit run misread as an amount, or infinity from a run too long for a double. Kept,
@@ -50,10 +46,10 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     try {
         answer = engine.recognize(path);
     } catch (const std::exception& e) {
-        record.reason = OCR_FAILED + e.what();
+        record.reason = std::string(OCR_FAILED) + e.what();
         return record;
     } catch (...) {
-        record.reason = OCR_FAILED + "未知错误";
+        record.reason = std::string(OCR_FAILED) + "未知错误";
         return record;
     }
     std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
@@ -79,6 +75,11 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     ItemTable table = _read_item_table(lines);
     record.total = choose_total(full_text, lines, table, record.figures);
     record.items = std::move(table.items);
+    record.invoice_code = _find_invoice_code(full_text);
+    if (_is_goods_list(lines)) {
+        _mark_goods_list(record, lines);
+        return record;
+    }
 
     // A total or item amount beyond any invoice's counts as not found.
     const bool items_are_amounts = std::all_of(record.items.begin(), record.items.end(),

@@ -10,11 +10,20 @@
 namespace tessavel::pdf_convert {
 namespace fs = std::filesystem;
 
-bool is_pdf_name(std::string_view name) {
+namespace {
+
+template <std::size_t N>
+bool _has_extension(std::string_view name, const std::array<std::string_view, N>& exts) {
     if (name.empty() || name.starts_with(SKIP_PREFIX)) return false;
     const std::string ext = extension_of(name);
-    return std::find(PDF_EXTS.begin(), PDF_EXTS.end(), ext) != PDF_EXTS.end();
+    return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
+
+}  // namespace
+
+bool is_pdf_name(std::string_view name) { return _has_extension(name, PDF_EXTS); }
+
+bool is_ofd_name(std::string_view name) { return _has_extension(name, OFD_EXTS); }
 
 namespace {
 
@@ -35,6 +44,8 @@ ScanResult scan(const fs::path& folder) {
             result.images.push_back(name);
         } else if (is_pdf_name(name)) {
             result.pdfs.push_back(name);
+        } else if (is_ofd_name(name)) {
+            result.ofds.push_back(name);
         }
     }
     return result;

@@ -2,32 +2,13 @@
 
 #include <mupdf/pdf.h>
 
-#include <type_traits>
-
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/mupdf_guard.h"
 
 namespace tessavel::pdf_convert {
 
 namespace {
-
-[[noreturn]] void _throw_caught(fz_context* ctx) { throw PdfError(fz_caught_message(ctx)); }
-
-// Calls one MuPDF function under its own fz_try. Arguments and result are plain C values;
-// the C++ exception is thrown only after fz_catch has left MuPDF's error stack.
-template <typename R, typename... P, typename... A>
-R _guarded(fz_context* ctx, R (*fn)(fz_context*, P...), A... args) {
-    if constexpr (std::is_void_v<R>) {
-        fz_try(ctx) { fn(ctx, args...); }
-        fz_catch(ctx) { _throw_caught(ctx); }
-    } else {
-        R result{};
-        fz_var(result);
-        fz_try(ctx) { result = fn(ctx, args...); }
-        fz_catch(ctx) { _throw_caught(ctx); }
-        return result;
-    }
-}
 
 void _quiet(void*, const char*) {}
 
@@ -50,32 +31,32 @@ ContextPtr create_context() {
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
     // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).
     const std::string utf8 = path_to_utf8(path);
-    pdf_document* pdf = _guarded(ctx, pdf_open_document, utf8.c_str());
+    pdf_document* pdf = guarded(ctx, pdf_open_document, utf8.c_str());
     return DocumentPtr(&pdf->super, {ctx});
 }
 
-bool needs_password(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_needs_password, doc) != 0; }
+bool needs_password(fz_context* ctx, fz_document* doc) { return guarded(ctx, fz_needs_password, doc) != 0; }
 
-int count_pages(fz_context* ctx, fz_document* doc) { return _guarded(ctx, fz_count_pages, doc); }
+int count_pages(fz_context* ctx, fz_document* doc) { return guarded(ctx, fz_count_pages, doc); }
 
 PagePtr load_page(fz_context* ctx, fz_document* doc, int index) {
-    return PagePtr(_guarded(ctx, fz_load_page, doc, index), {ctx});
+    return PagePtr(guarded(ctx, fz_load_page, doc, index), {ctx});
 }
 
-fz_rect bound_page(fz_context* ctx, fz_page* page) { return _guarded(ctx, fz_bound_page, page); }
+fz_rect bound_page(fz_context* ctx, fz_page* page) { return guarded(ctx, fz_bound_page, page); }
 
 PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box) {
-    PixmapPtr pixmap(_guarded(ctx, fz_new_pixmap_with_bbox, fz_device_rgb(ctx), box,
+    PixmapPtr pixmap(guarded(ctx, fz_new_pixmap_with_bbox, fz_device_rgb(ctx), box,
                               static_cast<fz_separations*>(nullptr), 0),
                      {ctx});
-    _guarded(ctx, fz_clear_pixmap_with_value, pixmap.get(), 255);
+    guarded(ctx, fz_clear_pixmap_with_value, pixmap.get(), 255);
     return pixmap;
 }
 
 void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm) {
-    DevicePtr device(_guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
-    _guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
-    _guarded(ctx, fz_close_device, device.get());
+    DevicePtr device(guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
+    guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
+    guarded(ctx, fz_close_device, device.get());
 }
 
 }  // namespace tessavel::pdf_convert

@@ -12,6 +12,7 @@
 #include "common/utf8_path.h"
 #include "pdf_convert/folder_scan.h"
 #include "pdf_convert/mupdf_call.h"
+#include "pdf_convert/ofd_document.h"
 #include "pdf_convert/render_pdf.h"
 
 namespace tessavel::pdf_convert {
@@ -47,12 +48,14 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
     }
 }
 
-// Converts one PDF; returns the reason when it fails. The document is closed on every path.
-std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source, const std::string& name,
-                                        PrepareResult& result) {
+// Converts one PDF or OFD opened by `open`; returns the reason when it fails. The document is
+// closed on every path.
+template <typename Open>
+std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std::string& name,
+                                    PrepareResult& result) {
     if (names_a_device(name)) return std::string(DEVICE_NAME_REASON);
     try {
-        const DocumentPtr doc = open_pdf(ctx, source);
+        const DocumentPtr doc = open();
         if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
         if (count_pages(ctx, doc.get()) <= 0) return NO_PAGES_REASON;
         const RenderCounts counts = render_pdf(ctx, doc.get(), name, result.work_dir);
@@ -64,7 +67,7 @@ std::optional<std::string> _convert_pdf(fz_context* ctx, const fs::path& source,
     }
 }
 
-void _keep_failed_pdfs(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
+void _keep_failed_documents(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
     if (names.empty()) return;
     const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
     _create_folder(unknown, UNKNOWN_DIR);
@@ -86,26 +89,36 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     PrepareResult result;
     result.work_dir = folder;
     const ScanResult found = scan(folder);
-    if (!enabled || found.pdfs.empty()) return result;
+    if (!enabled || !found.has_documents()) return result;
 
     result.work_dir = folder / path_from_utf8(WORK_DIR);
     _create_folder(result.work_dir, WORK_DIR);
     result.new_dir = true;
     result.pdf_count = static_cast<int>(found.pdfs.size());
+    result.ofd_count = static_cast<int>(found.ofds.size());
     say("准备目录：" + std::string(WORK_DIR));
 
     _copy_images(folder, found, result);
 
     const ContextPtr ctx = create_context();
-    std::vector<std::string> failed_pdfs;
+    std::vector<std::string> failed_documents;
+    const auto convert = [&](const std::string& name, const auto& open) {
+        if (auto reason = _convert(ctx.get(), open, name, result)) {
+            result.failed.push_back({name, *reason});
+            failed_documents.push_back(name);
+        }
+    };
     for (const std::string& name : found.pdfs) {
         say("转换 PDF：" + name);
-        if (auto reason = _convert_pdf(ctx.get(), folder / path_from_utf8(name), name, result)) {
-            result.failed.push_back({name, *reason});
-            failed_pdfs.push_back(name);
-        }
+        convert(name, [&] { return open_pdf(ctx.get(), folder / path_from_utf8(name)); });
     }
-    _keep_failed_pdfs(folder, failed_pdfs, result.work_dir);
+    // Declared after the context, so the fonts it holds are dropped before it.
+    SystemFonts fonts(ctx.get());
+    for (const std::string& name : found.ofds) {
+        say("转换 OFD：" + name);
+        convert(name, [&] { return open_ofd(ctx.get(), folder / path_from_utf8(name), fonts); });
+    }
+    _keep_failed_documents(folder, failed_documents, result.work_dir);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A chosen folder prepared for recognition: PDF pages rendered to JPG files and the folder's
-// own images copied into the work folder.
+// A chosen folder prepared for recognition: PDF and OFD pages rendered to JPG files and the
+// folder's own images copied into the work folder.
 
 #include <filesystem>
 #include <functional>
@@ -19,11 +19,12 @@ struct PrepareResult {
     std::filesystem::path work_dir;  ///< the folder recognition works on
     bool new_dir = false;            ///< true when work_dir is the work sub-folder
     int pdf_count = 0;
+    int ofd_count = 0;
     int rendered = 0;
     int reused = 0;
     int copied_images = 0;
     int skipped_images = 0;
-    std::vector<FailedFile> failed;  ///< image failures first, then PDF failures
+    std::vector<FailedFile> failed;  ///< image failures first, then PDF failures, then OFD failures
 };
 
 using LogFn = std::function<void(const std::string&)>;

@@ -9,6 +9,7 @@
 #include "common/money.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
+#include "run/goods_list_merge.h"
 #include "excel_out/sheet_columns.h"
 
 namespace tessavel::run {
@@ -26,7 +27,7 @@ std::filesystem::path workbook_of(const std::filesystem::path& work) {
 }  // namespace
 
 int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records) {
-    const bool any = std::any_of(records.begin(), records.end(), [](const auto& r) { return !r.ok; });
+    const bool any = std::any_of(records.begin(), records.end(), is_unrecognised);
     if (!any) return 0;
     const std::filesystem::path target_dir = unknown_dir_of(work);
     std::error_code ec;
@@ -34,7 +35,7 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
     if (ec) return 0;
     int copies = 0;
     for (const parser::InvoiceRecord& record : records) {
-        if (record.ok) continue;
+        if (!is_unrecognised(record)) continue;
         const std::filesystem::path source = work / path_from_utf8(record.file);
         if (!entry_exists(source)) continue;
         try {
@@ -74,9 +75,11 @@ std::vector<std::string> no_image_lines(const std::filesystem::path& work, const
 std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
                                        const std::vector<parser::InvoiceRecord>& records, int copies,
                                        const excel_out::ExportInfo& info, std::size_t findings) {
-    const auto unrecognised = std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.ok; });
-    const auto recognised = static_cast<long>(records.size()) - unrecognised;
-    std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张，未识别 " +
+    const auto unrecognised = std::count_if(records.begin(), records.end(), is_unrecognised);
+    const auto recognised = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.ok; });
+    const int merged = merged_list_pages(records);
+    const std::string merged_note = merged > 0 ? "（清单 " + std::to_string(merged) + " 页已并入发票）" : "";
+    std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张" + merged_note + "，未识别 " +
                                    std::to_string(unrecognised) + " 张（已复制到「" + std::string(UNKNOWN_DIR) +
                                    "」文件夹 " + std::to_string(copies) + " 张）。"};
     const std::string prep_line = pdf_convert::summary(prep);

@@ -29,7 +29,8 @@ struct RunEnd {
 
 using ExportFn = std::function<excel_out::ExportInfo()>;
 
-/// Copies the image of every record whose ok is false from `work` into its unrecognised
+/// Copies the image of every unrecognised record (a list page merged into its invoice is not)
+/// from `work` into its unrecognised
 /// sub-folder, keeping times. Copies already there and copies that fail are skipped; returns
 /// the number made. A sub-folder that cannot be created gives 0.
 int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records);

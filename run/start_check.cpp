@@ -16,11 +16,13 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹"};
     }
     const pdf_convert::ScanResult found = pdf_convert::scan(folder);
-    if (found.images.empty() && !(use_pdf && !found.pdfs.empty())) {
-        if (!found.pdfs.empty()) {
-            return {StartVerdict::nothing_to_do, {}, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」"};
+    if (found.images.empty() && !(use_pdf && found.has_documents())) {
+        if (found.has_documents()) {
+            const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
+            return {StartVerdict::nothing_to_do, {},
+                    "该文件夹里只有 " + kinds + "，请勾选下面的「" + std::string(CONVERT_OPTION) + "」"};
         }
-        return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片或 PDF 文件"};
+        return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片、PDF 或 OFD 文件"};
     }
     return {StartVerdict::go, folder, {}};
 }

@@ -7,10 +7,13 @@
 
 namespace tessavel::run {
 
+/// The window's conversion check box begins with this text; the dialogs quote it.
+inline constexpr std::string_view CONVERT_OPTION = "自动把 PDF/OFD 转成图片";
+
 enum class StartVerdict {
     go,          ///< there is something to recognise
     no_folder,   ///< empty value or not an existing folder (a warning)
-    nothing_to_do  ///< no image, and no PDF that would be converted (an information)
+    nothing_to_do  ///< no image, and no PDF or OFD that would be converted (an information)
 };
 
 struct StartCheck {
@@ -20,7 +23,7 @@ struct StartCheck {
 };
 
 /// Checks `folder_value` as the run button does: trims it, tests that it is a folder and
-/// scans it for images and PDFs.
+/// scans it for images, PDFs and OFDs.
 StartCheck check_start(std::string_view folder_value, bool use_pdf);
 
 }  // namespace tessavel::run

@@ -37,7 +37,7 @@ std::array<std::string, 8> row_values(const parser::InvoiceRecord& record) {
         or_placeholder(record.seller),
         record.items.empty() ? std::string(PLACEHOLDER) : std::to_string(record.items.size()),
         record.total ? format_money(*record.total) : std::string(PLACEHOLDER),
-        record.ok ? "成功" : "未识别",
+        record.ok ? "成功" : record.merged_into.empty() ? "未识别" : "已并入发票",
     };
 }
 

@@ -22,6 +22,7 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "run/goods_list_merge.h"
 #include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
@@ -107,7 +108,9 @@ int run_batch(const BatchOptions& options) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    // The folder checks need every record, so the lines are written once the run is over.
+    // The lists of goods go into their invoices first: the folder checks and the records
+    // written see the merged invoices. The lines are written once the run is over.
+    run::merge_goods_lists(outcome.records);
     const std::vector<checks::Finding> findings = run::check_run(outcome.records);
     if (jsonl) {
         for (std::size_t i = 0; i < outcome.records.size(); ++i) {

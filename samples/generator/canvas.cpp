@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <random>
 
+#include "ofd_writer.h"
+
 namespace samples {
 
 Canvas::Canvas(QPainter& painter, double dots_per_mm) : painter_(painter), dpmm_(dots_per_mm) {
@@ -33,6 +35,7 @@ void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyl
     painter_.setFont(_font(style));
     painter_.setPen(style.color);
     painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
+    if (ofd_) _record_text(box, s, align, style);
     // Single characters (units, small quantities) would match anywhere; tests look for more.
     if (style.key && s.trimmed().size() >= 2) texts_ << s;
 }
@@ -62,25 +65,66 @@ void Canvas::vertical_text(const QRectF& box, const QString& s, const TextStyle&
     }
 }
 
+// Where Qt's drawText puts a single line in the box: the first character's baseline origin.
+void Canvas::_record_text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    const QFontMetricsF metrics(_font(style), painter_.device());
+    const double width = metrics.horizontalAdvance(s) / dpmm_;
+    double x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - width;
+    if (align & Qt::AlignHCenter) x = box.center().x() - width / 2;
+    const double ascent = metrics.ascent() / dpmm_;
+    const double height = (metrics.ascent() + metrics.descent()) / dpmm_;
+    double top = box.top();
+    if (align & Qt::AlignBottom) top = box.bottom() - height;
+    if (align & Qt::AlignVCenter) top = box.center().y() - height / 2;
+    QVector<double> advances;
+    for (QChar c : s) advances << metrics.horizontalAdvance(c) / dpmm_;
+    const double em = std::max(1, qRound(style.size_mm * dpmm_)) / dpmm_;
+    ofd_->text(box, QPointF(x, top + ascent), s, advances, em, style.family, style.bold, style.color);
+}
+
+static QString _mm(double v) { return QString::number(v, 'f', 3); }
+
+void Canvas::_record_path(const QString& data, double width_mm, const QColor& stroke, const QColor& fill) {
+    if (ofd_) ofd_->path(data, width_mm, stroke, fill);
+}
+
+static QString _rect_path(const QRectF& r) {
+    return QStringLiteral("M %1 %2 L %3 %2 L %3 %4 L %1 %4 C")
+        .arg(_mm(r.left()), _mm(r.top()), _mm(r.right()), _mm(r.bottom()));
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2, double width_mm, const QColor& color) {
     painter_.setPen(QPen(color, width_mm * dpmm_));
     painter_.drawLine(QPointF(x1 * dpmm_, y1 * dpmm_), QPointF(x2 * dpmm_, y2 * dpmm_));
+    _record_path(QStringLiteral("M %1 %2 L %3 %4").arg(_mm(x1), _mm(y1), _mm(x2), _mm(y2)), width_mm, color, {});
 }
 
 void Canvas::frame(const QRectF& box, double width_mm, const QColor& color) {
     painter_.setPen(QPen(color, width_mm * dpmm_));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(_dev(box));
+    _record_path(_rect_path(box), width_mm, color, {});
 }
 
 void Canvas::fill(const QRectF& box, const QColor& color) {
     painter_.fillRect(_dev(box), color);
+    _record_path(_rect_path(box), 0, {}, color);
 }
 
 void Canvas::ellipse(const QRectF& box, double width_mm, const QColor& color) {
     painter_.setPen(QPen(color, width_mm * dpmm_));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawEllipse(_dev(box));
+    // Four cubic quarters; 0.5523 puts their midpoints on the ellipse.
+    const double k = 0.5523, cx = box.center().x(), cy = box.center().y();
+    const double rx = box.width() / 2, ry = box.height() / 2;
+    const QString data =
+        QStringLiteral("M %1 %2 B %3 %2 %4 %5 %4 %6 B %4 %7 %3 %8 %1 %8 B %9 %8 %10 %7 %10 %6 B %10 %5 %9 %2 %1 %2 C")
+            .arg(_mm(cx), _mm(cy - ry), _mm(cx + k * rx), _mm(cx + rx), _mm(cy - k * ry), _mm(cy),
+                 _mm(cy + k * ry), _mm(cy + ry), _mm(cx - k * rx))
+            .arg(_mm(cx - rx));
+    _record_path(data, width_mm, color, {});
 }
 
 void Canvas::qr_like(const QRectF& box, unsigned seed) {

@@ -9,6 +9,8 @@
 
 namespace samples {
 
+class OfdPageRecorder;
+
 inline const QString SERIF_FAMILY = QStringLiteral("Noto Serif CJK SC");
 inline const QString SANS_FAMILY = QStringLiteral("Noto Sans CJK SC");
 inline const QString MONO_FAMILY = QStringLiteral("Noto Sans Mono CJK SC");
@@ -40,15 +42,20 @@ public:
     void qr_like(const QRectF& box, unsigned seed);
 
     double text_width_mm(const QString& s, const TextStyle& style) const;
+    /// Everything drawn from now on is also recorded as OFD objects.
+    void record_to(OfdPageRecorder* recorder) { ofd_ = recorder; }
     const QStringList& texts() const { return texts_; }
 
 private:
     QRectF _dev(const QRectF& mm) const;
     QFont _font(const TextStyle& style) const;
+    void _record_text(const QRectF& box, const QString& s, int align, const TextStyle& style);
+    void _record_path(const QString& data, double width_mm, const QColor& stroke, const QColor& fill);
 
     QPainter& painter_;
     double dpmm_;
     QStringList texts_;
+    OfdPageRecorder* ofd_ = nullptr;
 };
 
 }  // namespace samples

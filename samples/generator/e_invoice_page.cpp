@@ -102,10 +102,12 @@ void paint_e_invoice(Canvas& c, const Document& doc, unsigned seed) {
         const int lines = c.text_width_mm(item.name, data) > name_w ? 2 : 1;
         c.wrapped_text(_cell(NAME, y, ROW_MM * lines), item.name, ROW_MM, Qt::AlignLeft, data);
         const int right = Qt::AlignRight | Qt::AlignVCenter;
-        c.text(_cell(MODEL, y), item.model, Qt::AlignLeft | Qt::AlignVCenter, data);
-        c.text(_cell(UNIT, y), item.unit, Qt::AlignCenter, data);
-        c.text(_cell(QTY, y), QString::number(item.qty), right, data);
-        c.text(_cell(PRICE, y), format_cents(item.unit_price), right, data);
+        if (!item.list_pointer) {
+            c.text(_cell(MODEL, y), item.model, Qt::AlignLeft | Qt::AlignVCenter, data);
+            c.text(_cell(UNIT, y), item.unit, Qt::AlignCenter, data);
+            c.text(_cell(QTY, y), QString::number(item.qty), right, data);
+            c.text(_cell(PRICE, y), format_cents(item.unit_price), right, data);
+        }
         c.text(_cell(AMOUNT, y), format_cents(item.amount()), right, data);
         c.text(_cell(RATE, y), QStringLiteral("%1%").arg(item.tax_rate_pct), Qt::AlignCenter, data);
         c.text(_cell(TAX, y), format_cents(item.tax()), right, data);
@@ -141,6 +143,64 @@ void paint_e_invoice(Canvas& c, const Document& doc, unsigned seed) {
     c.text(QRectF(12, 127, 20, 6), QStringLiteral("开票人："), Qt::AlignLeft | Qt::AlignVCenter,
            label);
     c.text(QRectF(26, 127, 30, 6), doc.drawer, Qt::AlignLeft | Qt::AlignVCenter, data);
+}
+
+void paint_list_page(Canvas& c, const Document& doc, int first, int count, int page, int pages) {
+    _title(c, QStringLiteral("销货清单"), QString());
+    const TextStyle label = _label();
+    const TextStyle data = _data();
+    const int left_mid = Qt::AlignLeft | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    c.text(QRectF(150, 6, 20, 5), QStringLiteral("发票号码："), left_mid, label);
+    c.text(QRectF(165, 6, 40, 5), doc.number, left_mid, data);
+    c.text(QRectF(150, 12, 20, 5), QStringLiteral("开票日期："), left_mid, label);
+    c.text(QRectF(165, 12, 40, 5), doc.date_cn(), left_mid, data);
+    c.text(QRectF(LEFT, 24, 30, 5), QStringLiteral("购买方名称："), left_mid, label);
+    c.text(QRectF(LEFT + 22, 24, 80, 5), doc.buyer.name, left_mid, data);
+    c.text(QRectF(LEFT, 30, 30, 5), QStringLiteral("销售方名称："), left_mid, label);
+    c.text(QRectF(LEFT + 22, 30, 80, 5), doc.seller.name, left_mid, data);
+    c.text(QRectF(150, 30, 55, 5), QStringLiteral("共%1页 第%2页").arg(pages).arg(page), right, label);
+
+    constexpr double TOP = 38, ROW = 7.5;
+    const int rows = count + (page == pages ? 3 : 2);  // heading, items, 小计 and on the last page 总计
+    c.frame(QRectF(LEFT, TOP, RIGHT - LEFT, rows * ROW), 0.3, FORM_BROWN);
+    c.line(LEFT, TOP + ROW, RIGHT, TOP + ROW, 0.25, FORM_BROWN);
+    c.line(LEFT, TOP + (count + 1) * ROW, RIGHT, TOP + (count + 1) * ROW, 0.25, FORM_BROWN);
+    // The numbers stand in a column of their own, well apart from the names.
+    constexpr double NO_W = 9, NAME_X = LEFT + NO_W + 5;
+    c.line(LEFT + NO_W, TOP, LEFT + NO_W, TOP + (count + 1) * ROW, 0.25, FORM_BROWN);
+    c.text(QRectF(LEFT, TOP, NO_W, ROW), QStringLiteral("序号"), Qt::AlignCenter, label);
+    for (const Column& col : COLUMNS) {
+        const double x = &col == &COLUMNS[NAME] ? NAME_X : col.x;
+        c.text(QRectF(x, TOP, col.w, ROW), col.heading, Qt::AlignCenter, label);
+    }
+
+    double y = TOP + ROW;
+    Cents amount = 0, tax = 0;
+    for (int i = first; i < first + count; ++i, y += ROW) {
+        const Item& item = doc.items[i];
+        amount += item.amount();
+        tax += item.tax();
+        c.text(QRectF(LEFT, y, NO_W, ROW), QString::number(i + 1), Qt::AlignCenter, data);
+        c.text(QRectF(NAME_X, y, COLUMNS[NAME].w + 8, ROW), item.name, left_mid, data);
+        c.text(_cell(UNIT, y, ROW), item.unit, Qt::AlignCenter, data);
+        c.text(_cell(QTY, y, ROW), QString::number(item.qty), right, data);
+        c.text(_cell(PRICE, y, ROW), format_cents(item.unit_price), right, data);
+        c.text(_cell(AMOUNT, y, ROW), format_cents(item.amount()), right, data);
+        c.text(_cell(RATE, y, ROW), QStringLiteral("%1%").arg(item.tax_rate_pct), Qt::AlignCenter, data);
+        c.text(_cell(TAX, y, ROW), format_cents(item.tax()), right, data);
+    }
+    c.text(QRectF(NAME_X, y, COLUMNS[NAME].w, ROW), QStringLiteral("小　　计"), Qt::AlignCenter, label);
+    c.text(_cell(AMOUNT, y, ROW), yen(amount), right, data);
+    c.text(_cell(TAX, y, ROW), yen(tax), right, data);
+    if (page == pages) {
+        y += ROW;
+        c.text(QRectF(NAME_X, y, COLUMNS[NAME].w, ROW), QStringLiteral("总　　计"), Qt::AlignCenter, label);
+        c.text(_cell(AMOUNT, y, ROW), yen(doc.amount_sum()), right, data);
+        c.text(_cell(TAX, y, ROW), yen(doc.tax_sum()), right, data);
+    }
+    c.text(QRectF(LEFT, LIST_PAGE_HEIGHT_MM - 14, 120, 6), QStringLiteral("注：本清单为所附发票的组成部分。"), left_mid,
+           label);
 }
 
 void paint_goods_list(Canvas& c, const Document& doc) {

@@ -22,7 +22,7 @@ QJsonObject _page_json(const ExpectedPage& page) {
         o["total"] = static_cast<double>(d.total()) / 100;
         for (const Item& item : d.items) {
             items.append(QJsonObject{{"name", item.name},
-                                     {"qty", QString::number(item.qty)},
+                                     {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
                                      {"amount", static_cast<double>(item.amount()) / 100}});
         }
     } else {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "e_invoice_page.h"
 #include "expected_json.h"
 #include "fee_receipt.h"
+#include "ofd_writer.h"
 #include "pdf_text_layer.h"
 #include "photo_effect.h"
 #include "vat_paper_invoice.h"
@@ -39,9 +41,11 @@ void _save(const QString& path, const std::function<bool(QSaveFile&)>& write) {
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-/// Draws the pages into one PDF; returns each page's key texts.
+/// Draws the pages into one PDF; returns each page's key texts. Pages past the first take
+/// `later_size` where it is given.
 QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
-                                const QVector<PagePainter>& pages) {
+                                const QVector<PagePainter>& pages,
+                                std::optional<PageSizeMm> later_size = std::nullopt) {
     QVector<QStringList> texts;
     QBuffer raw;
     raw.open(QIODevice::WriteOnly);
@@ -54,6 +58,8 @@ QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
         pdf.setCreator(QStringLiteral("Tessavel sample generator"));
         QPainter painter(&pdf);
         for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i == 1 && later_size)
+                pdf.setPageSize(QPageSize(QSizeF(later_size->w, later_size->h), QPageSize::Millimeter));
             if (i > 0) pdf.newPage();
             Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
             pages[i](canvas);
@@ -63,6 +69,26 @@ QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
     }
     const QByteArray fixed = fix_pdf_text_layer(raw.data());
     _save(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
+    return texts;
+}
+
+/// The same pages as an OFD file; returns each page's key texts.
+QVector<QStringList> _write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages) {
+    QVector<QStringList> texts;
+    QVector<OfdPageRecorder> recorded(pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        // The painter only measures text here; the recorder keeps what is drawn.
+        QPicture scratch;
+        scratch.setBoundingRect(QRect(0, 0, qRound(size.w * PDF_DPI / MM_PER_INCH), qRound(size.h * PDF_DPI / MM_PER_INCH)));
+        QPainter painter(&scratch);
+        Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
+        canvas.record_to(&recorded[i]);
+        pages[i](canvas);
+        painter.end();
+        texts << canvas.texts();
+    }
+    const QByteArray ofd = ofd_file(size.w, size.h, QFileInfo(path).completeBaseName(), recorded);
+    _save(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
     return texts;
 }
 
@@ -114,6 +140,12 @@ QVector<ExpectedPage> _generate(const QDir& out) {
         page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0]);
     }
     {
+        // The same invoice as issued in OFD; its own name keeps its page apart from the PDF's.
+        const QString name = QStringLiteral("电子发票_办公用品_OFD版.ofd");
+        const auto texts = _write_ofd(out.filePath(name), e_size, {office_page});
+        page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0]);
+    }
+    {
         const Document it = it_services_invoice();
         const QString name = QStringLiteral("电子发票_多页.pdf");
         const auto texts = _write_pdf(out.filePath(name), e_size,
@@ -121,7 +153,22 @@ QVector<ExpectedPage> _generate(const QDir& out) {
                                        [&](Canvas& c) { paint_goods_list(c, it); }});
         page_of(QStringLiteral("电子发票_多页_1.jpg"), name, 1, it, {}, texts[0]);
         page_of(QStringLiteral("电子发票_多页_2.jpg"), name, 2, std::nullopt,
-                QStringLiteral("未识别出发票号码"), texts[1]);
+                QStringLiteral("销货清单：未找到对应发票"), texts[1]);
+    }
+    {
+        // An invoice of 38 lines: one pointer line on the invoice, the goods on two A4 list pages.
+        const Document goods = wholesale_invoice();
+        const Document invoice_page = with_list_pointer(goods);
+        const QString name = QStringLiteral("电子发票_销货清单.pdf");
+        const auto texts = _write_pdf(out.filePath(name), e_size,
+                                      {[&](Canvas& c) { paint_e_invoice(c, invoice_page, 44); },
+                                       [&](Canvas& c) { paint_list_page(c, goods, 0, 26, 1, 2); },
+                                       [&](Canvas& c) { paint_list_page(c, goods, 26, 12, 2, 2); }},
+                                      PageSizeMm{E_INVOICE_WIDTH_MM, LIST_PAGE_HEIGHT_MM});
+        page_of(QStringLiteral("电子发票_销货清单_1.jpg"), name, 1, invoice_page, {}, texts[0]);
+        for (int n = 2; n <= 3; ++n)
+            page_of(QStringLiteral("电子发票_销货清单_%1.jpg").arg(n), name, n, std::nullopt,
+                    QStringLiteral("销货清单：未找到对应发票"), texts[n - 1]);
     }
     {
         const Document old = old_vat_invoice();

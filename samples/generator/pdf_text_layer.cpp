@@ -35,6 +35,7 @@ void _write(const QString& path, const QByteArray& bytes) {
 // point itself when there is none.
 char32_t _unified(char32_t cp) {
     if (cp == 0x2003) return 0x3000;
+    if (cp == 0x2EC6) return 0x89D2;  // ⻆ has no decomposition, yet Qt writes it for 角
     const QString norm = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KC);
     const auto ucs4 = norm.toUcs4();
     return ucs4.size() == 1 && ucs4[0] >= 0x4E00 && ucs4[0] <= 0x9FFF ? ucs4[0] : cp;

@@ -83,6 +83,36 @@ Document it_services_invoice() {
     return d;
 }
 
+Document wholesale_invoice() {
+    Document d;
+    d.number = QStringLiteral("24322000000055501234");
+    d.year = 2024, d.month = 9, d.day = 3;
+    d.buyer = {QStringLiteral("南京某某商贸有限公司"), _credit_code("91320105MA1XYWAB2"), {}, {}};
+    d.seller = {QStringLiteral("苏州某某五金制品有限公司"), _credit_code("91320506MA7CDEFG1"), {}, {}};
+    const QString goods[] = {QStringLiteral("套筒扳手"), QStringLiteral("十字螺丝刀"), QStringLiteral("一字螺丝刀"),
+                             QStringLiteral("活动扳手"),   QStringLiteral("尖嘴钳"),     QStringLiteral("钢丝钳"),
+                             QStringLiteral("卷尺"),       QStringLiteral("水平仪"),     QStringLiteral("电工胶带"),
+                             QStringLiteral("扎带"),       QStringLiteral("膨胀螺栓"),   QStringLiteral("自攻螺钉"),
+                             QStringLiteral("合页"),       QStringLiteral("门吸")};
+    const QString sizes[] = {QStringLiteral("小号"), QStringLiteral("中号"), QStringLiteral("大号")};
+    // Whole-yuan prices, so that each line's 13 % tax is exact and the lines add up to the
+    // invoice's one pointer line to the cent.
+    for (int i = 0; i < 38; ++i) {
+        const QString name = QStringLiteral("*金属制品*") + goods[i % 14] + sizes[(i / 14) % 3];
+        d.items.append({name, QString(), QStringLiteral("个"), 10 + (i * 7) % 40, (12 + (i * 13) % 90) * 100, 13});
+    }
+    d.drawer = QStringLiteral("刘洋");
+    return d;
+}
+
+Document with_list_pointer(const Document& doc) {
+    Document d = doc;
+    Item pointer{QStringLiteral("（详见销货清单）"), QString(), QString(), 1, doc.amount_sum(), 13};
+    pointer.list_pointer = true;
+    d.items = {pointer};
+    return d;
+}
+
 Document old_vat_invoice() {
     Document d;
     d.number = QStringLiteral("12345678");

@@ -23,6 +23,7 @@ struct Item {
     int qty = 1;
     Cents unit_price = 0;
     int tax_rate_pct = 0;   ///< negative: a fee item without tax
+    bool list_pointer = false;  ///< "（详见销货清单）": the goods are on the list pages; no quantity printed
 
     Cents amount() const { return unit_price * qty; }
     /// Tax rounded half up to the cent, as the tax-control software does.
@@ -50,6 +51,9 @@ struct Document {
 Document office_supplies_invoice();   // 电子发票_办公用品.pdf, also the phone photo
 Document it_services_invoice();       // page 1 of 电子发票_多页.pdf
 Document old_vat_invoice();           // 增值税普通发票_旧版.jpg
+Document wholesale_invoice();         // 电子发票_销货清单.pdf: 38 goods on two list pages
+/// The invoice page of a document with a list: one item "（详见销货清单）" for all its goods.
+Document with_list_pointer(const Document& doc);
 Document medical_receipt();           // 医疗收费票据_明细.png
 Document non_tax_receipt();           // 非税收入票据.png
 

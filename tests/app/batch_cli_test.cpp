@@ -60,6 +60,60 @@ protected:
     TempFolder logs;
 };
 
+// The invoice takes its two list pages' 38 items; the pages are counted with it, not as
+// unrecognised, and nothing goes to 未识别.
+TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
+    copy_sample("电子发票_销货清单.pdf");
+    const fs::path jsonl = logs.path() / "records.jsonl";
+    const std::string work = folder_text() + "/处理后";
+    const Outcome o = run({folder_text(), "--jsonl", jsonl.string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "识别完成：成功 1 张（清单 2 页已并入发票），未识别 0 张（已复制到「未识别」文件夹 0 张）。\n"
+                     "\n"
+                     "PDF 预处理：PDF 1 个 → 图片 3 页\n"
+                     "工作目录：" + work + "\n"
+                     "\n"
+                     "Excel 已生成：" + work + "/Tessavel.xlsx\n"
+                     "票据 1 张 / 明细 38 行 / 价税合计 ¥66,022.51\n");
+    EXPECT_FALSE(fs::exists(path_from_utf8(work + "/未识别")));
+    std::istringstream records(read_bytes(jsonl));
+    std::vector<std::string> json;
+    for (std::string line; std::getline(records, line);) json.push_back(line);
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_销货清单_1.jpg","invoice_no":"24322000000055501234",)", 0), 0u);
+    EXPECT_NE(json[0].find(R"("items":[{"name":"*金属制品*套筒扳手小号","qty":"10","amount":120},)"), std::string::npos)
+        << json[0];
+    EXPECT_EQ(json[0].find("详见销货清单"), std::string::npos) << "the pointer line gives way to the list";
+    EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247}],"ok":true,"reason":"",)"),
+              std::string::npos)
+        << json[0];
+    EXPECT_NE(json[1].find(R"("ok":false,"reason":"销货清单：已并入发票 电子发票_销货清单_1.jpg",)"), std::string::npos)
+        << json[1];
+}
+
+// An OFD and its PDF twin give the same record.
+TEST_F(BatchCommand, OfdGivesTheRecordOfItsPdfTwin) {
+    copy_sample("电子发票_办公用品.pdf");
+    copy_sample("电子发票_办公用品_OFD版.ofd");
+    const fs::path jsonl = logs.path() / "records.jsonl";
+    const Outcome o = run({folder_text(), "--jsonl", jsonl.string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("PDF 预处理：PDF 1 个，OFD 1 个 → 图片 2 页\n"), std::string::npos) << o.out;
+    std::istringstream records(read_bytes(jsonl));
+    std::vector<std::string> json;
+    for (std::string line; std::getline(records, line);) json.push_back(line);
+    ASSERT_EQ(json.size(), 2u);
+    // The OFD's record is the PDF's, from its number to its reason; the checks then find it a
+    // second copy of the same invoice.
+    const auto fields = [](const std::string& line) {
+        const auto from = line.find("\"invoice_no\"");
+        return line.substr(from, line.find(",\"findings\"") - from);
+    };
+    EXPECT_EQ(fields(json[1]), fields(json[0]));
+    EXPECT_NE(json[1].find("重复发票"), std::string::npos) << json[1];
+    EXPECT_NE(json[1].find(R"("ok":true)"), std::string::npos) << json[1];
+}
+
 TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     copy_sample("电子发票_办公用品.pdf");
     copy_sample("非税收入票据.png");
@@ -244,7 +298,7 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     copy_sample("电子发票_办公用品.pdf");
     const Outcome outcome = run({"--no-pdf", folder_text()});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」\n");
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF/OFD 转成图片」\n");
     EXPECT_FALSE(fs::exists(in("处理后")));
 }
 
@@ -252,7 +306,7 @@ TEST_F(BatchCommand, NothingToRecogniseIsExitCodeOne) {
     put("notes.txt");
     const Outcome outcome = run({folder_text()});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, "该文件夹下没有找到图片或 PDF 文件\n");
+    EXPECT_EQ(outcome.out, "该文件夹下没有找到图片、PDF 或 OFD 文件\n");
 }
 
 TEST_F(BatchCommand, PdfsThatAllFailGiveTheWarningAndExitCodeOne) {

@@ -60,7 +60,7 @@ void MainWindowTest::state_after_construction() {
     QCOMPARE(app.btn_export->text(), QString("重新导出 Excel"));
     QVERIFY(app.var_pdf->isChecked());
     QCOMPARE(app.var_pdf->text(),
-             QString("自动把 PDF 转成图片（PDF 逐页转 JPG，连同原有图片一起转入「处理后」文件夹后再识别）"));
+             QString("自动把 PDF/OFD 转成图片（PDF、OFD 逐页转 JPG，连同原有图片一起转入「处理后」文件夹后再识别）"));
     QVERIFY(app.progress->maximum() > 0);  // determinate
     QCOMPARE(app.progress->value(), app.progress->minimum());
     QCOMPARE(app.lbl_stat->text(), QString("就绪"));
@@ -211,12 +211,16 @@ void MainWindowTest::start_dialogs_data() {
     QTest::newRow("missing_folder") << "" << "@/nowhere" << true << warning << "请先选择有效的文件夹";
     QTest::newRow("a_file") << "x.jpg" << "@/x.jpg" << true << warning << "请先选择有效的文件夹";
     QTest::newRow("pdf_only_box_off") << "a.pdf;B.PDF" << "@" << false << information
-                                      << "该文件夹里只有 PDF，请勾选下面的「自动把 PDF 转成图片」";
-    QTest::newRow("empty_folder") << "" << "@" << true << information << "该文件夹下没有找到图片或 PDF 文件";
-    QTest::newRow("underscore_names_only") << "_x.jpg;_y.pdf;notes.txt" << "@" << true << information
-                                           << "该文件夹下没有找到图片或 PDF 文件";
+                                      << "该文件夹里只有 PDF，请勾选下面的「自动把 PDF/OFD 转成图片」";
+    QTest::newRow("ofd_only_box_off") << "a.ofd" << "@" << false << information
+                                      << "该文件夹里只有 OFD，请勾选下面的「自动把 PDF/OFD 转成图片」";
+    QTest::newRow("pdf_and_ofd_box_off") << "a.pdf;b.OFD" << "@" << false << information
+                                         << "该文件夹里只有 PDF 和 OFD，请勾选下面的「自动把 PDF/OFD 转成图片」";
+    QTest::newRow("empty_folder") << "" << "@" << true << information << "该文件夹下没有找到图片、PDF 或 OFD 文件";
+    QTest::newRow("underscore_names_only") << "_x.jpg;_y.pdf;_z.ofd;notes.txt" << "@" << true << information
+                                           << "该文件夹下没有找到图片、PDF 或 OFD 文件";
     QTest::newRow("sub_folders_only") << "sub.jpg/;doc.pdf/" << "@" << true << information
-                                      << "该文件夹下没有找到图片或 PDF 文件";
+                                      << "该文件夹下没有找到图片、PDF 或 OFD 文件";
 }
 
 void MainWindowTest::start_dialogs() {

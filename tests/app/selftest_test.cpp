@@ -88,15 +88,16 @@ TEST_F(Selftest, ReportsTheExampleFolderInSevenLines) {
               (std::vector<std::string>{"a_1.jpg", "a_2.jpg", "b.jpg", "未识别"}));
 }
 
-TEST_F(Selftest, ShippedSampleFolderConvertsEveryPdfPage) {
+TEST_F(Selftest, ShippedSampleFolderConvertsEveryPdfAndOfdPage) {
     for (const auto& entry : fs::directory_iterator(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices")) {
         fs::copy_file(entry.path(), dir() / entry.path().filename());
     }
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(log_text(), report({"准备目录：处理后", "转换 PDF：电子发票_办公用品.pdf", "转换 PDF：电子发票_多页.pdf",
+                                  "转换 PDF：电子发票_销货清单.pdf", "转换 OFD：电子发票_办公用品_OFD版.ofd",
                                   "work_dir=" + dir_text() + "/处理后",
-                                  "pdf_count=2 rendered=3 reused=0 copied_images=5 images=8", "RESULT=OK"}));
+                                  "pdf_count=3 rendered=7 reused=0 copied_images=5 images=12", "RESULT=OK"}));
 }
 
 TEST_F(Selftest, SecondRunReusesEverythingAndReplacesTheReport) {

@@ -73,9 +73,34 @@ private slots:
     void every_image_unrecognised();
     void workbook_cannot_be_written();
     void only_pdfs_that_all_fail();
+    void list_pages_join_their_invoice();
     void a_second_copy_is_marked_with_its_finding();
     void every_finding_of_a_row_is_a_line_of_its_tooltip();
 };
+
+// The invoice's row shows the list's 38 items; the list pages' rows say where they went and
+// are not red; nothing is copied to 未识别.
+void WindowRunTest::list_pages_join_their_invoice() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"电子发票_销货清单.pdf"});
+    const QString work = dir.filePath("处理后");
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    const char* no = "24322000000055501234";
+    const char* buyer = "南京某某商贸有限公司";
+    const char* seller = "苏州某某五金制品有限公司";
+    QCOMPARE(w.rows(), (std::vector<QStringList>{
+                           row("电子发票_销货清单_1.jpg", no, "2024-09-03", buyer, seller, "38", "66,022.51", "成功"),
+                           row("电子发票_销货清单_2.jpg", no, "2024-09-03", buyer, seller, "26", "—", "已并入发票"),
+                           row("电子发票_销货清单_3.jpg", no, "2024-09-03", buyer, seller, "12", "—", "已并入发票")}));
+    for (int i = 0; i < 3; ++i) QVERIFY(!w.row_is_red(i));
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QVERIFY(w.dialogs[0].text.startsWith(
+        "识别完成：成功 1 张（清单 2 页已并入发票），未识别 0 张（已复制到「未识别」文件夹 0 张）。\n"));
+    QVERIFY(!QFileInfo::exists(work + "/未识别"));
+    QCOMPARE(read_workbook(work + "/Tessavel.xlsx").section('\n', 0, 0), QString("票据汇总 3 ['%1', None]").arg(no));
+}
 
 void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QTemporaryDir dir;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/money.h"
+
 namespace tessavel::checks {
 namespace {
 
@@ -213,6 +215,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {with(invoice("a.jpg", "01234567"), [](auto& r) { r.invoice_code = "031001900111"; }),
                    invoice("b.jpg", "01234567")},
                   {{1, Check::duplicate, "与 a.jpg 是同一张发票（发票号码相同，价税合计同为 1,060.00）"}}},
+        CheckCase{"totals_a_cent_apart_are_two_readings",
+                  {invoice("a.jpg"), with(invoice("b.jpg"), total_of(1060.01))},
+                  {{0, Check::number_with_other_totals, "本张价税合计 1,060.00，同号的 b.jpg 为 1,060.01"},
+                   {1, Check::number_with_other_totals, "本张价税合计 1,060.01，同号的 a.jpg 为 1,060.00"}}},
+        CheckCase{"totals_beyond_any_invoice",
+                  {with(invoice("a.jpg"), total_of(1e300)), with(invoice("b.jpg"), total_of(1e300))},
+                  {{1, Check::duplicate, "与 a.jpg 是同一张发票（发票号码相同，价税合计同为 " + format_money(1e300) + "）"}}},
+        CheckCase{"codes_printed_on_some_copies_only",
+                  {with(invoice("a.jpg", "01234567"), [](auto& r) { r.invoice_code = "031001900111"; }),
+                   with(invoice("b.jpg", "01234567"), [](auto& r) { r.invoice_code = "031001900222"; }),
+                   invoice("c.jpg", "01234567"),
+                   with(invoice("d.jpg", "01234567"),
+                        [](auto& r) {
+                            total_of(200)(r);
+                            r.invoice_code = "031001900111";
+                        })},
+                  {{0, Check::number_with_other_totals, "本张价税合计 1,060.00，同号的 d.jpg 为 200.00"},
+                   {2, Check::duplicate, "与 a.jpg 是同一张发票（发票号码相同，价税合计同为 1,060.00）"},
+                   {2, Check::number_with_other_totals, "本张价税合计 1,060.00，同号的 d.jpg 为 200.00"},
+                   {3, Check::number_with_other_totals, "本张价税合计 200.00，同号的 a.jpg 为 1,060.00；c.jpg 为 1,060.00"}}},
         CheckCase{"one_number_with_different_totals",
                   {invoice("a.jpg"), with(invoice("b.jpg"), total_of(13.09))},
                   {{0, Check::number_with_other_totals, "本张价税合计 1,060.00，同号的 b.jpg 为 13.09"},

@@ -112,6 +112,22 @@ void _page_seeds(const fs::path& dir) {
 
 }  // namespace
 
+// Page contents for the OFD target: the sample OFD's page, and one with every kind of object.
+void _ofd_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    const fs::path sample = fs::path(TESSAVEL_SAMPLES_DIR) / tessavel::path_from_utf8("invoices/电子发票_办公用品_OFD版.ofd");
+    tt::write_bytes(dir / "sample_page.xml", _zip_part(sample, "Doc_0/Pages/Page_0/Content.xml"));
+    tt::write_bytes(dir / "every_object.xml",
+                    "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Template TemplateID=\"5\"/>"
+                    "<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer>"
+                    "<ofd:TextObject Boundary=\"1 1 90 9\" Font=\"3\" Size=\"4\" CTM=\"1 0 0 1 0 0\">"
+                    "<ofd:FillColor Value=\"0 0 0\"/><ofd:TextCode X=\"0\" Y=\"4\" DeltaX=\"g 3 4\">发票1234</ofd:TextCode>"
+                    "</ofd:TextObject><ofd:PageBlock><ofd:PathObject Boundary=\"0 0 50 50\" Fill=\"true\">"
+                    "<ofd:AbbreviatedData>M 0 0 L 10 0 Q 20 5 10 10 B 5 12 2 12 0 10 A 1 1 0 0 1 0 0 C</ofd:AbbreviatedData>"
+                    "</ofd:PathObject><ofd:ImageObject ResourceID=\"4\" Boundary=\"0 0 5 5\" CTM=\"5 0 0 5 0 0\"/>"
+                    "</ofd:PageBlock></ofd:Layer></ofd:Content></ofd:Page>");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds FOLDER\n");
@@ -122,5 +138,6 @@ int main(int argc, char** argv) {
     _workbook_seeds(out / "read_workbook");
     _image_seeds(out / "decode_image");
     _page_seeds(out / "parse_image");
+    _ofd_seeds(out / "prepare_ofd");
     return 0;
 }

@@ -17,7 +17,8 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     TempFolder folder;
     const fs::path& d = folder.path();
     for (const char* name : {"b.JPG", "a.png", "Z.tiff", "z.jpeg", "B.pdf", "收据.PDF", "发票.pdf", "_cover.pdf",
-                             "_scan.jpg", ".pdf", ".jpg", "notes.txt", "selftest.log", "archive.pdf.zip", "c.jpg.pdf"}) {
+                             "_scan.jpg", ".pdf", ".jpg", "notes.txt", "selftest.log", "archive.pdf.zip", "c.jpg.pdf",
+                             "发票.ofd", "B.OFD", "_x.ofd", ".ofd", "a.ofd.zip"}) {
         write_bytes(d / path_from_utf8(name), "x");
     }
     fs::create_directory(d / "x.pdf");
@@ -30,6 +31,7 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     const auto found = scan(d);
     EXPECT_EQ(found.images, (std::vector<std::string>{"Z.tiff", "a.png", "b.JPG", "link.jpg", "z.jpeg"}));
     EXPECT_EQ(found.pdfs, (std::vector<std::string>{"B.pdf", "c.jpg.pdf", "发票.pdf", "收据.PDF"}));
+    EXPECT_EQ(found.ofds, (std::vector<std::string>{"B.OFD", "发票.ofd"}));
 }
 
 TEST(Scan, FolderThatCannotBeListedGivesNothing) {

@@ -24,6 +24,11 @@ pc::PrepareResult made(int pdfs, int rendered, int reused, int copied, int skipp
     return r;
 }
 
+pc::PrepareResult with_ofds(pc::PrepareResult r, int ofds) {
+    r.ofd_count = ofds;
+    return r;
+}
+
 class Summary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(Summary, DescribesThePreparationInOneLine) { EXPECT_EQ(pc::summary(GetParam().result), GetParam().expected); }
@@ -35,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"every_piece", made(2, 3, 1, 2, 0, 1), "PDF 2 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 2 张，失败 1 个"},
         SummaryCase{"pages_only", made(1, 2, 0, 0, 0, 0), "PDF 1 个 → 图片 2 页"},
         SummaryCase{"skipped_images_count_as_images", made(1, 0, 3, 0, 2, 0), "PDF 1 个 → 图片 3 页，其中 3 页沿用已有文件，原始图片 2 张"},
-        SummaryCase{"all_failed", made(2, 0, 0, 0, 0, 2), "PDF 2 个 → 图片 0 页，失败 2 个"}),
+        SummaryCase{"all_failed", made(2, 0, 0, 0, 0, 2), "PDF 2 个 → 图片 0 页，失败 2 个"},
+        SummaryCase{"ofd_only", with_ofds(made(0, 2, 0, 0, 0, 0), 1), "OFD 1 个 → 图片 2 页"},
+        SummaryCase{"pdf_and_ofd", with_ofds(made(2, 3, 1, 1, 0, 1), 3),
+                    "PDF 2 个，OFD 3 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 1 张，失败 1 个"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

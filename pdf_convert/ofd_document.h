@@ -1,0 +1,25 @@
+#pragma once
+// An OFD file as a MuPDF document: each page draws its text, paths and pictures through
+// MuPDF's own devices, so an OFD page renders, and yields its text layer, exactly as a PDF
+// page does, and everything after preparation stays as it is.
+
+#include <mupdf/fitz.h>
+
+#include <filesystem>
+
+#include "pdf_convert/mupdf_handles.h"
+#include "pdf_convert/ofd_fonts.h"
+
+namespace tessavel::pdf_convert {
+
+/// Millimetres to the points MuPDF pages are measured in.
+inline constexpr double POINTS_PER_MM = 72.0 / 25.4;
+
+/// Opens an OFD file. Its pages are read when loaded; `fonts` serves named fonts that are not
+/// embedded and must outlive the document. Throws PdfError with the reason for a file that
+/// cannot be read (damaged archive, missing or malformed parts, references outside it).
+/// Loading a page throws (through MuPDF) for damaged page parts and for text whose font
+/// neither loads nor has a substitute.
+DocumentPtr open_ofd(fz_context* ctx, const std::filesystem::path& path, SystemFonts& fonts);
+
+}  // namespace tessavel::pdf_convert

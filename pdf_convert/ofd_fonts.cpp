@@ -1,0 +1,179 @@
+#include "pdf_convert/ofd_fonts.h"
+
+#include <array>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "common/utf8_path.h"
+#include "pdf_convert/mupdf_guard.h"
+
+namespace tessavel::pdf_convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct KnownFile {
+    FontStyle style;
+    bool bold;
+    const char* name;
+    int index;
+};
+
+// Windows' own files first, then Debian's fonts-noto-cjk (face 2 of each collection is the
+// simplified Chinese one).
+constexpr std::array<KnownFile, 13> KNOWN_FILES{{
+    {FontStyle::song, false, "simsun.ttc", 0},
+    {FontStyle::song, false, "simsun.ttf", 0},
+    {FontStyle::hei, false, "simhei.ttf", 0},
+    {FontStyle::hei, false, "msyh.ttc", 0},
+    {FontStyle::kai, false, "simkai.ttf", 0},
+    {FontStyle::fang_song, false, "simfang.ttf", 0},
+    {FontStyle::hei, true, "msyhbd.ttc", 0},
+    {FontStyle::song, true, "NotoSerifCJK-Bold.ttc", 2},
+    {FontStyle::song, false, "NotoSerifCJK-Regular.ttc", 2},
+    {FontStyle::hei, true, "NotoSansCJK-Bold.ttc", 2},
+    {FontStyle::hei, false, "NotoSansCJK-Regular.ttc", 2},
+    {FontStyle::kai, false, "ukai.ttc", 0},
+    {FontStyle::fang_song, false, "NotoSerifCJK-Regular.ttc", 2},
+}};
+
+std::vector<fs::path> _font_folders() {
+#ifdef _WIN32
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) return {fs::path(windows) / L"Fonts"};
+    return {fs::path(L"C:\\Windows\\Fonts")};
+#else
+    return {"/usr/share/fonts/opentype/noto", "/usr/share/fonts/truetype/arphic", "/usr/local/share/fonts"};
+#endif
+}
+
+bool _contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
+    for (const std::string_view w : words) {
+        if (text.find(w) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool _is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FontStyle style_of(std::string_view font_name, std::string_view family) {
+    for (const std::string_view name : {font_name, family}) {
+        if (_contains_any(name, {"仿宋", "FangSong", "Fangsong", "fangsong"})) return FontStyle::fang_song;
+        if (_contains_any(name, {"楷", "Kai", "kai"})) return FontStyle::kai;
+        if (_contains_any(name, {"黑", "Hei", "hei", "Sans", "Arial", "Helvetica", "Gothic"})) return FontStyle::hei;
+        if (_contains_any(name, {"宋", "Song", "song", "Ming", "Serif", "Times"})) return FontStyle::song;
+    }
+    return FontStyle::song;
+}
+
+std::vector<FontFace> substitute_faces(FontStyle style, bool bold) {
+    std::vector<FontFace> faces;
+    const auto add = [&](bool want_style, bool want_bold) {
+        for (const fs::path& folder : _font_folders()) {
+            for (const KnownFile& known : KNOWN_FILES) {
+                if ((known.style == style) != want_style || known.bold != want_bold) continue;
+                const fs::path file = folder / known.name;
+                bool listed = false;
+                for (const FontFace& f : faces) listed = listed || (f.file == file && f.index == known.index);
+                if (!listed && _is_file(file)) faces.push_back({file, known.index});
+            }
+        }
+    };
+    add(true, bold);
+    add(true, !bold);
+    add(false, false);
+    add(false, true);
+    return faces;
+}
+
+#ifdef _WIN32
+MappedFile::MappedFile(const fs::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER size{};
+    const HANDLE mapping = GetFileSizeEx(file, &size) && size.QuadPart > 0
+                               ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                               : nullptr;
+    CloseHandle(file);
+    if (!mapping) return;
+    data_ = static_cast<const unsigned char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (data_) size_ = static_cast<std::size_t>(size.QuadPart);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) UnmapViewOfFile(data_);
+}
+#else
+MappedFile::MappedFile(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data != MAP_FAILED) {
+            data_ = static_cast<const unsigned char*>(data);
+            size_ = static_cast<std::size_t>(st.st_size);
+        }
+    }
+    close(fd);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+}
+#endif
+
+SystemFonts::~SystemFonts() {
+    // The glyph cache holds the fonts too; they must be gone before their files are unmapped.
+    fz_purge_glyph_cache(ctx_);
+    for (auto& [key, font] : loaded_) {
+        if (font) fz_drop_font(ctx_, font);
+    }
+}
+
+fz_font* SystemFonts::_load(const FontFace& face) {
+    const std::string name = path_to_utf8(face.file);
+    auto& file = files_[name];
+    if (!file) file = std::make_unique<MappedFile>(face.file);
+    if (!file->data()) return nullptr;
+    try {
+        fz_buffer* shared = guarded(ctx_, fz_new_buffer_from_shared_data, file->data(), file->size());
+        fz_font* font = nullptr;
+        try {
+            font = guarded(ctx_, fz_new_font_from_buffer, static_cast<const char*>(nullptr), shared, face.index, 0);
+        } catch (const PdfError&) {
+        }
+        fz_drop_buffer(ctx_, shared);  // the font keeps its own reference
+        return font;
+    } catch (const PdfError&) {
+        return nullptr;  // a damaged or unreadable font file: the next candidate serves
+    }
+}
+
+fz_font* SystemFonts::substitute(FontStyle style, bool bold) {
+    for (const FontFace& face : substitute_faces(style, bold)) {
+        const auto key = std::make_pair(path_to_utf8(face.file), face.index);
+        auto found = loaded_.find(key);
+        if (found == loaded_.end()) found = loaded_.emplace(key, _load(face)).first;
+        if (found->second) return found->second;
+    }
+    return nullptr;
+}
+
+}  // namespace tessavel::pdf_convert

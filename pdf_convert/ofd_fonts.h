@@ -1,0 +1,72 @@
+#pragma once
+// Fonts for OFD text that names a font without embedding it: the system's own Chinese fonts,
+// found by their file names in the system's font folders (Windows' 宋体, 黑体, 楷体, 仿宋
+// files; Debian's Noto CJK files), with no setting.
+
+#include <mupdf/fitz.h>
+
+#include <filesystem>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessavel::pdf_convert {
+
+/// The look a font name asks for.
+enum class FontStyle { song, hei, kai, fang_song };
+
+/// 黑体, 雅黑, Hei, Sans, Arial … give hei; 楷 and Kai give kai; 仿宋 and FangSong give
+/// fang_song; anything else (宋体, Times, Courier, a name we do not know) gives song.
+FontStyle style_of(std::string_view font_name, std::string_view family);
+
+struct FontFace {
+    std::filesystem::path file;
+    int index = 0;  ///< face inside a collection (.ttc)
+};
+
+/// Installed faces that can stand in for a font of `style`, best first: the faces of that
+/// style, then those of the others, so that any Chinese font on the machine serves.
+std::vector<FontFace> substitute_faces(FontStyle style, bool bold);
+
+/// A file mapped read-only into memory; empty when it cannot be.
+class MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+/// The system faces loaded so far, shared by every OFD file of one preparation. The font
+/// files are tens of megabytes each: they are mapped, not read, so FreeType touches only the
+/// glyphs a page draws, and each loads once. Belongs to one MuPDF context, which must outlive it.
+class SystemFonts {
+public:
+    explicit SystemFonts(fz_context* ctx) : ctx_(ctx) {}
+    ~SystemFonts();
+    SystemFonts(const SystemFonts&) = delete;
+    SystemFonts& operator=(const SystemFonts&) = delete;
+
+    /// The first face of substitute_faces that loads; nullptr when none does. Borrowed.
+    fz_font* substitute(FontStyle style, bool bold);
+
+private:
+    fz_font* _load(const FontFace& face);
+
+    fz_context* ctx_;
+    std::map<std::string, std::unique_ptr<MappedFile>> files_;
+    std::map<std::pair<std::string, int>, fz_font*> loaded_;  // nullptr: tried, did not load
+};
+
+}  // namespace tessavel::pdf_convert
