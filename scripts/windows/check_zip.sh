@@ -38,9 +38,14 @@ import json, sys
 win = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
 lin = [json.loads(l) for l in open(sys.argv[2], encoding="utf-8")]
 bad = 0
-if [r["file"] for r in win] != [r["file"] for r in lin]:
-    print("check_zip: different files:", [r["file"] for r in win], [r["file"] for r in lin]); bad += 1
-for w, l in zip(win, lin):
+by_file = {r["file"]: r for r in win}
+for name in sorted(set(by_file) - {r["file"] for r in lin}):
+    print(f"check_zip: {name}: only in the Windows run"); bad += 1
+for l in lin:
+    w = by_file.get(l["file"])
+    if w is None:
+        print(f"check_zip: {l['file']}: missing from the Windows run"); bad += 1
+        continue
     for field in l:
         if w.get(field) != l[field]:
             print(f"check_zip: {l['file']}: {field}: Windows {w.get(field)!r} / Linux {l[field]!r}"); bad += 1

@@ -23,10 +23,11 @@ rm "$stage/Qt6Test.dll"   # the tests' only
 cp "$prefix/bin/trimmed/icudt72.dll" "$stage/icudt72.dll"
 cp "$app/platforms/qwindows.dll" "$stage/platforms/"
 cp "$app/styles/qwindowsvistastyle.dll" "$stage/styles/"
-# The files the engine loads (their names stand in ocr/ppocr_engine.cpp), from where it loads
-# them in the build (ocr/engine_options.cpp).
+# The files the engine loads (the networks rewritten for the CPU and the key list, named in
+# ocr/model_files.h), from where it loads them in the build (ocr/engine_options.cpp).
 models="$(sed -n 's/^TESSAVEL_DEPS_DIR:PATH=//p' "$build/CMakeCache.txt")/ocr_models"
-for model in $(sed -n 's/^constexpr const char\* [A-Z_]*\(MODEL\|FILE\) = "\(.*\)";/\2/p' "$root/ocr/ppocr_engine.cpp"); do
+names="$(awk '/FUSED_NETWORKS\{/,/\};/' "$root/ocr/model_files.h"; grep 'KEY_FILE =' "$root/ocr/model_files.h")"
+for model in $(grep -o '"[^"]*"' <<<"$names" | tr -d '"'); do
   cp "$models/$model" "$stage/ocr_models/"
 done
 # MinGW-built files lose their symbols; the MSVC-built runtime is left as Microsoft signed it.

@@ -17,7 +17,9 @@ echo "windows: ${#left_out[@]} tests NOT RUN under Wine, known to fail (scripts/
 for entry in "${left_out[@]}"; do
   name="${entry%%$'\t'*}"
   echo "windows:   $name (${entry#*$'\t'})"
-  exclude+="${exclude:+|}^$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$name")\$"
+  pattern="$(sed 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$name")"
+  [[ "$name" == *'*' ]] && pattern="${pattern%\\*}" || pattern+='$'
+  exclude+="${exclude:+|}^$pattern"
 done
 # One retry: on a loaded machine a Wine process now and then fails to start at all.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 300 -j "${CTEST_JOBS:-6}" \

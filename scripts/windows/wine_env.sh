@@ -13,6 +13,10 @@ wine_prefix_ready() {
     timeout 120 wineboot -i >/dev/null 2>&1
     # Wine draws window frames itself: give its title bars a CJK font and the caption glyphs.
     cp /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    # Windows brings SimSun and its kin, which OFD pages fall back to; Wine has none: Debian's
+    # Noto CJK collections stand in, under their own names (the program knows both).
+    cp /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
+      "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     local face
     for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
       timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
