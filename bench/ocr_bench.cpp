@@ -274,8 +274,16 @@ int main(int argc, char** argv) {
                 _engine_options(1, o).det_side_limit);
 
     const ocr::testing::SamplePage* render = nullptr;
+    const ocr::testing::SamplePage* scan = nullptr;
     for (const auto& p : pages) {
         if (!p.pdf.empty() && !render) render = &p;
+        if (p.pdf.empty() && !scan && p.name.find("旧版") != std::string::npos) scan = &p;
+    }
+    // The dense pages as they come: the e-invoice page rendered at 200 dpi and the older VAT
+    // form scanned at 200 dpi, every line of the sheet printed.
+    if (!o.quick) {
+        if (render) _time_stages("200-dpi e-invoice page " + render->name, path_to_utf8(render->image), o);
+        if (scan) _time_stages("200-dpi older VAT form " + scan->name, path_to_utf8(scan->image), o);
     }
     std::vector<std::pair<std::string, std::vector<std::string>>> extra;
     if (render) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "common/error.h"
@@ -168,8 +170,53 @@ OfdText _text_object(const pugi::xml_node& node) {
     return text;
 }
 
+// An elliptical arc from (x0, y0) as the path language writes it (radii, the x axis's turn in
+// degrees, large-arc and sweep flags, end point), as cubic curves of at most a quarter turn.
+// Radii of 0 give a line; radii too small to reach the end point are scaled up.
+void _arc(double x0, double y0, const double* v, std::vector<OfdSegment>& out) {
+    double rx = std::fabs(v[0]), ry = std::fabs(v[1]);
+    const double phi = v[2] * std::numbers::pi / 180, x = v[5], y = v[6];
+    if (rx == 0 || ry == 0 || (x == x0 && y == y0)) {
+        out.push_back({OfdSegment::line, {x, y}});
+        return;
+    }
+    const double cp = std::cos(phi), sp = std::sin(phi);
+    const double hx = (x0 - x) / 2, hy = (y0 - y) / 2;
+    const double x1 = cp * hx + sp * hy, y1 = -sp * hx + cp * hy;
+    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    const bool large = v[3] != 0, sweep = v[4] != 0;
+    const double k = (large == sweep ? -1 : 1) * std::sqrt(std::max(0.0, num / den));
+    const double ccx = k * rx * y1 / ry, ccy = -k * ry * x1 / rx;
+    const double cx = cp * ccx - sp * ccy + (x0 + x) / 2, cy = sp * ccx + cp * ccy + (y0 + y) / 2;
+    const double start = std::atan2((y1 - ccy) / ry, (x1 - ccx) / rx);
+    double turn = std::atan2((-y1 - ccy) / ry, (-x1 - ccx) / rx) - start;
+    if (sweep && turn < 0) turn += 2 * std::numbers::pi;
+    if (!sweep && turn > 0) turn -= 2 * std::numbers::pi;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / (std::numbers::pi / 2) - 1e-9)));
+    const double step = turn / pieces, t = 4.0 / 3 * std::tan(step / 4);
+    const auto point = [&](double a) {
+        return std::array<double, 2>{cx + rx * cp * std::cos(a) - ry * sp * std::sin(a),
+                                     cy + rx * sp * std::cos(a) + ry * cp * std::sin(a)};
+    };
+    const auto slope = [&](double a) {
+        return std::array<double, 2>{-rx * cp * std::sin(a) - ry * sp * std::cos(a),
+                                     -rx * sp * std::sin(a) + ry * cp * std::cos(a)};
+    };
+    for (int i = 0; i < pieces; ++i) {
+        const double a = start + i * step, b = a + step;
+        const auto pa = point(a), da = slope(a), db = slope(b);
+        auto pb = point(b);
+        if (i == pieces - 1) pb = {x, y};  // end exactly where the file says
+        out.push_back({OfdSegment::cubic,
+                       {pa[0] + t * da[0], pa[1] + t * da[1], pb[0] - t * db[0], pb[1] - t * db[1], pb[0], pb[1]}});
+    }
+}
+
 // The abbreviated path language: S or M start a sub-path, L a line, Q a quadratic and B a
-// cubic curve, A an arc (taken as a line to its end point), C closes.
+// cubic curve, A an elliptical arc, C closes.
 std::vector<OfdSegment> _segments(std::string_view data) {
     std::vector<OfdSegment> segments;
     const std::vector<std::string_view> words = _words(data);
@@ -202,7 +249,7 @@ std::vector<OfdSegment> _segments(std::string_view data) {
             segments.push_back({OfdSegment::cubic, {v[0], v[1], v[2], v[3], v[4], v[5]}});
             cx = v[4], cy = v[5];
         } else if (op == "A" && take(7, v)) {
-            segments.push_back({OfdSegment::line, {v[5], v[6]}});
+            _arc(cx, cy, v, segments);
             cx = v[5], cy = v[6];
         } else if (op == "C") {
             segments.push_back({OfdSegment::close, {}});

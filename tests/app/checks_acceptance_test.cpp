@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <variant>
+#include <vector>
 
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
+#include "run/goods_list_merge.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
 #include "tests/pdf_convert/temp_folder.h"
@@ -31,7 +33,7 @@ struct PageText {
 
 // An e-invoice whose figures say 1,060.00 (1000.00 + 60.00 on its 合计 row) and whose words
 // say 1,600.00.
-const PageText WORDS_DISAGREE[] = {
+const std::vector<PageText> WORDS_DISAGREE = {
     {1450, 80, "发票号码：24312000000077770001"}, {1450, 125, "开票日期：2024年05月06日"},
     {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
     {200, 420, "项目名称"},                         {1100, 420, "金额"},
@@ -42,7 +44,43 @@ const PageText WORDS_DISAGREE[] = {
     {700, 660, "ⓧ壹仟陆佰圆整"},                    {1300, 660, "（小写）¥1,060.00"},
 };
 
-void draw_page(const fs::path& path) {
+// Another invoice whose grand total is printed in words alone (the figures are torn off).
+const std::vector<PageText> WORDS_ONLY = {
+    {1450, 80, "发票号码：24312000000077770002"}, {1450, 125, "开票日期：2024年05月07日"},
+    {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
+    {200, 420, "项目名称"},                         {1100, 420, "金额"},
+    {1400, 420, "税额"},                            {250, 470, "*信息技术服务*咨询费"},
+    {1100, 470, "1000.00"},                         {1400, 470, "60.00"},
+    {200, 600, "合计"},                             {1100, 600, "1000.00"},
+    {1400, 600, "60.00"},                          {260, 660, "价税合计（大写）"},
+    {700, 660, "壹仟零陆拾圆整"},
+};
+
+// An invoice of 1,500.00 + 90.00 whose goods are on a list, and that list: its items make
+// 1,400.00, its 总计 says 1,500.00.
+const std::vector<PageText> LISTED_INVOICE = {
+    {1450, 80, "发票号码：24312000000077770003"}, {1450, 125, "开票日期：2024年05月08日"},
+    {400, 300, "名称：甲公司"},                     {1200, 300, "名称：乙公司"},
+    {200, 420, "项目名称"},                         {1100, 420, "金额"},
+    {1400, 420, "税额"},                            {250, 470, "（详见销货清单）"},
+    {1100, 470, "1500.00"},                         {1400, 470, "90.00"},
+    {200, 600, "合计"},                             {1100, 600, "¥1500.00"},
+    {1400, 600, "¥90.00"},                          {260, 660, "价税合计（大写）"},
+    {700, 660, "壹仟伍佰玖拾圆整"},                 {1300, 660, "（小写）¥1,590.00"},
+};
+const std::vector<PageText> LIST_OF_GOODS = {
+    {850, 60, "销售货物或者提供应税劳务清单"},      {1450, 125, "发票号码：24312000000077770003"},
+    {200, 260, "项目名称"},                         {1100, 260, "金额"},
+    {1400, 260, "税额"},                            {250, 310, "*办公用品*打印纸"},
+    {1100, 310, "800.00"},                          {1400, 310, "48.00"},
+    {250, 360, "*办公用品*墨盒"},                   {1100, 360, "600.00"},
+    {1400, 360, "36.00"},                           {200, 460, "小计"},
+    {1100, 460, "1500.00"},                         {1400, 460, "90.00"},
+    {200, 510, "总计"},                             {1100, 510, "1500.00"},
+    {1400, 510, "90.00"},
+};
+
+void draw_page(const fs::path& path, const std::vector<PageText>& texts) {
     static int argc = 1;
     static char name[] = "checks_acceptance_test";
     static char* argv[] = {name, nullptr};
@@ -54,7 +92,7 @@ void draw_page(const fs::path& path) {
     font.setPixelSize(30);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (const PageText& t : WORDS_DISAGREE) {
+    for (const PageText& t : texts) {
         const QString text = QString::fromUtf8(t.text);
         const QRect box = painter.fontMetrics().boundingRect(text);
         painter.drawText(t.cx - box.width() / 2, t.cy + box.height() / 2 - painter.fontMetrics().descent(), text);
@@ -82,12 +120,15 @@ void copy_sample(const TempFolder& folder, const std::string& name, const std::s
                   folder.path() / path_from_utf8(as));
 }
 
-TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
+TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAreExactlyTheFindings) {
     TempFolder folder;
     copy_sample(folder, "非税收入票据.png", "a_收据.png");
     copy_sample(folder, "非税收入票据.png", "b_收据_再次下载.png");
     copy_sample(folder, "电子发票_多页.pdf", "c_多页.pdf");
-    draw_page(folder.path() / "d_大写不符.png");
+    draw_page(folder.path() / "d_大写不符.png", WORDS_DISAGREE);
+    draw_page(folder.path() / "e_只有大写.png", WORDS_ONLY);
+    draw_page(folder.path() / "f_清单发票_1.png", LISTED_INVOICE);
+    draw_page(folder.path() / "f_清单发票_2.png", LIST_OF_GOODS);
 
     std::vector<parser::InvoiceRecord> records;
     std::optional<DoneMessage> done;
@@ -99,28 +140,30 @@ TEST(ChecksOnARun, ASecondCopyAndWordsThatDisagreeAreExactlyTheFindings) {
     std::vector<std::string> files;
     for (const auto& r : records) files.push_back(r.file);
     ASSERT_EQ(files, (std::vector<std::string>{"a_收据.png", "b_收据_再次下载.png", "c_多页_1.jpg", "c_多页_2.jpg",
-                                               "d_大写不符.png"}));
+                                               "d_大写不符.png", "e_只有大写.png", "f_清单发票_1.png",
+                                               "f_清单发票_2.png"}));
     const parser::InvoiceRecord& drawn = records[4];
     ASSERT_TRUE(drawn.ok) << drawn.reason;
     EXPECT_EQ(drawn.invoice_no, "24312000000077770001");
     EXPECT_EQ(drawn.total, 1060);
+    const parser::InvoiceRecord& words_only = records[5];
+    ASSERT_TRUE(words_only.ok) << words_only.reason;
+    EXPECT_EQ(words_only.total, 1060);
 
+    // As the window and the batch command end a run: lists joined to their invoices, then checked.
+    merge_goods_lists(records);
+    EXPECT_EQ(records[6].goods_list.pages, std::vector<std::string>{"f_清单发票_2.png"});
+    EXPECT_EQ(records[6].items.size(), 2u);
     const std::vector<checks::Finding> findings = check_run(records);
     const RunEnd end = finish_run(done->work, *done->prep, done->n, records, findings,
                                   [&] { return export_records(records, findings, done->work); });
     ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
     const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
 
-    if (!drawn.figures.total_in_words) {
-        // Until the amount in words is read, the second copy is the one finding.
-        EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\n");
-        EXPECT_EQ(end.lines.back(), "核对提示 1 条，见「核对」工作表");
-        GTEST_SKIP() << "the amount in words is not read on the drawn page";
-    }
-    EXPECT_EQ(*drawn.figures.total_in_words, 1600);
-    EXPECT_EQ(check_rows(workbook),
-              "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n");
-    EXPECT_EQ(end.lines.back(), "核对提示 2 条，见「核对」工作表");
+    EXPECT_EQ(drawn.figures.total_in_words, 1600);
+    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
+                                    "e_只有大写.png 价税合计取自大写\nf_清单发票_1.png 销货清单明细与总计不符\n");
+    EXPECT_EQ(end.lines.back(), "核对提示 4 条，见「核对」工作表");
 }
 
 }  // namespace

@@ -169,6 +169,43 @@ TEST(OfdContent, CharactersArePlacedByTheirDeltasAndRepeatGroups) {
     EXPECT_EQ(t.chars[6].y, 8);
 }
 
+struct ArcCase {
+    std::string name;
+    std::string data;
+    double far_x, far_y;  ///< the point of the curves farthest from the chord, about
+    std::size_t pieces;
+};
+
+class OfdArc : public ::testing::TestWithParam<ArcCase> {};
+
+// A half circle of radius 5 from (0, 0) to (10, 0): the sweep flag turns it clockwise as the
+// page shows it (y downwards), over the top.
+TEST_P(OfdArc, BecomesQuarterCurvesThroughTheArc) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "a.ofd";
+    write_ofd(file, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml",
+                         page_xml("<ofd:PathObject ID=\"21\" Boundary=\"0 0 20 20\"><ofd:AbbreviatedData>" +
+                                  GetParam().data + "</ofd:AbbreviatedData></ofd:PathObject>")));
+    OfdBook book(file);
+    const OfdPage page = book.page(0);
+    ASSERT_EQ(page.objects.size(), 1u);
+    const auto& segments = std::get<OfdPath>(page.objects[0]).segments;
+    ASSERT_EQ(segments.size(), 1 + GetParam().pieces);
+    const OfdSegment& last = segments.back();
+    EXPECT_EQ(last.op, OfdSegment::cubic);
+    EXPECT_DOUBLE_EQ(last.p[4], 10);
+    EXPECT_NEAR(last.p[5], 0, 1e-9);
+    const OfdSegment& first = segments[1];
+    EXPECT_NEAR(first.p[4], GetParam().far_x, 1e-9);
+    EXPECT_NEAR(first.p[5], GetParam().far_y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OfdArc,
+                         ::testing::Values(ArcCase{"sweep_passes_above", "M 0 0 A 5 5 0 0 1 10 0", 5, -5, 2},
+                                           ArcCase{"no_sweep_passes_below", "M 0 0 A 5 5 0 0 0 10 0", 5, 5, 2},
+                                           ArcCase{"radius_too_small_is_scaled", "M 0 0 A 1 1 0 0 1 10 0", 5, -5, 2}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(OfdPrepare, PagesAreRenderedWithTheirTextLayerAndReusedOnTheNextRun) {
     TempFolder folder;
     const std::string objects = text_object("INVOICE 12345678", 10, 10) +
