@@ -8,6 +8,7 @@
 #include "app/std_output.h"
 #include "common/image_files.h"
 #include "common/join_lines.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -79,7 +80,7 @@ int _selftest(const std::string& folder_text) {
     const int images = _count_images(result.work_dir);
     lines.push_back("work_dir=" + path_to_utf8(result.work_dir));
     lines.push_back(_counts_line(result, images));
-    for (const pdf_convert::FailedFile& f : result.failed) lines.push_back("FAILED " + f.name + " -> " + f.reason);
+    for (const pdf_convert::FailedFile& f : result.failed) lines.push_back("FAILED " + readable_name(f.name) + " -> " + f.reason);
     lines.push_back(images > 0 ? "RESULT=OK" : "RESULT=NO_IMAGE");
     _publish(folder, lines);
     return images > 0 ? 0 : 1;

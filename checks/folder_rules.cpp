@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "common/money.h"
+#include "common/readable_name.h"
 
 namespace tessavel::checks {
 
@@ -97,7 +98,7 @@ private:
         }
         if (const InvoiceRecord* first = _first_copy(position, code, cents)) {
             out.push_back(finding_on(record, members_[position], Check::duplicate,
-                                     "与 " + first->file + " 是同一张发票（发票号码相同，价税合计同为 " +
+                                     "与 " + readable_name(first->file) + " 是同一张发票（发票号码相同，价税合计同为 " +
                                          format_money(record.total.value_or(0)) + "）"));
         }
         const std::size_t others = agreeing - same_total;
@@ -109,7 +110,7 @@ private:
             for (const std::size_t other : b->second) {
                 if (names++ == NAMED_OTHERS) break;
                 const InvoiceRecord& r = records_[members_[other]];
-                named += (named.empty() ? "" : "；") + r.file + " 为 " + format_money(r.total.value_or(0));
+                named += (named.empty() ? "" : "；") + readable_name(r.file) + " 为 " + format_money(r.total.value_or(0));
             }
             if (names > NAMED_OTHERS) break;
         }

@@ -7,7 +7,19 @@
 
 namespace tessavel {
 
-std::string system_error_text(const std::error_code& ec) {
+namespace {
+
+bool _is_disk_full(const std::error_code& ec) {
+    if (ec == std::errc::no_space_on_device) return true;
+#ifdef _WIN32
+    return ec.category() == std::system_category() &&
+           (ec.value() == ERROR_DISK_FULL || ec.value() == ERROR_HANDLE_DISK_FULL);
+#else
+    return false;
+#endif
+}
+
+std::string _own_text(const std::error_code& ec) {
 #ifdef _WIN32
     if (ec.category() == std::system_category()) {
         wchar_t* wide = nullptr;
@@ -26,6 +38,15 @@ std::string system_error_text(const std::error_code& ec) {
     }
 #endif
     return ec.message();
+}
+
+}  // namespace
+
+std::string system_error_text(const std::error_code& ec) {
+    // The system's words for a full disk ("No space left on device") are easily taken for a
+    // fault of the program; say it plainly first.
+    if (_is_disk_full(ec)) return "磁盘空间不足（" + _own_text(ec) + "）";
+    return _own_text(ec);
 }
 
 }  // namespace tessavel

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/money.h"
+#include "common/readable_name.h"
 #include "excel_out/sheet_columns.h"
 #include "excel_out/workbook_reader.h"
 #include "excel_out/workbook_writer.h"
@@ -45,12 +46,13 @@ void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     _set_up_sheet(writer, sheet, DETAIL_COLUMNS, static_cast<int>(detail_rows));
     int row = 1;
     for (const InvoiceRecord& record : records) {
+        const std::string file = readable_name(record.file);
         for (std::size_t i = 0; i < record.items.size(); ++i) {
             const parser::LineItem& item = record.items[i];
             const std::array<CellValue, DETAIL_COLUMNS.size()> values{
-                record.file, record.invoice_no, record.date, record.buyer, record.seller,
+                file, record.invoice_no, record.date, record.buyer, record.seller,
                 static_cast<double>(i + 1), item.name, item.qty, item.amount, _amount(record.total)};
-            write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, record.file);
+            write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, file);
         }
     }
 }
@@ -65,10 +67,11 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     double grand_total = 0;
     for (const InvoiceRecord& record : records) {
         const double item_sum = _item_sum(record);
+        const std::string file = readable_name(record.file);
         const std::array<CellValue, SUMMARY_COLUMNS.size()> values{
-            record.file, record.invoice_no, record.date, record.buyer, record.seller,
+            file, record.invoice_no, record.date, record.buyer, record.seller,
             static_cast<double>(record.items.size()), item_sum, _amount(record.total), record.reason};
-        write_row(writer, sheet, row++, SUMMARY_COLUMNS, values, RowKind::body, record.file);
+        write_row(writer, sheet, row++, SUMMARY_COLUMNS, values, RowKind::body, file);
         item_count += static_cast<double>(record.items.size());
         items_total += item_sum;
         grand_total += record.total.value_or(0);
@@ -90,9 +93,10 @@ void _write_check_sheet(WorkbookWriter& writer, lxw_worksheet* sheet, const std:
     }
     int row = 1;
     for (const checks::Finding& finding : findings) {
-        const std::array<CellValue, CHECK_COLUMNS.size()> values{finding.file, finding.invoice_no,
+        const std::string file = readable_name(finding.file);
+        const std::array<CellValue, CHECK_COLUMNS.size()> values{file, finding.invoice_no,
                                                                  checks::check_title(finding.check), finding.note};
-        write_row(writer, sheet, row++, CHECK_COLUMNS, values, RowKind::body, finding.file);
+        write_row(writer, sheet, row++, CHECK_COLUMNS, values, RowKind::body, file);
     }
 }
 

@@ -2,6 +2,7 @@
 // Settings of the PP-OCR engine. The defaults are what a run uses; tests and the developer
 // tools change single fields. Checked once when the engine is created.
 
+#include <chrono>
 #include <filesystem>
 
 namespace tessavel::ocr {
@@ -29,6 +30,9 @@ struct EngineOptions {
     int det_side_limit = 2048;
     /// Images with more pixels than this are refused before they are decoded.
     long long max_pixels = 100'000'000;
+    /// Longest reading of one image: a page takes 1–3 s here, a 200-megapixel photo under 4 s.
+    /// Past it the image fails with "识别超时" and the run goes on.
+    std::chrono::milliseconds image_time_limit{60'000};
     /// Recognition crops: fixed height, width from the aspect ratio within these bounds.
     int rec_height = 48;
     int rec_min_width = 96;

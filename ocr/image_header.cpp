@@ -1,5 +1,6 @@
 #include "ocr/image_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/jpeg_markers.h"
@@ -9,6 +10,9 @@ namespace tessavel::ocr {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
+
+// Enough to say that there is more than one; a hostile file may claim millions.
+constexpr int MAX_COUNTED_FRAMES = 9999;
 
 bool _starts_with(Bytes bytes, const char* magic, std::size_t at = 0) {
     const std::size_t n = std::strlen(magic);
@@ -40,6 +44,8 @@ void _read_jpeg(Bytes b, ImageHeader& h) {
         // Precision, then height and width.
         if (!h.width && is_jpeg_frame_header(segment->marker) && segment->data(b).size() >= 5) {
             _set(h, segment->u16(b, 3), segment->u16(b, 1));
+            const std::uint8_t m = segment->marker;
+            h.reducible = m == 0xC0 || m == 0xC1 || m == 0xC9;
         }
     }
     h.complete = markers.image_end() != 0;
@@ -64,11 +70,30 @@ void _read_tiff(Bytes b, ImageHeader& h) {
         if (tag == 257) height = value;
     }
     if (width >= 0 && height >= 0) _set(h, width, height);
+    // Each directory ends with the offset of the next page's; a loop or a cut stops the count.
+    std::size_t next_at = ifd + 2 + count * 12;
+    for (std::size_t seen = ifd; next_at + 4 <= b.size() && h.frames < MAX_COUNTED_FRAMES; ++h.frames) {
+        const std::size_t next = u32(next_at);
+        if (next <= seen || next + 2 > b.size()) break;
+        seen = next;
+        next_at = next + 2 + u16(next) * 12;
+    }
+}
+
+void _count_webp_frames(Bytes b, ImageHeader& h) {
+    int frames = 0;
+    for (std::size_t at = 12; at + 8 <= b.size() && frames < MAX_COUNTED_FRAMES;) {
+        if (_starts_with(b, "ANMF", at)) ++frames;
+        at += 8 + ((_le(b, at + 4, 4) + 1ULL) & ~1ULL);
+    }
+    h.frames = std::max(frames, 1);
 }
 
 void _read_webp(Bytes b, ImageHeader& h) {
     if (_starts_with(b, "VP8X", 12) && b.size() >= 30) {
         _set(h, _le(b, 24, 3) + 1LL, _le(b, 27, 3) + 1LL);
+        h.animated = (b[20] & 0x02) != 0;
+        if (h.animated) _count_webp_frames(b, h);
     } else if (_starts_with(b, "VP8L", 12) && b.size() >= 25) {
         const std::uint32_t bits = _le(b, 21, 4);
         _set(h, (bits & 0x3FFF) + 1LL, ((bits >> 14) & 0x3FFF) + 1LL);
@@ -77,7 +102,44 @@ void _read_webp(Bytes b, ImageHeader& h) {
     }
 }
 
+void _put_le(std::vector<std::uint8_t>& out, std::uint32_t value, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void _put_tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
 }  // namespace
+
+std::vector<std::uint8_t> first_webp_frame(Bytes b) {
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint64_t size = _le(b, at + 4, 4);
+        if (!_starts_with(b, "ANMF", at)) {
+            at += 8 + ((size + 1) & ~1ULL);
+            continue;
+        }
+        // 16 bytes of placement and timing, then the frame's own chunks: ALPH, VP8 or VP8L.
+        if (size < 16 + 8 || at + 8 + size > b.size()) return {};
+        const std::size_t data = at + 8 + 16;
+        const std::size_t end = at + 8 + static_cast<std::size_t>(size);
+        std::vector<std::uint8_t> body;
+        if (_starts_with(b, "ALPH", data)) {
+            // A lossy picture with its alpha needs the extended header to carry both.
+            _put_tag(body, "VP8X");
+            _put_le(body, 10, 4);
+            _put_le(body, 0x10, 4);  // alpha
+            body.insert(body.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8 + 6),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + 8 + 12));  // width-1, height-1
+        }
+        body.insert(body.end(), b.begin() + static_cast<std::ptrdiff_t>(data), b.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<std::uint8_t> still;
+        _put_tag(still, "RIFF");
+        _put_le(still, static_cast<std::uint32_t>(4 + body.size()), 4);
+        _put_tag(still, "WEBP");
+        still.insert(still.end(), body.begin(), body.end());
+        return still;
+    }
+    return {};
+}
 
 ImageHeader read_image_header(Bytes b) {
     ImageHeader h;

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/utf8_path.h"
 #include "ocr/image_header.h"
 
@@ -13,12 +14,17 @@ namespace tessavel::ocr {
 
 namespace {
 
+// Enough for every signature the header reader knows.
+constexpr std::streamsize HEADER_BYTES = 64;
+
+const std::string NOT_AN_IMAGE = "不是可识别的图片格式";
+
 std::string _unreadable(const std::string& name, const std::string& why) {
-    return "图片无法读取：" + name + "（" + why + "）";
+    return "图片无法读取：" + readable_name(name) + "（" + why + "）";
 }
 
 std::string _undecodable(const std::string& name, const std::string& why) {
-    return "图片无法解码：" + name + "（" + why + "）";
+    return "图片无法解码：" + readable_name(name) + "（" + why + "）";
 }
 
 cv::Mat _to_8bit(const cv::Mat& image) {
@@ -61,6 +67,29 @@ cv::Mat _to_bgr(const cv::Mat& decoded) {
     }
 }
 
+// Pixels of a picture of `width` x `height` decoded at 1/`reduction` of each side, as libjpeg
+// rounds (up).
+long long _reduced_pixels(long long width, long long height, int reduction) {
+    return ((width + reduction - 1) / reduction) * ((height + reduction - 1) / reduction);
+}
+
+// 1 to decode at full size, 2 or 4 to decode a sequential JPEG at that fraction of each
+// side (libjpeg scales in its inverse DCT, so the full picture is never held), 0 when the
+// picture is too large either way. Phones shoot up to 200 megapixels; the engine reads no
+// more than `max_pixels` of them anyway.
+int _reduction(const ImageHeader& header, long long max_pixels) {
+    const long long width = *header.width;
+    const long long height = *header.height;
+    // Divided, not multiplied: two stated sides of four billion would overflow.
+    if (width <= max_pixels / height) return 1;
+    if (!header.reducible || width > max_pixels * REDUCIBLE_FACTOR / height) return 0;
+    // Within REDUCIBLE_FACTOR, a quarter of each side always fits.
+    for (int reduction : {2, 4}) {
+        if (_reduced_pixels(width, height, reduction) <= max_pixels) return reduction;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
@@ -74,12 +103,35 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw OcrError(_unreadable(name, "无法打开"), path_to_utf8(file));
     const std::streamsize size = in.tellg();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)));
+    if (size < 0) throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
     in.seekg(0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::streamsize>(size, HEADER_BYTES)));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
+    }
+    if (bytes.empty()) return bytes;
+    if (read_image_header(bytes).format == ImageFormat::unknown) {
+        throw OcrError(_undecodable(name, NOT_AN_IMAGE), path_to_utf8(file));
+    }
+    if (static_cast<std::uintmax_t>(size) > MAX_IMAGE_FILE_BYTES) {
+        throw OcrError(_unreadable(name, "文件过大：" + std::to_string(static_cast<std::uintmax_t>(size) >> 20) +
+                                             " MB，图片文件最多 " + std::to_string(MAX_IMAGE_FILE_BYTES >> 20) +
+                                             " MB"),
+                       path_to_utf8(file));
+    }
+    const std::size_t head = bytes.size();
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data() + head), size - static_cast<std::streamsize>(head))) {
         throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
     }
     return bytes;
+}
+
+std::string left_out_note(std::span<const std::uint8_t> bytes) {
+    const ImageHeader header = read_image_header(bytes);
+    if (header.frames <= 1) return {};
+    const std::string unit = header.format == ImageFormat::tiff ? "页" : "帧";
+    return "只识别第 1 " + unit + "（共 " + std::to_string(header.frames) + " " + unit + "）";
 }
 
 cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels) {
@@ -88,21 +140,28 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
     // The decoder knows more formats than the image rule admits, some of them compressed
     // (Radiance, Sun raster): only a picture whose size was read here may reach it, or the
     // pixel limit could be passed by with a file a few megabytes long.
-    if (header.format == ImageFormat::unknown) throw OcrError(_undecodable(name, "不是可识别的图片格式"));
+    if (header.format == ImageFormat::unknown) throw OcrError(_undecodable(name, NOT_AN_IMAGE));
     if (!header.width || !header.height) throw OcrError(_undecodable(name, "文件已损坏（读不出图片尺寸）"));
     if (*header.width <= 0 || *header.height <= 0) throw OcrError(_undecodable(name, "图片尺寸无效"));
-    // Divided, not multiplied: two stated sides of four billion would overflow.
-    if (*header.width > max_pixels / *header.height) {
+    const int reduction = _reduction(header, max_pixels);
+    if (reduction == 0) {
+        const long long limit = header.reducible ? max_pixels * REDUCIBLE_FACTOR : max_pixels;
         throw OcrError(_undecodable(name, "图片过大：" + std::to_string(*header.width) + "×" +
                                               std::to_string(*header.height) + " 像素，上限 " +
-                                              std::to_string(max_pixels / 1'000'000) + " 百万像素"));
+                                              std::to_string(limit / 1'000'000) + " 百万像素"));
     }
     if (!header.complete) throw OcrError(_undecodable(name, "文件不完整（数据被截断）"));
     // JPEG has no alpha, so the decoder's colour mode keeps its EXIF rotation; other formats
     // are taken as they are, so that alpha and 16-bit samples are converted here with care.
-    const int flags = header.format == ImageFormat::jpeg ? cv::IMREAD_COLOR
-                                                         : cv::IMREAD_UNCHANGED;
-    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+    const int flags = header.format != ImageFormat::jpeg ? cv::IMREAD_UNCHANGED
+                      : reduction == 4                   ? cv::IMREAD_REDUCED_COLOR_4
+                      : reduction == 2                   ? cv::IMREAD_REDUCED_COLOR_2
+                                                         : cv::IMREAD_COLOR;
+    // The decoder reads still WebP pictures only; an animation is read by its first frame.
+    const std::vector<std::uint8_t> frame = header.animated ? first_webp_frame(bytes) : std::vector<std::uint8_t>{};
+    if (header.animated && frame.empty()) throw OcrError(_undecodable(name, "文件已损坏（读不出动图的第 1 帧）"));
+    const std::span<const std::uint8_t> picture = header.animated ? std::span<const std::uint8_t>(frame) : bytes;
+    const cv::Mat raw(1, static_cast<int>(picture.size()), CV_8U, const_cast<std::uint8_t*>(picture.data()));
     cv::Mat decoded;
     try {
         decoded = cv::imdecode(raw, flags);

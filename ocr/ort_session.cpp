@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,10 @@ std::string _read_model(const std::filesystem::path& model) {
 struct OrtRuntime::State {
     LibraryHandle library;
     std::optional<Ort::Env> env;
+    // The options of every call in progress, so that stop_calls can reach each one.
+    std::mutex calls_mutex;
+    std::set<Ort::RunOptions*> calls;
+    bool stopped = false;
 };
 
 OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : state_(std::make_unique<State>()) {
@@ -160,7 +166,49 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
 
 OrtRuntime::~OrtRuntime() = default;
 
+void OrtRuntime::stop_calls() {
+    const std::lock_guard lock(state_->calls_mutex);
+    state_->stopped = true;
+    for (Ort::RunOptions* call : state_->calls) call->SetTerminate();
+}
+
+void OrtRuntime::resume_calls() {
+    const std::lock_guard lock(state_->calls_mutex);
+    state_->stopped = false;
+}
+
+namespace {
+
+// A call's options, known to the runtime while the call runs.
+class RegisteredCall {
+public:
+    explicit RegisteredCall(OrtRuntime::State& runtime) : runtime_(runtime) {
+        const std::lock_guard lock(runtime_.calls_mutex);
+        if (runtime_.stopped) throw OcrError(CALLS_STOPPED);
+        runtime_.calls.insert(&options_);
+    }
+    ~RegisteredCall() {
+        const std::lock_guard lock(runtime_.calls_mutex);
+        runtime_.calls.erase(&options_);
+    }
+    RegisteredCall(const RegisteredCall&) = delete;
+    RegisteredCall& operator=(const RegisteredCall&) = delete;
+
+    Ort::RunOptions& options() { return options_; }
+    bool stopped() const {
+        const std::lock_guard lock(runtime_.calls_mutex);
+        return runtime_.stopped;
+    }
+
+private:
+    OrtRuntime::State& runtime_;
+    Ort::RunOptions options_;
+};
+
+}  // namespace
+
 struct OrtSession::State {
+    OrtRuntime::State* runtime = nullptr;
     Ort::Session session{nullptr};
     std::string input_name;
     std::string output_name;
@@ -186,6 +234,7 @@ Ort::Session _session(Ort::Env& env, const std::string& bytes, SessionThreads th
 
 OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, SessionThreads threads)
     : state_(std::make_unique<State>()) {
+    state_->runtime = &runtime.state();
     const std::string bytes = _read_model(model);
     Ort::Env& env = *runtime.state().env;
     try {
@@ -201,6 +250,7 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, 
 OrtSession::~OrtSession() = default;
 
 Tensor OrtSession::run(const Tensor& input) {
+    RegisteredCall call(*state_->runtime);
     try {
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         const Ort::Value value = Ort::Value::CreateTensor<float>(
@@ -209,7 +259,7 @@ Tensor OrtSession::run(const Tensor& input) {
         const char* input_names[] = {state_->input_name.c_str()};
         const char* output_names[] = {state_->output_name.c_str()};
         std::vector<Ort::Value> outputs =
-            state_->session.Run(Ort::RunOptions{nullptr}, input_names, &value, 1, output_names, 1);
+            state_->session.Run(call.options(), input_names, &value, 1, output_names, 1);
         const Ort::TensorTypeAndShapeInfo info = outputs.front().GetTensorTypeAndShapeInfo();
         Tensor result;
         result.shape = info.GetShape();
@@ -217,6 +267,7 @@ Tensor OrtSession::run(const Tensor& input) {
         result.values.assign(data, data + info.GetElementCount());
         return result;
     } catch (const Ort::Exception& e) {
+        if (call.stopped()) throw OcrError(CALLS_STOPPED, e.what());
         throw OcrError("OCR 推理失败", e.what());
     }
 }

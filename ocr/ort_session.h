@@ -25,12 +25,20 @@ public:
     OrtRuntime(const OrtRuntime&) = delete;
     OrtRuntime& operator=(const OrtRuntime&) = delete;
 
+    /// Ends the calls in progress on this runtime's sessions and refuses new ones until
+    /// resume_calls(): they throw OcrError CALLS_STOPPED. Callable from any thread.
+    void stop_calls();
+    void resume_calls();
+
     struct State;
     State& state() { return *state_; }
 
 private:
     std::unique_ptr<State> state_;
 };
+
+/// The reason of a call ended by OrtRuntime::stop_calls.
+inline constexpr const char* CALLS_STOPPED = "识别超时";
 
 /// How a session computes one call: on the runtime's shared thread pool, or on the calling
 /// thread alone (for callers that run several calls at once on threads of their own).

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <optional>
 #include <span>
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/deadline.h"
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/utf8_path.h"
 #include "ocr/angle_classifier.h"
 #include "ocr/cjk_punctuation.h"
@@ -103,10 +106,37 @@ public:
     }
 
     std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
-        return _recognize_bytes(read_file_bytes(image), file_name_utf8(image));
+        last_note_.clear();
+        const std::vector<std::uint8_t> bytes = read_file_bytes(image);
+        last_note_ = left_out_note(bytes);
+        return _within_time_limit(bytes, file_name_utf8(image));
     }
 
+    std::string last_note() const override { return last_note_; }
+
 private:
+    // The runtime's calls are stopped when the limit passes; they fail, and so does the image.
+    std::vector<Detection> _within_time_limit(std::span<const std::uint8_t> bytes, const std::string& name) {
+        std::vector<Detection> found;
+        std::exception_ptr failure;
+        bool expired = false;
+        {
+            const Deadline deadline(options_.image_time_limit, [this] { runtime_.stop_calls(); });
+            try {
+                found = _recognize_bytes(bytes, name);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            expired = deadline.expired();
+        }  // the watcher has stopped: no stop can come after the resume
+        runtime_.resume_calls();
+        if (failure && expired) {
+            throw OcrError("图片识别超时：" + readable_name(name) + "（超过 " + seconds_text(options_.image_time_limit) + "）");
+        }
+        if (failure) std::rethrow_exception(failure);
+        return found;
+    }
+
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
         return _read_page(decode_image(bytes, name, options_.max_pixels));
     }
@@ -221,6 +251,7 @@ private:
     TextDetector detector_;
     TextRecognizer recognizer_;
     std::optional<AngleClassifier> classifier_;
+    std::string last_note_;
 };
 
 }  // namespace

@@ -36,9 +36,14 @@ bool from_text_layer(const std::vector<ocr::Detection>& detections) {
     return std::all_of(detections.begin(), detections.end(), [](const ocr::Detection& d) { return d.score == 1.0; });
 }
 
-}  // namespace
+// The engine's remark on what it left out of the file goes with every outcome, after the
+// reason when there is one.
+InvoiceRecord _with_note(InvoiceRecord record, const std::string& note) {
+    if (!note.empty()) record.reason = record.reason.empty() ? note : record.reason + "；" + note;
+    return record;
+}
 
-InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
+InvoiceRecord _parse(ocr::OcrEngine& engine, const std::filesystem::path& path) {
     InvoiceRecord record;
     record.file = file_name_utf8(path);
 
@@ -89,6 +94,13 @@ InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& p
     else if (record.items.empty() || !items_are_amounts) record.reason = NO_ITEMS;
     else record.ok = true;
     return record;
+}
+
+}  // namespace
+
+InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
+    InvoiceRecord record = _parse(engine, path);
+    return _with_note(std::move(record), engine.last_note());
 }
 
 }  // namespace tessavel::parser

@@ -53,9 +53,9 @@ PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box) {
     return pixmap;
 }
 
-void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm) {
+void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm, fz_cookie* cookie) {
     DevicePtr device(guarded(ctx, fz_new_draw_device, fz_identity, pixmap), {ctx});
-    guarded(ctx, fz_run_page, page, device.get(), ctm, static_cast<fz_cookie*>(nullptr));
+    guarded(ctx, fz_run_page, page, device.get(), ctm, cookie);
     guarded(ctx, fz_close_device, device.get());
 }
 

@@ -26,7 +26,8 @@ fz_rect bound_page(fz_context* ctx, fz_page* page);
 /// An RGB pixmap without alpha covering `box`, filled with white.
 PixmapPtr new_white_rgb_pixmap(fz_context* ctx, fz_irect box);
 
-/// Draws the page into `pixmap` through `ctm` and closes the device.
-void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm);
+/// Draws the page into `pixmap` through `ctm` and closes the device. MuPDF stops early when
+/// `cookie` (may be null) is told to abort.
+void draw_page(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, fz_matrix ctm, fz_cookie* cookie = nullptr);
 
 }  // namespace tessavel::pdf_convert

@@ -8,10 +8,12 @@
 #include <type_traits>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 
 namespace tessavel::pdf_convert {
 
-[[noreturn]] inline void throw_caught(fz_context* ctx) { throw PdfError(fz_caught_message(ctx)); }
+// MuPDF's messages may quote a file name as its bytes.
+[[noreturn]] inline void throw_caught(fz_context* ctx) { throw PdfError(readable_name(fz_caught_message(ctx))); }
 
 /// Arguments and result are plain C values.
 template <typename R, typename... P, typename... A>

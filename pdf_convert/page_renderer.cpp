@@ -33,10 +33,10 @@ fz_irect _raster_box(fz_rect bounds, double scale) {
 
 }  // namespace
 
-PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale) {
+PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie) {
     const fz_rect bounds = bound_page(ctx, page);
     PixmapPtr pixmap = new_white_rgb_pixmap(ctx, _raster_box(bounds, scale));
-    draw_page(ctx, page, pixmap.get(), fz_scale(static_cast<float>(scale), static_cast<float>(scale)));
+    draw_page(ctx, page, pixmap.get(), fz_scale(static_cast<float>(scale), static_cast<float>(scale)), cookie);
     return pixmap;
 }
 

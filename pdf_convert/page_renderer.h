@@ -14,8 +14,9 @@ inline constexpr int MAX_RASTER_SIDE = 65500;
 
 /// Renders the whole page scaled by `scale` on both axes onto white. The raster's width and
 /// height are the scaled page size rounded to the nearest pixel. A raster with a side above
-/// MAX_RASTER_SIDE is refused before any pixel is allocated. Throws PdfError.
-PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale);
+/// MAX_RASTER_SIDE is refused before any pixel is allocated. Drawing stops early when `cookie`
+/// (may be null) is told to abort. Throws PdfError.
+PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie = nullptr);
 
 /// The pixels of an RGB pixmap without alpha made by render_page, three components each.
 textlayer::RasterView raster_of(fz_context* ctx, fz_pixmap* pixmap);

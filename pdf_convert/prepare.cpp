@@ -7,6 +7,7 @@
 #include "common/device_names.h"
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -67,6 +68,18 @@ std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std
     }
 }
 
+// MuPDF's reasons for a PDF it cannot open ("cannot tell in file", "no objects found") say
+// little to a user: a plain reason goes first, and an empty file is named as such.
+DocumentPtr _open_pdf(fz_context* ctx, const fs::path& source) {
+    std::error_code ec;
+    if (fs::file_size(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
+    try {
+        return open_pdf(ctx, source);
+    } catch (const PdfError& e) {
+        throw PdfError(std::string("PDF 文件已损坏或不是 PDF：") + e.what());
+    }
+}
+
 void _keep_failed_documents(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
     if (names.empty()) return;
     const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
@@ -80,6 +93,13 @@ void _keep_failed_documents(const fs::path& folder, const std::vector<std::strin
     }
 }
 
+// Temporary files of a run killed mid-write would lie there for good; those of a run still
+// going on (two runs on one folder at once) are left to it.
+void _remove_leftovers(const fs::path& work_dir) {
+    remove_stale_temp_files(work_dir);
+    remove_stale_temp_files(work_dir / path_from_utf8(UNKNOWN_DIR));
+}
+
 }  // namespace
 
 PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
@@ -89,10 +109,14 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     PrepareResult result;
     result.work_dir = folder;
     const ScanResult found = scan(folder);
-    if (!enabled || !found.has_documents()) return result;
+    if (!enabled || !found.has_documents()) {
+        _remove_leftovers(folder);
+        return result;
+    }
 
     result.work_dir = folder / path_from_utf8(WORK_DIR);
     _create_folder(result.work_dir, WORK_DIR);
+    _remove_leftovers(result.work_dir);
     result.new_dir = true;
     result.pdf_count = static_cast<int>(found.pdfs.size());
     result.ofd_count = static_cast<int>(found.ofds.size());
@@ -109,13 +133,13 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
         }
     };
     for (const std::string& name : found.pdfs) {
-        say("转换 PDF：" + name);
-        convert(name, [&] { return open_pdf(ctx.get(), folder / path_from_utf8(name)); });
+        say("转换 PDF：" + readable_name(name));
+        convert(name, [&] { return _open_pdf(ctx.get(), folder / path_from_utf8(name)); });
     }
     // Declared after the context, so the fonts it holds are dropped before it.
     SystemFonts fonts(ctx.get());
     for (const std::string& name : found.ofds) {
-        say("转换 OFD：" + name);
+        say("转换 OFD：" + readable_name(name));
         convert(name, [&] { return open_ofd(ctx.get(), folder / path_from_utf8(name), fonts); });
     }
     _keep_failed_documents(folder, failed_documents, result.work_dir);

@@ -28,7 +28,8 @@ std::string page_file_name(std::string_view pdf_name, int number) {
     return std::string(stem) + "_" + std::to_string(number) + ".jpg";
 }
 
-RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_name, const fs::path& out_dir) {
+RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_name, const fs::path& out_dir,
+                        std::chrono::milliseconds page_time_limit) {
     RenderCounts counts;
     const int pages = count_pages(ctx, doc);
     for (int n = 1; n <= pages; ++n) {
@@ -37,11 +38,14 @@ RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_
             ++counts.reused;
             continue;
         }
+        PageBudget budget(page_time_limit);
         const PagePtr page = load_page(ctx, doc, n - 1);
         const double scale = zoom_for(ctx, page.get());
-        const PixmapPtr pixmap = render_page(ctx, page.get(), scale);
+        const PixmapPtr pixmap = render_page(ctx, page.get(), scale, budget.cookie());
+        budget.check(n);
         const textlayer::RasterView raster = raster_of(ctx, pixmap.get());
-        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale);
+        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale, budget.cookie());
+        budget.check(n);
         write_jpeg(raster, destination, layer ? &*layer : nullptr);
         ++counts.rendered;
     }

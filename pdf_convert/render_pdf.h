@@ -3,9 +3,12 @@
 
 #include <mupdf/fitz.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "pdf_convert/page_budget.h"
 
 namespace tessavel::pdf_convert {
 
@@ -19,8 +22,10 @@ std::string page_file_name(std::string_view pdf_name, int number);
 
 /// Renders every page of `doc` in order into `out_dir`, skipping pages whose file already
 /// exists with a size above 0. The first page that cannot be loaded, rendered or saved ends
-/// the call with its error; pages written before it stay.
+/// the call with its error; pages written before it stay. A page whose drawing and text take
+/// longer than `page_time_limit` fails so, and is not saved.
 RenderCounts render_pdf(fz_context* ctx, fz_document* doc, std::string_view pdf_name,
-                        const std::filesystem::path& out_dir);
+                        const std::filesystem::path& out_dir,
+                        std::chrono::milliseconds page_time_limit = PAGE_TIME_LIMIT);
 
 }  // namespace tessavel::pdf_convert

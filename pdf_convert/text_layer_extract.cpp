@@ -83,7 +83,8 @@ VisibleTextFilter* _new_filter(fz_context* ctx, fz_device* target, std::uint32_t
     return self;
 }
 
-StextPagePtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, std::uint32_t* invisible_chars) {
+StextPagePtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, std::uint32_t* invisible_chars,
+                              fz_cookie* cookie) {
     fz_stext_page* stext = nullptr;
     fz_device* collector = nullptr;
     VisibleTextFilter* filter = nullptr;
@@ -98,7 +99,7 @@ StextPagePtr _structured_text(fz_context* ctx, fz_page* page, fz_matrix page_to_
         options.flags = FZ_STEXT_MEDIABOX_CLIP | FZ_STEXT_INHIBIT_SPACES;
         collector = fz_new_stext_device(ctx, stext, &options);
         filter = _new_filter(ctx, collector, invisible_chars);
-        fz_run_page(ctx, page, &filter->super, page_to_raster, nullptr);
+        fz_run_page(ctx, page, &filter->super, page_to_raster, cookie);
         fz_close_device(ctx, &filter->super);
         fz_close_device(ctx, collector);
     }
@@ -127,9 +128,9 @@ Direction _direction(const fz_stext_line& line) {
 
 }  // namespace
 
-PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster) {
+PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, fz_cookie* cookie) {
     PageText result;
-    const StextPagePtr stext = _structured_text(ctx, page, page_to_raster, &result.report.invisible_chars);
+    const StextPagePtr stext = _structured_text(ctx, page, page_to_raster, &result.report.invisible_chars, cookie);
     int line_index = 0;
     for (const fz_stext_block* block = stext->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
@@ -152,13 +153,14 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
     return result;
 }
 
-std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale) {
+std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale,
+                                                    fz_cookie* cookie) {
     const auto s = static_cast<float>(scale);
     const auto origin_x = static_cast<float>(fz_pixmap_x(ctx, pixmap));
     const auto origin_y = static_cast<float>(fz_pixmap_y(ctx, pixmap));
     const fz_matrix page_to_raster = fz_concat(fz_scale(s, s), fz_translate(-origin_x, -origin_y));
     try {
-        const PageText text = extract_page_text(ctx, page, page_to_raster);
+        const PageText text = extract_page_text(ctx, page, page_to_raster, cookie);
         if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
         return textlayer::make_text_layer(text.glyphs, text.report, raster_of(ctx, pixmap));
     } catch (const PdfError&) {

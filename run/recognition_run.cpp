@@ -7,6 +7,7 @@
 #include "common/device_names.h"
 #include "common/error.h"
 #include "common/image_files.h"
+#include "common/readable_name.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
@@ -18,7 +19,7 @@ std::vector<std::string> list_work_images(const std::filesystem::path& work_dir)
     std::error_code ec;
     std::vector<std::string> names = list_image_names(work_dir, ec);
     if (ec) {
-        throw IoError("无法读取工作目录：" + path_to_utf8(work_dir) + "（" + system_error_text(ec) + "）");
+        throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
     }
     return names;
 }

@@ -7,6 +7,7 @@
 #include "checks/check_records.h"
 #include "common/fixed_names.h"
 #include "common/money.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "run/goods_list_merge.h"
@@ -63,7 +64,7 @@ std::vector<std::string> no_image_lines(const std::filesystem::path& work, const
     if (!prep.failed.empty()) {
         lines.emplace_back();
         lines.push_back("以下文件未能转换（已归入「" + std::string(UNKNOWN_DIR) + "」）：");
-        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + f.name + "（" + f.reason + "）");
+        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + readable_name(f.name) + "（" + f.reason + "）");
     }
     if (prep.new_dir) {
         lines.emplace_back();
@@ -92,7 +93,7 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
         std::string pairs;
         for (const pdf_convert::FailedFile& f : prep.failed) {
             if (!pairs.empty()) pairs += "；";
-            pairs += f.name + "（" + f.reason + "）";
+            pairs += readable_name(f.name) + "（" + f.reason + "）";
         }
         lines.push_back("转换失败：" + pairs);
     }

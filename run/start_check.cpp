@@ -20,7 +20,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
             return {StartVerdict::nothing_to_do, {},
-                    "该文件夹里只有 " + kinds + "，请勾选下面的「" + std::string(CONVERT_OPTION) + "」"};
+                    "该文件夹里只有 " + kinds + "，请勾选下面的「" + std::string(CONVERT_OPTION) + "」", kinds};
         }
         return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片、PDF 或 OFD 文件"};
     }

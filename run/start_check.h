@@ -20,6 +20,8 @@ struct StartCheck {
     StartVerdict verdict = StartVerdict::go;
     std::filesystem::path folder;  ///< the trimmed folder value, set when verdict is go
     std::string text;              ///< the dialog text when verdict is not go
+    /// "PDF", "OFD" or "PDF 和 OFD" when there is nothing to do only because conversion is off.
+    std::string only_documents;
 };
 
 /// Checks `folder_value` as the run button does: trims it, tests that it is a folder and

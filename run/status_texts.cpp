@@ -1,6 +1,7 @@
 #include "run/status_texts.h"
 
 #include "common/money.h"
+#include "common/readable_name.h"
 #include "common/utf8_text.h"
 
 namespace tessavel::run {
@@ -25,12 +26,12 @@ std::string prep_status(const pdf_convert::PrepareResult& prep, int n) {
 }
 
 std::string progress_status(int i, int n, std::string_view name) {
-    return std::to_string(i) + "/" + std::to_string(n) + "  " + first_code_points(name, 24);
+    return std::to_string(i) + "/" + std::to_string(n) + "  " + first_code_points(readable_name(name), 24);
 }
 
 std::array<std::string, 8> row_values(const parser::InvoiceRecord& record) {
     return {
-        record.file,
+        readable_name(record.file),
         or_placeholder(record.invoice_no),
         or_placeholder(record.date),
         or_placeholder(record.buyer),

@@ -15,12 +15,16 @@ PageReader::PageReader(ocr::EngineFactory make_engine) : make_engine_(std::move(
 PageText PageReader::read(const std::filesystem::path& image) {
     // A layer that is missing, not sound, or stored in an image other than the one rendered
     // sends the page to OCR.
+    last_note_.clear();
     const std::vector<std::uint8_t> bytes = ocr::read_file_bytes(image);
     if (std::optional<TextLayer> layer = read_text_layer(bytes); layer && is_sound(*layer)) {
         ocr::sort_reading_order(layer->boxes);
-        return {std::move(layer->boxes), ReadPath::text_layer};
+        return {std::move(layer->boxes), ReadPath::text_layer, {}};
     }
-    return {_engine().recognize(image), ReadPath::ocr};
+    ocr::OcrEngine& engine = _engine();
+    PageText page{engine.recognize(image), ReadPath::ocr, {}};
+    page.note = last_note_ = engine.last_note();
+    return page;
 }
 
 std::optional<std::vector<ocr::Detection>> PageReader::recognize(const std::filesystem::path& image) {

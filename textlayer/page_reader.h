@@ -23,6 +23,8 @@ struct PageText {
     /// In reading order; std::nullopt when the engine had no answer at all.
     std::optional<std::vector<ocr::Detection>> detections;
     ReadPath path = ReadPath::ocr;
+    /// What the engine did not read of the file (later pages or frames); empty otherwise.
+    std::string note;
 };
 
 /// Serves one call at a time, on the thread that uses it. As an OcrEngine it answers with the
@@ -35,6 +37,7 @@ public:
     PageText read(const std::filesystem::path& image);
 
     std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path& image) override;
+    std::string last_note() const override { return last_note_; }
 
     bool engine_created() const { return engine_ != nullptr; }
     /// Why the engine could not be created, once that was tried and failed; later pages that
@@ -47,6 +50,7 @@ private:
     ocr::EngineFactory make_engine_;
     std::unique_ptr<ocr::OcrEngine> engine_;
     std::exception_ptr engine_failure_;
+    std::string last_note_;
 };
 
 }  // namespace tessavel::textlayer

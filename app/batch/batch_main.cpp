@@ -37,6 +37,11 @@ constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NOTHING = 1;
 constexpr int EXIT_FAILED = 2;
 
+// The window's text points at its check box; the command line has an option instead.
+std::string _only_documents_text(const std::string& kinds) {
+    return "该文件夹里只有 " + kinds + "：不加 --no-pdf 再运行一次，" + kinds + " 就会转成图片后识别";
+}
+
 bool stderr_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
@@ -97,7 +102,8 @@ int run_batch(const BatchOptions& options) {
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        write_standard_output(check.text + "\n");
+        write_standard_output((check.only_documents.empty() ? check.text : _only_documents_text(check.only_documents)) +
+                              "\n");
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;

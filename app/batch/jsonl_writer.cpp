@@ -1,11 +1,14 @@
 #include "app/batch/jsonl_writer.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 #include "common/error.h"
+#include "common/readable_name.h"
 #include "common/safe_write.h"
+#include "common/system_error_text.h"
 #include "common/utf8_path.h"
 
 namespace tessavel::batch {
@@ -44,7 +47,8 @@ std::string json_number(double value) {
 }
 
 IoError _write_failure(const std::filesystem::path& path) {
-    return IoError("无法写入 JSONL 文件：" + path_to_utf8(path));
+    const std::error_code ec(errno != 0 ? errno : EIO, std::generic_category());
+    return IoError("无法写入 JSONL 文件：" + path_to_utf8(path) + "（" + system_error_text(ec) + "）");
 }
 
 }  // namespace
@@ -62,21 +66,38 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
         items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
                  ",\"amount\":" + json_number(item.amount) + "}";
     }
-    return "{\"file\":" + json_string(record.file) + ",\"invoice_no\":" + json_string(record.invoice_no) +
+    return "{\"file\":" + json_string(readable_name(record.file)) + ",\"invoice_no\":" + json_string(record.invoice_no) +
            ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
            ",\"seller\":" + json_string(record.seller) +
            ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
            "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
 }
 
+namespace {
+
+bool _is_device(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);  // /dev/stdout is a link to one
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
 JsonlWriter::JsonlWriter(std::filesystem::path final_path)
-    : final_path_(std::move(final_path)), temp_path_(temp_path_beside(final_path_)) {
+    : final_path_(std::move(final_path)), direct_(_is_device(final_path_)) {
+    if (direct_) {
+        out_.open(final_path_, std::ios::binary | std::ios::out);
+        if (!out_) throw _write_failure(final_path_);
+        return;
+    }
+    temp_path_ = temp_path_beside(final_path_);
     out_.open(temp_path_, std::ios::binary | std::ios::trunc);
     if (!out_) throw _write_failure(final_path_);
 }
 
 JsonlWriter::~JsonlWriter() {
-    if (committed_) return;
+    if (committed_ || direct_) return;
     out_.close();
     std::error_code ec;
     std::filesystem::remove(temp_path_, ec);
@@ -91,7 +112,7 @@ void JsonlWriter::write(const parser::InvoiceRecord& record, std::span<const che
 void JsonlWriter::commit() {
     out_.close();
     if (!out_) throw _write_failure(final_path_);
-    commit_temp_file(temp_path_, final_path_);
+    if (!direct_) commit_temp_file(temp_path_, final_path_);
     committed_ = true;
 }
 

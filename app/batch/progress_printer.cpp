@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/readable_name.h"
 #include "common/utf8_text.h"
 #include "run/status_texts.h"
 
@@ -79,9 +80,9 @@ void ProgressPrinter::image_done(int i, int n, const std::string& name) {
         "用时 " + clock_text(duration_cast<seconds>(elapsed)) + "，剩余 " + clock_text(duration_cast<seconds>(remaining));
     const std::string place = std::to_string(i) + "/" + std::to_string(n);
     if (terminal_) {
-        _line(bar(i, n) + " " + place + "  " + first_code_points(name, NAME_CHARS) + "  " + times);
+        _line(bar(i, n) + " " + place + "  " + first_code_points(readable_name(name), NAME_CHARS) + "  " + times);
     } else {
-        _line(place + "  " + name + "  " + times);
+        _line(place + "  " + readable_name(name) + "  " + times);
     }
 }
 

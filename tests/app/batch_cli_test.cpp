@@ -298,7 +298,7 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     copy_sample("电子发票_办公用品.pdf");
     const Outcome outcome = run({"--no-pdf", folder_text()});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF，请勾选下面的「自动把 PDF/OFD 转成图片」\n");
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF：不加 --no-pdf 再运行一次，PDF 就会转成图片后识别\n");
     EXPECT_FALSE(fs::exists(in("处理后")));
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
@@ -118,6 +123,28 @@ TEST(JsonlWriter, AnAbandonedWriterLeavesNothing) {
     { JsonlWriter writer(dir.path() / "out.jsonl"); }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
+
+#ifndef _WIN32
+// A pipe named on the command line stays a pipe: the lines go through it as they come.
+TEST(JsonlWriter, APipeIsWrittenDirectlyAndStaysAPipe) {
+    testing::TempFolder dir;
+    const auto fifo = dir.path() / "records.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = testing::read_bytes(fifo); });
+    {
+        JsonlWriter writer(fifo);
+        parser::InvoiceRecord r;
+        r.file = "a.jpg";
+        writer.write(r, {});
+        writer.commit();
+    }
+    reader.join();
+    EXPECT_EQ(received.rfind(R"({"file":"a.jpg",)", 0), 0u) << received;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(testing::names_in(dir.path()), std::vector<std::string>{"records.fifo"});
+}
+#endif
 
 TEST(ProgressPrinter, PlainLinesWhenNotATerminal) {
     std::string err;

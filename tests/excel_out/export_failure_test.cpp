@@ -58,7 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
                        write_text(dir / "plain", "not a folder");
                        target = dir / "plain" / "Tessavel.xlsx";
                    },
-                   std::errc::not_a_directory}),
+                   std::errc::not_a_directory},
+        // Snapshots compare contents: a replaced file would show the new workbook's bytes.
+        TargetCase{"read_only_earlier_workbook",
+                   [](const fs::path&, fs::path& target) {
+                       write_text(target, "the earlier workbook");
+                       fs::permissions(target, fs::perms::owner_write | fs::perms::group_write |
+                                                   fs::perms::others_write,
+                                       fs::perm_options::remove);
+                   },
+                   std::errc::permission_denied}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadRecordCase {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -198,6 +199,172 @@ TEST_F(ReadFileBytes, MissingFileOrFolderSayWhich) {
     EXPECT_NE(missing.find("文件不存在"), std::string::npos) << missing;
     std::filesystem::create_directories(dir_ / "folder.jpg");
     EXPECT_NE(_message_of([&] { read_file_bytes(dir_ / "folder.jpg"); }).find("不是普通文件"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessavel::ocr
+
+namespace tessavel::ocr {
+namespace {
+
+// A white picture with a dark square a quarter of the way in, so a reduced decode shows
+// whether the picture was scaled or cut.
+cv::Mat _marked(int width, int height) {
+    cv::Mat m(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    m(cv::Rect(width / 4, height / 4, width / 4, height / 4)).setTo(cv::Scalar(0, 0, 0));
+    return m;
+}
+
+struct ReductionCase {
+    const char* name;
+    long long max_pixels;
+    bool progressive;
+    int width;  ///< of the decoded picture; 0 when it must be refused
+};
+
+class LargePhoto : public ::testing::TestWithParam<ReductionCase> {};
+
+// 800 x 600 is 480,000 pixels; reduced to half or a quarter of each side, 120,000 or 30,000.
+TEST_P(LargePhoto, IsDecodedReducedWithinTheLimitOrRefused) {
+    const ReductionCase& c = GetParam();
+    std::vector<std::uint8_t> jpeg;
+    cv::imencode(".jpg", _marked(800, 600), jpeg, {cv::IMWRITE_JPEG_PROGRESSIVE, c.progressive ? 1 : 0});
+    if (c.width == 0) {
+        const std::string message = _message_of([&] { decode_image(jpeg, "photo.jpg", c.max_pixels); });
+        EXPECT_NE(message.find("图片过大：800×600"), std::string::npos) << message;
+        return;
+    }
+    const cv::Mat shown = decode_image(jpeg, "photo.jpg", c.max_pixels);
+    EXPECT_EQ(shown.cols, c.width);
+    EXPECT_EQ(shown.rows, c.width * 3 / 4);
+    EXPECT_LE(static_cast<long long>(shown.total()), c.max_pixels);
+    EXPECT_LT(shown.at<cv::Vec3b>(shown.rows * 3 / 8, shown.cols * 3 / 8)[0], 60);  // inside the square
+    EXPECT_GT(shown.at<cv::Vec3b>(shown.rows * 3 / 4, shown.cols * 3 / 4)[0], 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, LargePhoto,
+    ::testing::Values(ReductionCase{"within_the_limit_at_full_size", 480'000, false, 800},
+                      ReductionCase{"one_pixel_over_at_half", 479'999, false, 400},
+                      ReductionCase{"a_fifth_at_a_quarter", 96'000, false, 200},
+                      ReductionCase{"an_eighth_at_a_quarter", 60'000, false, 200},
+                      ReductionCase{"beyond_what_reducing_reaches", 480'000 / REDUCIBLE_FACTOR - 1, false, 0},
+                      ReductionCase{"progressive_is_not_reduced", 479'999, true, 0},
+                      ReductionCase{"progressive_within_the_limit", 480'000, true, 800}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LargePhoto, OtherFormatsAreNotReduced) {
+    std::vector<std::uint8_t> png;
+    cv::imencode(".png", _marked(800, 600), png);
+    EXPECT_NE(_message_of([&] { decode_image(png, "scan.png", 479'999); }).find("图片过大：800×600 像素，上限 0 百万像素"),
+              std::string::npos);
+}
+
+class ReadFileBytesFirst : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir_); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    // A file of `size` bytes beginning with `head`, the rest a hole that costs no disk.
+    std::filesystem::path sparse(const char* name, const std::string& head, std::uintmax_t size) {
+        const auto file = dir_ / name;
+        std::ofstream(file, std::ios::binary) << head;
+        std::filesystem::resize_file(file, size);
+        return file;
+    }
+    std::filesystem::path dir_ = tessavel::testing::unique_temp_path("tessavel_read_first");
+};
+
+TEST_F(ReadFileBytesFirst, NoImageAndTooLargeAreRefusedFromTheHead) {
+    const std::string no_image = _message_of([&] { read_file_bytes(sparse("notes.jpg", "plain text", 1 << 20)); });
+    EXPECT_NE(no_image.find("notes.jpg"), std::string::npos) << no_image;
+    EXPECT_NE(no_image.find("不是可识别的图片格式"), std::string::npos) << no_image;
+
+    const std::string too_large =
+        _message_of([&] { read_file_bytes(sparse("huge.jpg", "\xFF\xD8\xFF\xE0", MAX_IMAGE_FILE_BYTES + 1)); });
+    EXPECT_NE(too_large.find("huge.jpg"), std::string::npos) << too_large;
+    EXPECT_NE(too_large.find("文件过大"), std::string::npos) << too_large;
+
+    EXPECT_TRUE(read_file_bytes(sparse("empty.png", "", 0)).empty());
+}
+
+}  // namespace
+}  // namespace tessavel::ocr
+
+namespace tessavel::ocr {
+namespace {
+
+std::vector<std::uint8_t> _file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void _put(std::vector<std::uint8_t>& out, std::uint32_t value, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void _tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+// An animated WebP of the given pictures, each a lossless frame covering the canvas.
+std::vector<std::uint8_t> _animation(const std::vector<cv::Mat>& frames) {
+    const int width = frames[0].cols;
+    const int height = frames[0].rows;
+    std::vector<std::uint8_t> body;
+    _tag(body, "VP8X");
+    _put(body, 10, 4);
+    _put(body, 0x02, 4);  // animation
+    _put(body, width - 1, 3);
+    _put(body, height - 1, 3);
+    _tag(body, "ANIM");
+    _put(body, 6, 4);
+    _put(body, 0xFFFFFFFF, 4);  // white background
+    _put(body, 0, 2);           // loop for ever
+    for (const cv::Mat& frame : frames) {
+        std::vector<std::uint8_t> still;
+        cv::imencode(".webp", frame, still, {cv::IMWRITE_WEBP_QUALITY, 101});  // lossless: one VP8L chunk
+        const std::vector<std::uint8_t> picture(still.begin() + 12, still.end());
+        _tag(body, "ANMF");
+        _put(body, static_cast<std::uint32_t>(16 + picture.size()), 4);
+        _put(body, 0, 3);
+        _put(body, 0, 3);
+        _put(body, width - 1, 3);
+        _put(body, height - 1, 3);
+        _put(body, 100, 3);  // milliseconds
+        _put(body, 0, 1);
+        body.insert(body.end(), picture.begin(), picture.end());
+        if (picture.size() % 2) body.push_back(0);
+    }
+    std::vector<std::uint8_t> file;
+    _tag(file, "RIFF");
+    _put(file, static_cast<std::uint32_t>(4 + body.size()), 4);
+    _tag(file, "WEBP");
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+TEST(SeveralPictures, AnAnimatedWebpIsReadByItsFirstFrameAndSaysSo) {
+    const cv::Mat first = _marked(64, 48);
+    const cv::Mat second(48, 64, CV_8UC3, cv::Scalar(0, 0, 255));
+    const std::vector<std::uint8_t> animation = _animation({first, second, second});
+    const cv::Mat shown = decode_image(animation, "动图.webp", LIMIT);
+    ASSERT_EQ(shown.size(), first.size());
+    EXPECT_EQ(cv::norm(shown, first, cv::NORM_INF), 0) << "not the first frame, or not as it was";
+    EXPECT_EQ(left_out_note(animation), "只识别第 1 帧（共 3 帧）");
+}
+
+TEST(SeveralPictures, AMultiPageTiffIsReadByItsFirstPageAndSaysSo) {
+    const auto file = tessavel::testing::unique_temp_path("tessavel_pages") += ".tif";
+    const cv::Mat first = _marked(64, 48);
+    ASSERT_TRUE(cv::imwritemulti(file.string(), std::vector<cv::Mat>{first, _sample(64, 48), _sample(64, 48)}));
+    const std::vector<std::uint8_t> bytes = _file_bytes(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(read_image_header(bytes).frames, 3);
+    EXPECT_EQ(left_out_note(bytes), "只识别第 1 页（共 3 页）");
+    EXPECT_EQ(cv::norm(decode_image(bytes, "扫描.tif", LIMIT), first, cv::NORM_INF), 0);
+
+    std::vector<std::uint8_t> one_page;
+    cv::imencode(".tif", first, one_page);
+    EXPECT_EQ(left_out_note(one_page), "");
+    EXPECT_EQ(left_out_note(_encode(first, ".webp")), "");
 }
 
 }  // namespace

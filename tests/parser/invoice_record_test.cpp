@@ -33,6 +33,8 @@ public:
         if (error_) throw tessavel::OcrError(*error_);
         return answer_;
     }
+    std::string last_note() const override { return note; }
+    std::string note;
     std::filesystem::path seen;
 
 private:
@@ -82,6 +84,19 @@ TEST(ParseImageTest, ElectronicInvoiceIsRecognised) {
     EXPECT_EQ(r.items[0].amount, 1000);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.reason, "");
+}
+
+// Later pages of a TIFF go unread: the record says so, whether it was recognised or not.
+TEST(ParseImageTest, WhatTheEngineLeftOutIsRemarked) {
+    FakeEngine read(consulting_invoice());
+    read.note = "只识别第 1 页（共 3 页）";
+    const InvoiceRecord recognised = parse_image(read, IMAGE);
+    EXPECT_TRUE(recognised.ok);
+    EXPECT_EQ(recognised.reason, "只识别第 1 页（共 3 页）");
+
+    FakeEngine blank(std::vector<Detection>{});
+    blank.note = "只识别第 1 帧（共 2 帧）";
+    EXPECT_EQ(parse_image(blank, IMAGE).reason, "未检出文字；只识别第 1 帧（共 2 帧）");
 }
 
 struct EarlyEndCase {

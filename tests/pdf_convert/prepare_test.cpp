@@ -14,6 +14,7 @@
 
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/prepare.h"
 #include "tests/pdf_convert/temp_folder.h"
@@ -94,6 +95,38 @@ TEST_F(PrepareTest, RendersEveryPageAndCopiesImagesKeepingTheirTimes) {
         EXPECT_EQ(*size, (std::pair{1654, 2339}));
     }
     EXPECT_EQ(pc::summary(r), "PDF 1 个 → 图片 3 页，原始图片 1 张");
+}
+
+// A temporary name made by a process that has ended since, as a run killed mid-copy leaves it.
+fs::path _left_by_an_ended_process(const fs::path& final_path) {
+    const fs::path temp = tessavel::temp_path_beside(final_path);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    // The same name with the ended child's process id in place of ours.
+    std::string leaf = temp.filename().string();
+    const std::size_t first = leaf.find('-');
+    const std::size_t second = leaf.find('-', first + 1);
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(child));
+    leaf.replace(first + 1, second - first - 1, pid);
+    tt::write_bytes(temp.parent_path() / leaf, std::string(4096, 'x'));
+    return temp.parent_path() / leaf;
+}
+
+TEST_F(PrepareTest, LeftoversOfAKilledRunAreRemovedAndThoseOfALiveRunKept) {
+    add_pdf("a.pdf", tt::a4_pages(1));
+    fs::create_directories(work() / u8(UNKNOWN));
+    const fs::path stale_page = _left_by_an_ended_process(work() / "a_1.jpg");
+    const fs::path stale_copy = _left_by_an_ended_process(work() / u8(UNKNOWN) / "b.jpg");
+    const fs::path live = tessavel::temp_path_beside(work() / "c.jpg");  // this process: still running
+    tt::write_bytes(live, "being written");
+
+    const pc::PrepareResult r = run();
+    EXPECT_EQ(r.rendered, 1);
+    EXPECT_FALSE(fs::exists(stale_page));
+    EXPECT_FALSE(fs::exists(stale_copy));
+    EXPECT_TRUE(fs::exists(live));
 }
 
 TEST_F(PrepareTest, SecondRunReusesEveryPageAndImageAndWritesNothing) {
@@ -226,7 +259,8 @@ struct BadPdfCase {
     const char* name;
     std::string file_name;
     std::string kind;
-    std::string reason;  // empty: MuPDF's own text
+    std::string reason;  // the whole reason, or with `then_mupdf` its plain first part
+    bool then_mupdf = false;  // MuPDF's own text follows
 };
 
 class BadPdf : public PrepareTest, public ::testing::WithParamInterface<BadPdfCase> {
@@ -241,6 +275,8 @@ protected:
             fs::remove(plain);
         } else if (c.kind == "damaged") {
             tt::write_bytes(target, "%PDF-1.4\nthis is not really a PDF\n");
+        } else if (c.kind == "zero_bytes") {
+            tt::write_bytes(target, "");
         } else if (c.kind == "truncated_header") {
             tt::write_bytes(target, tt::make_pdf_bytes(tt::a4_pages(2)).substr(0, 40));
         } else {
@@ -261,8 +297,9 @@ TEST_P(BadPdf, IsListedAndKeptInTheUnknownFolder) {
     expect_counts(r, 1, 0, 1, 0);
     ASSERT_EQ(r.failed.size(), 1u);
     EXPECT_EQ(r.failed[0].name, c.file_name);
-    if (c.reason.empty()) {
-        EXPECT_FALSE(r.failed[0].reason.empty());
+    if (c.then_mupdf) {
+        EXPECT_EQ(r.failed[0].reason.rfind(c.reason, 0), 0u) << r.failed[0].reason;
+        EXPECT_GT(r.failed[0].reason.size(), c.reason.size()) << "MuPDF's text is missing";
     } else {
         EXPECT_EQ(r.failed[0].reason, c.reason);
     }
@@ -284,8 +321,9 @@ TEST_P(BadPdf, IsListedAndKeptInTheUnknownFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, BadPdf,
     ::testing::Values(BadPdfCase{"encrypted", "c.pdf", "encrypted", "PDF 已加密，需要密码"},
-                      BadPdfCase{"damaged", "坏.PDF", "damaged", ""},
-                      BadPdfCase{"cut_short", "short.pdf", "truncated_header", ""},
+                      BadPdfCase{"damaged", "坏.PDF", "damaged", "PDF 文件已损坏或不是 PDF：", true},
+                      BadPdfCase{"cut_short", "short.pdf", "truncated_header", "PDF 文件已损坏或不是 PDF：", true},
+                      BadPdfCase{"zero_bytes", "zero.pdf", "zero_bytes", "PDF 文件为空"},
                       BadPdfCase{"no_pages", "empty.pdf", "no_pages", "PDF 没有可用的页面"}),
     [](const auto& info) { return std::string(info.param.name); });
 

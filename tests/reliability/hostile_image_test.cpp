@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
 #include "ocr/image_loader.h"
+#include "ocr/model_files.h"
+#include "ocr/ort_session.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
@@ -131,5 +134,77 @@ INSTANTIATE_TEST_SUITE_P(Files, DecompressionBomb,
                                            BombCase{"png_30000_by_30000", [] { return tt::png_declaring(30000, 30000); }},
                                            BombCase{"radiance_8000_by_8000", [] { return tt::radiance_picture(8000, 8000); }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct HugeFileCase {
+    const char* name;
+    std::string head;  ///< the file's first bytes; the rest of its 4 GiB is a hole
+    const char* why;
+};
+
+void PrintTo(const HugeFileCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeFile : public ::testing::TestWithParam<HugeFileCase> {};
+
+// A 4 GiB file named like an image is refused from its first bytes, by the reader every page
+// goes through: nothing near its size is ever held in memory.
+TEST_P(HugeFile, IsRefusedFromItsHeadWithoutBeingRead) {
+    tt::TempFolder folder;
+    const fs::path file = folder.path() / "huge.jpg";
+    tt::write_bytes(file, GetParam().head);
+    fs::resize_file(file, 4ULL << 30);
+    const long baseline_kb = tt::run_in_child([] { return std::string(); }).peak_rss_kb;
+    const tt::ChildOutcome child = tt::run_in_child([&] {
+        ocr::read_file_bytes(file);
+        return std::string("read");
+    });
+    EXPECT_TRUE(child.report.starts_with("threw ")) << child.report;
+    EXPECT_NE(child.report.find(GetParam().why), std::string::npos) << child.report;
+    EXPECT_LT(child.peak_rss_kb - baseline_kb, 64 * 1024) << "the file was read before it was checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeFile,
+                         ::testing::Values(HugeFileCase{"zeros", std::string(), "不是可识别的图片格式"},
+                                           HugeFileCase{"jpeg_signature", "\xFF\xD8\xFF\xE0", "文件过大"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An image whose reading passes the engine's time limit fails with its reason; a limit too
+// short for any network call makes that certain.
+TEST(ImageTimeLimit, AnImageOverTheLimitFailsSoonWithItsReason) {
+    ocr::EngineOptions options;
+    options.image_time_limit = std::chrono::milliseconds(1);
+    const auto engine = ocr::create_engine(options);
+    tt::TempFolder folder;
+    const fs::path photo = folder.path() / "photo.jpg";
+    tt::write_bytes(photo, _sample("电子发票_手机拍照.jpg"));
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second as the first: nothing stays stopped wrongly
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            engine->recognize(photo);
+            ADD_FAILURE() << "the photo was read within 1 ms";
+        } catch (const tessavel::OcrError& e) {
+            EXPECT_EQ(std::string(e.what()), "图片识别超时：photo.jpg（超过 0.001 秒）");
+        }
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
+            << "the runtime did not stop at the limit";
+    }
+}
+
+// Stopped calls fail at once, and calls after the resume run as before.
+TEST(ImageTimeLimit, TheRuntimeRunsAgainAfterItsCallsWereStopped) {
+    const ocr::EngineOptions options;
+    ocr::OrtRuntime runtime(options.runtime_library, 1);
+    ocr::OrtSession detector(runtime, options.model_dir / ocr::FUSED_NETWORKS.detector);
+    const ocr::Tensor input{{1, 3, 64, 64}, std::vector<float>(3 * 64 * 64, 0.5f)};
+    EXPECT_FALSE(detector.run(input).values.empty());
+    runtime.stop_calls();
+    try {
+        detector.run(input);
+        ADD_FAILURE() << "a call ran while calls were stopped";
+    } catch (const tessavel::OcrError& e) {
+        EXPECT_EQ(std::string(e.what()), ocr::CALLS_STOPPED);
+    }
+    runtime.resume_calls();
+    EXPECT_FALSE(detector.run(input).values.empty());
+}
 
 }  // namespace

@@ -115,3 +115,33 @@ TEST(AwkwardFolderRun, EveryEntryGetsItsReasonAndTheWorkbookIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder unpacked from a zip made on a Chinese Windows machine: names in GBK bytes. The
+// names are shown decoded everywhere, and the files are still found under their own bytes.
+TEST(GbkNamedFolderRun, NamesAreShownDecodedAndFilesKeepTheirBytes) {
+    tt::TempFolder folder;
+    const fs::path d = folder.path();
+    const std::string receipt = "\xB7\xA2\xC6\xB1.png";  // 发票.png
+    const std::string empty = "\xCA\xD5\xBE\xDD.jpg";    // 收据.jpg
+    fs::copy_file(fs::path(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png"), d / receipt);
+    tt::write_bytes(d / empty, "");
+    const fs::path records = d.parent_path() / "records.jsonl";
+
+    std::vector<std::string> argv = tt::batch_argv(d);
+    argv.insert(argv.end(), {"--jsonl", tessavel::path_to_utf8(records)});
+    const tt::ProgramOutcome run = tt::run_program(argv);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("成功 1 张，未识别 1 张（已复制到「未识别」文件夹 1 张）"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("发票.png"), std::string::npos) << run.err;
+
+    const tessavel::excel_out::WorkbookReader workbook(d / path_from_utf8(tessavel::OUT_XLSX));
+    EXPECT_EQ(workbook.sheet("票据汇总").cell("A2")->value, "发票.png");
+    const std::string lines = tt::read_bytes(records);
+    EXPECT_NE(lines.find("\"file\":\"收据.jpg\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"file\":\"发票.png\""), std::string::npos) << lines;
+    EXPECT_TRUE(fs::is_regular_file(d / path_from_utf8(tessavel::UNKNOWN_DIR) / empty));
+}
+
+}  // namespace

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <chrono>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/page_renderer.h"
 #include "pdf_convert/prepare.h"
+#include "pdf_convert/render_pdf.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 #include "tests/reliability/child_process.h"
@@ -150,5 +155,73 @@ INSTANTIATE_TEST_SUITE_P(
                                    11, 9},
                       LongNameCase{"stem_250_bytes_no_page_fits", std::string(250, 'b') + ".pdf", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A page whose content draws form X that draws form X+1 eight times, `depth` deep: a file of
+// a few kilobytes that takes MuPDF 8^depth fills (depth 5: half a minute, depth 6: four).
+std::string _nested_forms_pdf(int depth) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /X 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length 5 >>\nstream\n/X Do\nendstream",
+    };
+    for (int level = 0; level <= depth; ++level) {
+        std::string body;
+        std::string resources;
+        if (level < depth) {
+            for (int i = 0; i < 8; ++i) body += "q 0.9 0 0 0.9 1 1 cm /X Do Q ";
+            resources = "/Resources << /XObject << /X " + std::to_string(6 + level) + " 0 R >> >> ";
+        } else {
+            body = "0 0 1 rg 0 0 500 500 re f";
+        }
+        objects.push_back("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] " + resources +
+                          "/Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream");
+    }
+    return tt::pdf_file_bytes(objects);
+}
+
+// One page of nested forms `depth` deep, opened.
+class NestedForms : public ::testing::Test {
+protected:
+    void open(int depth) {
+        tt::write_bytes(pdf_, _nested_forms_pdf(depth));
+        doc_ = pc::open_pdf(ctx_.get(), pdf_);
+    }
+    pc::RenderCounts render(std::chrono::milliseconds limit) {
+        return pc::render_pdf(ctx_.get(), doc_.get(), "nested.pdf", folder_.path(), limit);
+    }
+    fs::path page_file() const { return folder_.path() / "nested_1.jpg"; }
+
+    tt::TempFolder folder_;
+    fs::path pdf_ = folder_.path() / "nested.pdf";
+    pc::ContextPtr ctx_ = pc::create_context();
+    pc::DocumentPtr doc_;
+};
+
+TEST_F(NestedForms, APageOverItsTimeLimitFailsSoonWithItsReasonAndIsNotSaved) {
+    open(5);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        render(std::chrono::milliseconds(300));
+        ADD_FAILURE() << "the page was rendered to the end";
+    } catch (const tessavel::PdfError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("页面渲染超时（第 1 页", 0), 0u) << e.what();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5) << "MuPDF did not stop at the limit";
+    EXPECT_FALSE(fs::exists(page_file()));
+    tt::expect_no_temporary_files(folder_.path());
+}
+
+TEST_F(NestedForms, AShallowNestingIsRenderedWithinTheLimit) {
+    open(2);
+    EXPECT_EQ(render(pc::PAGE_TIME_LIMIT).rendered, 1);
+    EXPECT_TRUE(tt::is_complete_jpeg(page_file()));
+}
 
 }  // namespace

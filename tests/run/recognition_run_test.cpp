@@ -42,7 +42,8 @@ struct Recorder {
 };
 
 void put(const TempFolder& folder, const std::string& name) {
-    testing::write_bytes(folder.path() / path_from_utf8(name), "x");
+    // A real picture: the page reader refuses a file that is none before any engine sees it.
+    testing::write_bytes(folder.path() / path_from_utf8(name), testing::make_jpeg_bytes(8, 8));
 }
 
 TEST(ListWorkImages, ByNameAloneInCodePointOrder) {

@@ -1,0 +1,19 @@
+#include "pdf_convert/page_budget.h"
+
+#include <atomic>
+#include <string>
+
+#include "common/error.h"
+
+namespace tessavel::pdf_convert {
+
+// MuPDF polls the flag without a lock; the store is atomic on our side at least.
+PageBudget::PageBudget(std::chrono::milliseconds limit)
+    : deadline_(limit, [this] { std::atomic_ref<int>(cookie_.abort).store(1); }) {}
+
+void PageBudget::check(int number) const {
+    if (!deadline_.expired()) return;
+    throw PdfError("页面渲染超时（第 " + std::to_string(number) + " 页超过 " + seconds_text(deadline_.limit()) + "）");
+}
+
+}  // namespace tessavel::pdf_convert
