@@ -97,6 +97,7 @@ TEST_F(PrepareTest, RendersEveryPageAndCopiesImagesKeepingTheirTimes) {
     EXPECT_EQ(pc::summary(r), "PDF 1 个 → 图片 3 页，原始图片 1 张");
 }
 
+#ifndef _WIN32  // the ended process is a forked child
 // A temporary name made by a process that has ended since, as a run killed mid-copy leaves it.
 fs::path _left_by_an_ended_process(const fs::path& final_path) {
     const fs::path temp = tessavel::temp_path_beside(final_path);
@@ -128,6 +129,7 @@ TEST_F(PrepareTest, LeftoversOfAKilledRunAreRemovedAndThoseOfALiveRunKept) {
     EXPECT_FALSE(fs::exists(stale_copy));
     EXPECT_TRUE(fs::exists(live));
 }
+#endif
 
 TEST_F(PrepareTest, SecondRunReusesEveryPageAndImageAndWritesNothing) {
     add_pdf("a.pdf", tt::a4_pages(2));
