@@ -19,9 +19,10 @@ int run_window(int argc, char** argv, const std::function<void(App&)>& on_shown)
     if (on_shown) QTimer::singleShot(0, &root, [&window, &on_shown] { on_shown(window); });
     application.exec();
     if (window.worker_alive()) {
-        // Nothing may wait for the worker; quick_exit runs no destructors and flushes nothing.
+        // Nothing may wait for the worker; _Exit runs no destructors and flushes nothing (and,
+        // unlike quick_exit, MinGW's C library has it).
         std::fflush(nullptr);
-        std::quick_exit(0);
+        std::_Exit(0);
     }
     return 0;
 }

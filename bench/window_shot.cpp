@@ -12,12 +12,34 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "app/main_window.h"
 #include "app/window_mode.h"
 
 namespace {
+
+#ifdef _WIN32
+
+// Milliseconds since this process was created.
+double ms_since_process_start() {
+    FILETIME created, exited, kernel, user, now;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;  // 100 ns ticks
+}
+
+bool ocr_runtime_loaded() { return GetModuleHandleW(L"onnxruntime.dll") != nullptr; }
+
+#else
 
 // Milliseconds since this process was started by the kernel (Linux).
 double ms_since_process_start() {
@@ -41,6 +63,8 @@ bool ocr_runtime_loaded() {
     }
     return false;
 }
+
+#endif
 
 }  // namespace
 

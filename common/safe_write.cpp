@@ -155,6 +155,24 @@ fs::path temp_path_beside(const fs::path& final_path) {
     return final_path.parent_path() / temp_leaf();
 }
 
+namespace {
+
+// On Windows the system's own error is kept (MinGW's rename reports a C errno instead), so a
+// workbook another program holds is refused in the words of the user's system.
+void _rename_over(const fs::path& temp, const fs::path& final_path, std::error_code& ec) {
+#ifdef _WIN32
+    if (MoveFileExW(temp.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ec.clear();
+    } else {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+#else
+    fs::rename(temp, final_path, ec);
+#endif
+}
+
+}  // namespace
+
 void commit_temp_file(const fs::path& temp, const fs::path& final_path) {
     std::error_code ec;
     try {
@@ -163,7 +181,7 @@ void commit_temp_file(const fs::path& temp, const fs::path& final_path) {
         fs::remove(temp, ec);
         throw;
     }
-    fs::rename(temp, final_path, ec);
+    _rename_over(temp, final_path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);

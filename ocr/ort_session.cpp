@@ -9,6 +9,16 @@
 #include <vector>
 
 #define ORT_API_MANUAL_INIT
+#ifdef __MINGW32__
+// The headers are written for MSVC: a SAL annotation MinGW's sal.h lacks, and MSVC's old
+// spelling of the calling convention (which x64 ignores anyway).
+#ifndef _Return_type_success_
+#define _Return_type_success_(expr)
+#endif
+#ifndef _stdcall
+#define _stdcall __stdcall
+#endif
+#endif
 #include <onnxruntime_cxx_api.h>
 
 #ifdef _WIN32
@@ -37,16 +47,33 @@ struct LibraryHandle {
     }
 };
 
+// The runtime is an MSVC build: on a machine without Microsoft's C++ runtime it cannot load,
+// and the user needs to know what to install, not a loader error number.
+bool _msvc_runtime_present() {
+    for (const wchar_t* name : {L"vcruntime140.dll", L"vcruntime140_1.dll", L"msvcp140.dll"}) {
+        HMODULE module = LoadLibraryW(name);
+        if (!module) return false;
+        FreeLibrary(module);
+    }
+    return true;
+}
+
 void _open_library(LibraryHandle& handle, const std::filesystem::path& library) {
     handle.module = LoadLibraryW(library.c_str());
     if (!handle.module) {
+        const DWORD error = GetLastError();
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(library, ec) && !_msvc_runtime_present()) {
+            throw OcrError(MSVC_RUNTIME_MISSING, "LoadLibraryW error " + std::to_string(error));
+        }
         throw OcrError("无法加载 OCR 运行库：" + path_to_utf8(library),
-                       "LoadLibraryW error " + std::to_string(GetLastError()));
+                       "LoadLibraryW error " + std::to_string(error));
     }
 }
 
 GetApiBase _find_entry(LibraryHandle& handle) {
-    return reinterpret_cast<GetApiBase>(GetProcAddress(handle.module, "OrtGetApiBase"));
+    // FARPROC is the untyped entry point; through void* the cast says so without a warning.
+    return reinterpret_cast<GetApiBase>(reinterpret_cast<void*>(GetProcAddress(handle.module, "OrtGetApiBase")));
 }
 #else
 struct LibraryHandle {

@@ -9,6 +9,13 @@
 
 namespace tessavel::ocr {
 
+/// What a Windows user is told when the runtime library is there but Microsoft's C++ runtime,
+/// which it needs, is not installed.
+inline constexpr const char* MSVC_RUNTIME_MISSING =
+    "OCR 无法启动：这台电脑缺少 Microsoft Visual C++ 2015–2022 运行库（x64）。"
+    "请从微软网站下载并安装 vc_redist.x64.exe（https://aka.ms/vs/17/release/vc_redist.x64.exe），"
+    "然后重新开始识别。";
+
 /// The loaded runtime library and its one environment (with the thread pool all sessions
 /// share). Throws OcrError naming the library when it is missing or unusable.
 class OrtRuntime {

@@ -1,6 +1,7 @@
 #include "parser/page_frame.h"
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 
 #include "parser/unicode_text.h"
@@ -23,7 +24,7 @@ constexpr std::size_t FEWEST_LINES = 8;
 constexpr double LONG_BOX = 4;
 constexpr double LINE_BOX = 1.5;
 // Below this the lines are level: the rules' row height absorbs it.
-constexpr double LEVEL_RADIANS = 0.2 * M_PI / 180;
+constexpr double LEVEL_RADIANS = 0.2 * std::numbers::pi / 180;
 
 struct Extent {
     double width = 0, height = 0, slope = 0;

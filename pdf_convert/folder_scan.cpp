@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/device_names.h"
 #include "common/image_files.h"
 #include "common/utf8_path.h"
 
@@ -37,7 +38,8 @@ ScanResult scan(const fs::path& folder) {
     ScanResult result;
     std::error_code ec;
     for (const std::string& name : list_names(folder, ec)) {
-        if (!_is_file(folder / path_from_utf8(name))) continue;
+        // A device name is no file to this system, yet the user must hear why it is left out.
+        if (!_is_file(folder / path_from_utf8(name)) && !names_a_device(name)) continue;
         if (is_image_name(name)) {
             result.images.push_back(name);
         } else if (is_pdf_name(name)) {

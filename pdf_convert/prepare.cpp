@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/device_names.h"
 #include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/readable_name.h"
@@ -32,6 +33,10 @@ void _create_folder(const fs::path& folder, std::string_view name) {
 
 void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
     for (const std::string& name : found.images) {
+        if (names_a_device(name)) {
+            result.failed.push_back({name, std::string(DEVICE_NAME_REASON)});
+            continue;
+        }
         try {
             if (copy_unless_exists(folder / path_from_utf8(name), result.work_dir / path_from_utf8(name))) {
                 ++result.copied_images;
@@ -49,6 +54,7 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
 template <typename Open>
 std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std::string& name,
                                     PrepareResult& result) {
+    if (names_a_device(name)) return std::string(DEVICE_NAME_REASON);
     try {
         const DocumentPtr doc = open();
         if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 
+#include "common/device_names.h"
 #include "common/error.h"
 #include "common/image_files.h"
 #include "common/readable_name.h"
@@ -29,6 +30,12 @@ namespace {
 // failure of this one image.
 parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::path& work,
                                  const std::string& name) {
+    if (names_a_device(name)) {
+        parser::InvoiceRecord record;
+        record.file = name;
+        record.reason = DEVICE_NAME_REASON;
+        return record;
+    }
     try {
         return parser::parse_image(engine, work / path_from_utf8(name));
     } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test; then the Windows build's, under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSAVEL_BUILD_DIR:-$root/build}"
@@ -9,3 +9,6 @@ bash "$root/scripts/build.sh"
 bash "$root/scripts/fuzz.sh" 10
 jobs=$(nproc 2>/dev/null || echo 2)
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The Windows programs, their tests under Wine and the portable zip (scripts/windows/ci.sh says
+# plainly when this machine cannot build them in the time CI has).
+bash "$root/scripts/windows/ci.sh"

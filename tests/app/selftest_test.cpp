@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 
@@ -172,6 +174,7 @@ TEST_F(Selftest, ReportThatCannotBeWrittenLeavesTheOutcomeAlone) {
     EXPECT_EQ(tt::names_in(dir()), (std::vector<std::string>{"a.jpg", "selftest.log"})) << "temporary file left";
 }
 
+#ifndef _WIN32  // a read-only attribute does not stop new files in a Windows folder
 TEST_F(Selftest, ReadOnlyFolderLeavesTheOutcomeAlone) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     add_image("a.jpg");
@@ -182,6 +185,7 @@ TEST_F(Selftest, ReadOnlyFolderLeavesTheOutcomeAlone) {
     EXPECT_FALSE(fs::exists(log_path()));
     EXPECT_NE(o.out.find("RESULT=OK\n"), std::string::npos);
 }
+#endif
 
 TEST_F(Selftest, FolderThatCannotBeListedFailsWithOneErrorLine) {
     tt::write_bytes(dir() / "file.pdf", "x");

@@ -99,6 +99,11 @@ protected:
         check = book->sheet("核对");
         return info;
     }
+    // The reader holds the file open, and Windows removes no open file.
+    void TearDown() override {
+        book.reset();
+        WorkbookTest::TearDown();
+    }
     std::unique_ptr<WorkbookReader> book;
     ReadSheet summary;
     ReadSheet detail;

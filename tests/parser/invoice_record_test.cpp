@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/utf8_path.h"
+
 #include "common/error.h"
 #include "parser/invoice_record.h"
 
@@ -53,7 +55,7 @@ std::vector<Detection> consulting_invoice() {
             box("合计", 200, 600),                            box("（小写）¥1,060.00", 1300, 650)};
 }
 
-const std::filesystem::path IMAGE = std::filesystem::path("处理后") / "发票_1.jpg";
+const std::filesystem::path IMAGE = tessavel::path_from_utf8("处理后/发票_1.jpg");
 
 void expect_initial_fields(const InvoiceRecord& r) {
     EXPECT_EQ(r.file, "发票_1.jpg");

@@ -2,6 +2,7 @@
 // sloping: measured from their own text and read as the same page at the rules' scale.
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ std::vector<Detection> five_row_invoice() {
 
 // The page as a camera saw it: every point scaled, then turned about the origin.
 std::vector<Detection> photographed(std::vector<Detection> page, double scale, double degrees) {
-    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     for (Detection& d : page) {
         for (auto& p : d.box) p = {scale * (p.x * c - p.y * s), scale * (p.x * s + p.y * c)};
     }
@@ -78,7 +79,7 @@ TEST_P(PageFrameTest, MeasuresTheScaleAndSlopeFromTheText) {
     const PageFrame frame = measure_frame(photographed(five_row_invoice(), c.scale, c.degrees));
     EXPECT_NEAR(frame.scale, c.measured_scale, 1e-9);
     if (c.level) EXPECT_EQ(frame.tilt_radians, 0);
-    else EXPECT_NEAR(frame.tilt_radians, c.degrees * M_PI / 180, 1e-9);
+    else EXPECT_NEAR(frame.tilt_radians, c.degrees * std::numbers::pi / 180, 1e-9);
 }
 
 TEST_P(PageFrameTest, ReadsTheFiveRowsWithTheirOwnAmounts) {
@@ -144,7 +145,7 @@ TEST(PageFrameMeasureTest, TooFewLinesTellNothing) {
 
 TEST(PageFrameMeasureTest, RuleFrameUndoesTheCamera) {
     const std::vector<Detection> page = five_row_invoice();
-    const std::vector<Detection> back = in_rule_frame(photographed(page, 0.6, 2), {0.6, 2 * M_PI / 180});
+    const std::vector<Detection> back = in_rule_frame(photographed(page, 0.6, 2), {0.6, 2 * std::numbers::pi / 180});
     ASSERT_EQ(back.size(), page.size());
     for (std::size_t i = 0; i < page.size(); ++i) {
         for (std::size_t k = 0; k < page[i].box.size(); ++k) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -95,6 +97,7 @@ TEST_F(PrepareTest, RendersEveryPageAndCopiesImagesKeepingTheirTimes) {
     EXPECT_EQ(pc::summary(r), "PDF 1 个 → 图片 3 页，原始图片 1 张");
 }
 
+#ifndef _WIN32  // the ended process is a forked child
 // A temporary name made by a process that has ended since, as a run killed mid-copy leaves it.
 fs::path _left_by_an_ended_process(const fs::path& final_path) {
     const fs::path temp = tessavel::temp_path_beside(final_path);
@@ -126,6 +129,7 @@ TEST_F(PrepareTest, LeftoversOfAKilledRunAreRemovedAndThoseOfALiveRunKept) {
     EXPECT_FALSE(fs::exists(stale_copy));
     EXPECT_TRUE(fs::exists(live));
 }
+#endif
 
 TEST_F(PrepareTest, SecondRunReusesEveryPageAndImageAndWritesNothing) {
     add_pdf("a.pdf", tt::a4_pages(2));
@@ -338,6 +342,7 @@ TEST_F(PrepareTest, FolderInTheWayFailsTheWholePreparation) {
     EXPECT_TRUE(fs::exists(work() / "a_1.jpg")) << "pages written before the failure stay";
 }
 
+#ifndef _WIN32  // a file-size limit set in a forked child
 // Writes fail beyond a few kilobytes (as on a full disk): image copies and pages fail one by
 // one, and no file is left half-written under a final name.
 TEST_F(PrepareTest, WritesThatFailLeaveNothingUnderAFinalName) {
@@ -386,5 +391,6 @@ TEST_F(PrepareTest, WritesThatFailLeaveNothingUnderAFinalName) {
     EXPECT_TRUE(pdf_failure.starts_with("a.pdf\t")) << report;
     EXPECT_EQ(tt::names_in(work()), (std::vector<std::string>{"tiny.jpg", UNKNOWN})) << "partial or temporary files left";
 }
+#endif
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "tests/pdf_convert/temp_folder.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -13,6 +17,27 @@
 
 namespace tessavel::testing {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Which file an entry is, the same across renames of it: its inode, or Windows' file index.
+unsigned long long _file_id(const fs::path& path) {
+#ifdef _WIN32
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+#else
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_ino;
+#endif
+}
+
+}  // namespace
 
 TempFolder::TempFolder(const std::string& leaf) {
     root_ = unique_temp_path("tsv_test");
@@ -38,9 +63,7 @@ std::map<std::string, EntryState> snapshot(const fs::path& folder, const std::st
             continue;
         }
         EntryState state;
-        struct stat st {};
-        ::lstat(it->path().c_str(), &st);
-        state.inode = st.st_ino;
+        state.inode = _file_id(it->path());
         state.mtime = fs::last_write_time(it->path(), ec);
         if (it->is_symlink()) {
             state.kind = "other";

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the product for 64-bit Windows (tessavel.exe, tessavel-batch.exe, tessavel-ocr.exe and
+# the tests) from this CMake project with MinGW-w64, against the prefix of build_deps.sh.
+#   bash scripts/windows/build.sh        -> build/win64 (TESSAVEL_WIN_BUILD_DIR to change it)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${TESSAVEL_WIN_BUILD_DIR:-$root/build/win64}"
+prefix="$(bash "$here/build_deps.sh" --prefix)"
+if [[ ! -f "$prefix/.complete" ]]; then
+  echo "windows build: the dependency prefix $prefix is not built: run scripts/windows/build_deps.sh" >&2
+  exit 1
+fi
+
+mkdir -p "$(dirname "$build")"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DTESSAVEL_WIN_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix;$prefix/qt6" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log" >&2; exit 1; }
+fi
+cmake --build "$build" -j"${J:-8}"
