@@ -171,8 +171,8 @@ TEST_F(PrepareTest, ImageNamedLikeAPageIsCopiedFirstAndThatPageReused) {
 
     const auto r = run();
     expect_counts(r, 1, 1, 1, 0);
-    EXPECT_EQ(tt::read_bytes(work() / "收据_1.jpg"), tt::read_bytes(dir() / "收据_1.jpg"));
-    EXPECT_EQ(*tt::jpeg_size(work() / "收据_2.jpg"), (std::pair{1654, 2339}));
+    EXPECT_EQ(tt::read_bytes(work() / u8("收据_1.jpg")), tt::read_bytes(dir() / u8("收据_1.jpg")));
+    EXPECT_EQ(tt::jpeg_size(work() / u8("收据_2.jpg")), (std::pair{1654, 2339}));
 }
 
 TEST_F(PrepareTest, PageThatCannotBeLoadedKeepsEarlierPagesAndIsTriedAgainNextTime) {
