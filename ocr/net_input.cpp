@@ -1,6 +1,16 @@
 #include "ocr/net_input.h"
 
+#include <opencv2/core/utility.hpp>
+
 namespace tessavel::ocr {
+
+namespace {
+
+// A detector input (millions of pixels) is split across the cores by rows; a line crop is
+// smaller than the cost of handing it out.
+constexpr double PIXELS_PER_STRIPE = 256 * 1024;
+
+}  // namespace
 
 void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
                        Tensor& batch) {
@@ -16,13 +26,21 @@ void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, 
     }
     // One pass over the pixels, each written to its three planes.
     float* const out = batch.values.data() + start;
-    for (int y = 0; y < rows; ++y) {
-        const auto* in = image.ptr<cv::Vec3b>(y);
-        float* const row[3] = {out + static_cast<std::size_t>(y) * width, out + plane + static_cast<std::size_t>(y) * width,
-                               out + 2 * plane + static_cast<std::size_t>(y) * width};
-        for (int x = 0; x < image.cols; ++x) {
-            for (int c = 0; c < 3; ++c) row[c][x] = in[x][c] * scale[c] + shift[c];
+    auto normalize_rows = [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
+            const auto* in = image.ptr<cv::Vec3b>(y);
+            const std::size_t offset = static_cast<std::size_t>(y) * width;
+            float* const row[3] = {out + offset, out + plane + offset, out + 2 * plane + offset};
+            for (int x = 0; x < image.cols; ++x) {
+                for (int c = 0; c < 3; ++c) row[c][x] = in[x][c] * scale[c] + shift[c];
+            }
         }
+    };
+    const double stripes = static_cast<double>(image.total()) / PIXELS_PER_STRIPE;
+    if (stripes < 2) {
+        normalize_rows(cv::Range(0, rows));
+    } else {
+        cv::parallel_for_(cv::Range(0, rows), normalize_rows, stripes);
     }
 }
 
