@@ -31,7 +31,8 @@ int physical_core_count() {
         ++cores;
         offset += entry->Size;
     }
-    return std::max(1, cores);
+    // The machine's cores: a process allowed fewer processors gets no more threads than those.
+    return std::clamp(cores, 1, static_cast<int>(usable_cpus().size()));
 }
 #else
 namespace {

@@ -201,6 +201,7 @@ TEST_F(PrepareTest, ManyPdfsGiveTheirPagesFailuresAndLinesInTheFolderOrder) {
     EXPECT_EQ(tt::names_in(work() / u8(UNKNOWN)), (std::vector<std::string>{"p2.pdf", "p5.pdf"}));
 }
 
+#ifndef _WIN32  // a Windows folder cannot hold both names
 // "a.PDF" comes first in the folder's order and writes a_1 .. a_3; "a.pdf" then finds its two
 // pages there, however many documents are converted at once.
 TEST_F(PrepareTest, PdfsWhosePagesShareNamesAreConvertedOneAfterTheOther) {
@@ -211,6 +212,7 @@ TEST_F(PrepareTest, PdfsWhosePagesShareNamesAreConvertedOneAfterTheOther) {
     expect_counts(r, 4, 2, 0, 0);
     EXPECT_TRUE(r.failed.empty());
 }
+#endif
 
 TEST_F(PrepareTest, PageThatCannotBeLoadedKeepsEarlierPagesAndIsTriedAgainNextTime) {
     auto pages = tt::a4_pages(4);
