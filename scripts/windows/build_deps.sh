@@ -4,14 +4,19 @@
 #
 #   bash scripts/windows/build_deps.sh            build what is missing (J parallel jobs, default 10)
 #   bash scripts/windows/build_deps.sh --prefix   print the prefix folder and exit
+#   bash scripts/windows/build_deps.sh --keys     print each step's key and exit
 #
 # The prefix lives in a per-machine cache outside any clone (TESSAVEL_WIN_CACHE, default
-# /var/cache/tessavel-win64), in a folder named after a hash of the pinned versions and the
-# recipe's revision, so a changed recipe builds a new prefix and every clone on the machine
-# reuses a finished one. Each step leaves a stamp; a second run builds nothing. Sources come from `apt-get source`
-# under a private apt configuration (the system's sources are never touched) and are unpacked
-# only after their .dsc matches the pinned checksum; dpkg-source then checks every file the .dsc
-# names. nlohmann-json, header-only, is copied from its installed Debian package. Needs the packages of scripts/windows/apt-packages.txt (scripts/setup.sh installs them).
+# /var/cache/tessavel-win64), so every clone on the machine reuses a finished one. Each step has
+# a key: a hash of its own commands, the pinned sources and installed packages it is built from,
+# its patches, what every step shares (toolchain, compiler, helpers) and the keys of the steps it
+# builds on. The prefix is named after all the keys. A new prefix starts as a copy of the finished
+# one that shares the most keys, and only the steps whose key changed are built again: a changed
+# step costs itself and the steps above it, not the whole set. Older prefixes stay as they are.
+# Sources come from `apt-get source` under a private apt configuration (the system's sources are
+# never touched) and are unpacked only after their .dsc matches the pinned checksum; dpkg-source
+# then checks every file the .dsc names. nlohmann-json, header-only, is copied from its installed
+# Debian package. Needs the Windows packages of scripts/apt-packages.txt (scripts/setup.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TESSAVEL_WIN_CACHE:-/var/cache/tessavel-win64}"
@@ -51,16 +56,31 @@ ORT_NPM="onnxruntime-node@1.21.1"
 ORT_NPM_SHA256="94c8c061f889e88894888666af226d92e7d3f84593c30b98bf881b6404d99a17"
 ORT_DLL_SHA256="253cdf35f87692394205b01d8b6430f7926479bde557200f98d08193e8160a82"
 
-# The prefix's name: the pins above and the recipe's revision (raise it when a step's flags, a
-# patch of patches/ or the toolchain file change).
-RECIPE=1
-key="$(echo "$SOURCES $GUMBO_ORIG_SHA256 $ORT_DLL_SHA256 $RECIPE" | sha256sum | cut -c1-16)"
-P="$cache/prefix-$key"
-if [[ "${1:-}" == "--prefix" ]]; then echo "$P"; exit 0; fi
-L="$P/logs"
-export TESSAVEL_WIN_PREFIX="$P"
+# The steps in build order: what each is built from (source packages pinned here, deb:NAME for
+# an installed Debian package, * for every pinned source) and the steps whose files it uses.
+read -r -d '' STEPS <<'EOF' || true
+zlib      deb:libz-mingw-w64-dev                    -
+jpeg      libjpeg-turbo                             -
+png       libpng1.6                                 zlib
+pugixml   pugixml                                   -
+libzip    libzip                                    zlib
+xlsx      libxlsxwriter                             zlib
+freetype  freetype                                  zlib
+harfbuzz  harfbuzz                                  freetype
+openjpeg  openjpeg2                                 -
+jbig2dec  jbig2dec                                  -
+gumbo     gumbo-parser                              -
+mupdf     mupdf,deb:fonts-urw-base35,deb:fonts-droid-fallback,deb:afdko-bin  harfbuzz,freetype,openjpeg,jbig2dec,gumbo,jpeg,zlib
+opencv    opencv                                    png,jpeg,zlib
+icu       icu                                       -
+icu_trim  -                                         icu
+gtest     googletest                                -
+json      deb:nlohmann-json3-dev                    -
+notices   *                                         -
+qt        qt6-base                                  -
+ort       onnxruntime-node                          -
+EOF
 
-mkdir -p "$S" "$B" "$P/.done" "$L"
 
 private_apt() {  # suite -> prints apt-get options for a deb-src-only private configuration
   local dir="$cache/apt-$1"
@@ -105,14 +125,14 @@ fetch_sources() {
 }
 
 MZ="-DZLIB_LIBRARY=/usr/$X/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$X/include"   # Debian's libz-mingw-w64-dev
-CM="-G Ninja -DCMAKE_TOOLCHAIN_FILE=$TC -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$P -DBUILD_SHARED_LIBS=OFF -DCMAKE_PREFIX_PATH=$P"
 
+# Each step works in a folder of its own, W, named after its key (run_step makes it empty).
 cm() {  # name source-dir cmake-options...: configure, build and install one CMake project
   local n=$1 s=$2; shift 2
-  rm -rf "$B/$n"
-  cmake -S "$s" -B "$B/$n" $CM "$@" >"$L/$n-configure.log" 2>&1
-  ninja -C "$B/$n" -j"$J" >"$L/$n-build.log" 2>&1
-  ninja -C "$B/$n" install >"$L/$n-install.log" 2>&1
+  cmake -S "$s" -B "$W/$n" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TC" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_PREFIX_PATH="$P" "$@" >"$L/$n-configure.log" 2>&1
+  ninja -C "$W/$n" -j"$J" >"$L/$n-build.log" 2>&1
+  ninja -C "$W/$n" install >"$L/$n-install.log" 2>&1
 }
 
 write_pc() {  # name libs [requires [cflags]]: a pkg-config file for a library installed without one
@@ -156,8 +176,8 @@ libzip()   { cm libzip "$S/libzip-1.7.3" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -D
                -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DBUILD_TOOLS=OFF \
                -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF $MZ; }
 xlsx() {
-  local src="$B/libxlsxwriter-src"
-  rm -rf "$src"; cp -r "$S/libxlsxwriter-1.1.4" "$src"
+  local src="$W/libxlsxwriter-src"
+  cp -r "$S/libxlsxwriter-1.1.4" "$src"
   patch -d "$src" -p1 <"$here/patches/libxlsxwriter-wide-paths.patch" >"$L/libxlsxwriter-patch.log"
   cm libxlsxwriter "$src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF $MZ
   [[ -f "$P/lib/pkgconfig/xlsxwriter.pc" ]] || write_pc xlsxwriter "-lxlsxwriter -lz"
@@ -170,8 +190,8 @@ openjpeg() { cm openjpeg "$S/openjpeg2-2.5.0" -DBUILD_CODEC=OFF -DBUILD_STATIC_L
 gtest()    { cm googletest "$S/googletest-1.12.1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF; }
 
 jbig2dec() {
-  rm -rf "$B/jbig2dec"; cp -r "$S/jbig2dec-0.19" "$B/jbig2dec"
-  (cd "$B/jbig2dec"
+  cp -r "$S/jbig2dec-0.19" "$W/jbig2dec"
+  (cd "$W/jbig2dec"
    echo '#include <stdint.h>' >config_types.h; : >config.h
    # jbig2.h defines inline away unless it is already a macro.
    make -f Makefile.unix -j"$J" CC=$X-gcc-posix CFLAGS="-O2 -DHAVE_CONFIG_H -Dinline=inline" libjbig2dec.a >"$L/jbig2dec-build.log" 2>&1
@@ -180,8 +200,7 @@ jbig2dec() {
 }
 
 gumbo() {
-  rm -rf "$B/gumbo"; mkdir -p "$B/gumbo"
-  (cd "$B/gumbo"
+  (cd "$W"
    for f in "$S"/gumbo-parser/src/*.c; do echo "$f"; done |
      xargs -P"$J" -I{} sh -c "$X-gcc-posix -O2 -std=gnu99 -c {} -o \$(basename {} .c).o"
    $X-ar rcs libgumbo.a ./*.o
@@ -190,8 +209,8 @@ gumbo() {
 }
 
 mupdf() {
-  rm -rf "$B/mupdf"; cp -r "$S/mupdf-1.21.1+ds2" "$B/mupdf"
-  (cd "$B/mupdf"
+  cp -r "$S/mupdf-1.21.1+ds2" "$W/mupdf"
+  (cd "$W/mupdf"
    # Debian strips the embedded fonts: Base14 from URW's Type 1 fonts (converted to CFF by afdko's
    # tx, as upstream does) and DroidSansFallback for CJK, from Debian's font packages.
    ln -sf /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf resources/fonts/droid/DroidSansFallback.ttf
@@ -231,20 +250,22 @@ opencv() {
 
 icu() {
   local src="$S/icu-72.1/source"
-  rm -rf "$B/icu-native" "$B/icu-win"; mkdir -p "$B/icu-native" "$B/icu-win"
+  mkdir -p "$W/native" "$W/win"
   # The data and its tools are made by a native build, which the cross build then uses.
-  (cd "$B/icu-native" && "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex \
+  (cd "$W/native" && "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex \
      >"$L/icu-native-configure.log" 2>&1 && make -j"$J" >"$L/icu-native-build.log" 2>&1)
-  (cd "$B/icu-win" && "$src/configure" --host=$X --with-cross-build="$B/icu-native" CC=$X-gcc-posix CXX=$X-g++-posix \
+  (cd "$W/win" && "$src/configure" --host=$X --with-cross-build="$W/native" CC=$X-gcc-posix CXX=$X-g++-posix \
      --prefix="$P" --enable-shared --disable-static --disable-tests --disable-samples --disable-extras --disable-layoutex \
      >"$L/icu-win-configure.log" 2>&1 && make -j"$J" >"$L/icu-win-build.log" 2>&1 && make install >"$L/icu-win-install.log" 2>&1)
 }
 
 icu_trim() {  # the zip's ICU data: the program reads Chinese and English text only
-  local native="$B/icu-native" out="$B/icu-trim"
+  # The trimmed data is made by ICU's own build, in the icu step's folder (built again if gone).
+  local icu_work; icu_work="$(work_of icu)"
+  [[ -f "$icu_work/win/data/Makefile" ]] || (W="$icu_work"; mkdir -p "$W"; icu)
+  local native="$icu_work/native" out="$W"
   local icupkg=(env LD_LIBRARY_PATH="$native/lib" "$native/bin/icupkg")
   local full="$S/icu-72.1/source/data/in/icudt72l.dat"
-  rm -rf "$out"; mkdir -p "$out"
   # Locale data of other languages (coll/de, coll/es and rbnf/yue stay: the Chinese data uses
   # them) and converters other than the Chinese and Windows ones. The break dictionaries stay:
   # the root break rules name them.
@@ -254,14 +275,13 @@ icu_trim() {  # the zip's ICU data: the program reads Chinese and English text o
                    $0 !~ /^(coll\/de|coll\/es|rbnf\/yue)\.res$/) print; next }
     /\.cnv$/ { if ($0 !~ /^(gb18030|windows-936|ibm-1386|ibm-5348|ibm-1252)/) print }' >"$out/remove.txt"
   "${icupkg[@]}" -r "$out/remove.txt" "$full" "$out/icudt72l.dat" >"$L/icu_trim.log" 2>&1
-  rm -rf "$B/icu-win/data/out" "$B/icu-win/lib/icudt72.dll"
-  make -C "$B/icu-win/data" ICUDATA_SOURCE_ARCHIVE="$out/icudt72l.dat" >>"$L/icu_trim.log" 2>&1
-  install -D -m644 "$B/icu-win/lib/icudt72.dll" "$P/bin/trimmed/icudt72.dll"
+  rm -rf "$icu_work/win/data/out" "$icu_work/win/lib/icudt72.dll"
+  make -C "$icu_work/win/data" ICUDATA_SOURCE_ARCHIVE="$out/icudt72l.dat" >>"$L/icu_trim.log" 2>&1
+  install -D -m644 "$icu_work/win/lib/icudt72.dll" "$P/bin/trimmed/icudt72.dll"
 }
 
 qt() {
-  rm -rf "$B/qt6"
-  cmake -G Ninja -S "$S/qt6-base-6.4.2+dfsg" -B "$B/qt6" \
+  cmake -G Ninja -S "$S/qt6-base-6.4.2+dfsg" -B "$W/qt6" \
     -DCMAKE_TOOLCHAIN_FILE="$TC" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P/qt6" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
@@ -272,8 +292,8 @@ qt() {
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_style_windowsvista=ON -DFEATURE_style_fusion=ON \
     >"$L/qt-configure.log" 2>&1
-  ninja -C "$B/qt6" -j"$J" >"$L/qt-build.log" 2>&1
-  ninja -C "$B/qt6" install >"$L/qt-install.log" 2>&1
+  ninja -C "$W/qt6" -j"$J" >"$L/qt-build.log" 2>&1
+  ninja -C "$W/qt6" install >"$L/qt-install.log" 2>&1
 }
 
 notices() {  # each shipped component's licence, for the zip's notice file
@@ -301,8 +321,7 @@ json() {  # header-only: Debian's own headers and CMake package, copied into the
 }
 
 ort() {
-  local dir="$B/ort"
-  rm -rf "$dir"; mkdir -p "$dir"
+  local dir="$W"
   (cd "$dir" && npm pack --silent "$ORT_NPM" >"$L/ort-pack.log" 2>&1)
   sha256sum --check --status <<<"$ORT_NPM_SHA256  $(ls "$dir"/*.tgz)" ||
     { echo "build_deps: $ORT_NPM does not match its pinned checksum" >&2; exit 1; }
@@ -338,16 +357,95 @@ EOF
     { echo "build_deps: onnxruntime.dll does not match its pinned checksum" >&2; exit 1; }
 }
 
-STEPS="zlib jpeg png pugixml libzip xlsx freetype harfbuzz openjpeg jbig2dec gumbo mupdf opencv icu icu_trim gtest json notices qt ort"
+# --- Keys -------------------------------------------------------------------------------------
+
+pin_of() {  # one entry of the STEPS table's "built from" column -> the text that pins it
+  case "$1" in
+    -) ;;
+    \*) echo "$SOURCES $GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
+    deb:*) echo "$1 $(dpkg-query -W -f='${Version}' "${1#deb:}" 2>/dev/null || echo missing)" ;;
+    gumbo-parser) echo "$GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
+    onnxruntime-node) echo "$ORT_NPM $ORT_NPM_SHA256 $ORT_DLL_SHA256" ;;
+    *) grep -E "^$1 " <<<"$SOURCES" || { echo "build_deps: no pinned source $1" >&2; exit 1; } ;;
+  esac
+}
+
+# What every step shares: the toolchain file, the cross compilers and the helpers the steps call.
+shared_key="$( { cat "$TC"; echo "$MZ"
+                 dpkg-query -W gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev 2>/dev/null
+                 declare -f cm write_pc static_pc; } | sha256sum | cut -c1-16)"
+declare -A KEY
+step_names=()
+while read -r step from on; do
+  step_names+=("$step")
+  IFS=, read -r -a froms <<<"$from"
+  IFS=, read -r -a ons <<<"$on"
+  KEY[$step]="$( {
+    echo "$shared_key"; declare -f "$step"
+    for f in "${froms[@]}"; do
+      pin_of "$f"
+      [[ "$f" == [-*]* || "$f" == deb:* ]] || cat "$here/patches/$f"-*.patch 2>/dev/null || true
+    done
+    for d in "${ons[@]}"; do [[ "$d" == - ]] || echo "$d ${KEY[$d]:?step $step is listed before $d}"; done
+  } | sha256sum | cut -c1-16)"
+done <<<"$STEPS"
+P="$cache/prefix-$(for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done | sha256sum | cut -c1-16)"
+L="$P/logs"
+work_of() { echo "$B/$1-${KEY[$1]}"; }
+
+case "${1:-}" in
+  --prefix) echo "$P"; exit 0 ;;
+  --keys) for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done; exit 0 ;;
+esac
 if [[ -f "$P/.complete" ]]; then
   echo "build_deps: Windows dependencies in place ($P)"
   exit 0
 fi
+
+# --- Building ---------------------------------------------------------------------------------
+
+mkdir -p "$cache"
+# One build at a time on the machine: the work folders and the source tree are shared.
+exec 9>"$cache/.build.lock"
+flock 9
+
+stamp_matches() {  # prefix step -> whether that prefix built the step as its key now says
+  [[ -f "$1/.done/$2" && "$(cat "$1/.done/$2")" == "${KEY[$2]}" ]]
+}
+
+seed_prefix() {  # a new prefix starts as a copy of the finished one that shares the most steps
+  local best="" best_n=0 other n s
+  for other in "$cache"/prefix-*/; do
+    other="${other%/}"
+    [[ -f "$other/.complete" && "$other" != "$P" ]] || continue
+    n=0
+    for s in "${step_names[@]}"; do stamp_matches "$other" "$s" && n=$((n + 1)); done
+    ((n > best_n)) && { best="$other"; best_n=$n; }
+  done
+  [[ -n "$best" ]] || return 0
+  echo "build_deps: starting from $best ($best_n of ${#step_names[@]} steps as they are)"
+  local tmp="$P.seeding"
+  rm -rf "$tmp"
+  cp -a --reflink=auto "$best" "$tmp"
+  rm -f "$tmp/.complete"
+  rm -rf "$tmp/logs"; mkdir -p "$tmp/logs"
+  # Installed files name their prefix (pkg-config, CMake packages, Qt's configuration, a path
+  # compiled into OpenCV). Both names have the same length, so binaries stay intact.
+  grep -rlZF -- "$best" "$tmp" | xargs -0 -r perl -pi -e "s|\Q$best\E|$P|g"
+  for s in "${step_names[@]}"; do stamp_matches "$tmp" "$s" || rm -f "$tmp/.done/$s"; done
+  mv "$tmp" "$P"
+}
+
+[[ -d "$P" ]] || seed_prefix
+mkdir -p "$S" "$B" "$P/.done" "$L"
+export TESSAVEL_WIN_PREFIX="$P"
 fetch_sources
 t_all=$(date +%s)
-for s in $STEPS; do
-  [[ -f "$P/.done/$s" ]] && continue
+for s in "${step_names[@]}"; do
+  stamp_matches "$P" "$s" && continue
   t0=$(date +%s); echo "build_deps: $s"
+  W="$(work_of "$s")"
+  rm -rf "$W"; mkdir -p "$W"
   # A subshell of its own, not a condition: inside an if, bash ignores set -e.
   set +e
   (set -e; $s)
@@ -355,7 +453,9 @@ for s in $STEPS; do
   set -e
   if ((rc != 0)); then echo "build_deps: step $s failed, see $L/$s*.log" >&2; exit 1; fi
   echo "$s $(( $(date +%s) - t0 ))s" >>"$L/times.txt"
-  touch "$P/.done/$s"
+  echo "${KEY[$s]}" >"$P/.done/$s"
+  # ICU's build folder is kept: icu_trim makes the trimmed data with it.
+  [[ "$s" == icu ]] || rm -rf "$W"
 done
 static_pc
 touch "$P/.complete"
