@@ -43,6 +43,8 @@ harfbuzz      6.0.0+dfsg-3              a03b89402656feb6e9b1439f69b55f3cfbd7b1c7
 jbig2dec      0.19-3                    385ca90653b6f984212c9198cc92c7a8c4dd3fa062e59f879abecfcdcc56da6d
 openjpeg2     2.5.0-2+deb12u3           f570a7c10d36f2d5b2553941e7821ed88d1cf7a93f9c49e7f6099e53f4491f47
 googletest    1.12.1-0.2                cc90251040c145be18d5090787d9ec79e48217c6cef3ae78eb20f0e31551404c
+tiff          4.5.0-6+deb12u4           b32082304d725936078d687303fcf771c9ecf738b505f9a66a29e8ba282c8615
+libwebp       1.2.4-0.2+deb12u1         d9ed0b59e2010f255c28d0869fd15b31f9b08aed757bfc91862d43aa9ec1aa99
 EOF
 # gumbo-parser (MuPDF's HTML5 parser): bookworm's archives are gone from the mirror and so is
 # trixie's .dsc; trixie's orig tarball is fetched by apt, which checks it against the signed
@@ -71,7 +73,9 @@ openjpeg  openjpeg2                                 -
 jbig2dec  jbig2dec                                  -
 gumbo     gumbo-parser                              -
 mupdf     mupdf,deb:fonts-urw-base35,deb:fonts-droid-fallback,deb:afdko-bin  harfbuzz,freetype,openjpeg,jbig2dec,gumbo,jpeg,zlib
-opencv    opencv                                    png,jpeg,zlib
+tiff      tiff                                      jpeg,zlib
+webp      libwebp                                   -
+opencv    opencv                                    png,jpeg,zlib,tiff,webp
 icu       icu                                       -
 icu_trim  -                                         icu
 gtest     googletest                                -
@@ -136,6 +140,8 @@ cm() {  # name source-dir cmake-options...: configure, build and install one CMa
 }
 
 write_pc() {  # name libs [requires [cflags]]: a pkg-config file for a library installed without one
+  local cflags='-I${includedir}'
+  [[ -z "${4:-}" ]] || cflags="$4"
   mkdir -p "$P/lib/pkgconfig"
   cat >"$P/lib/pkgconfig/$1.pc" <<EOF
 prefix=$P
@@ -146,7 +152,7 @@ Description: $1 (static, x86_64-w64-mingw32)
 Version: 0
 Requires: ${3:-}
 Libs: -L\${libdir} $2
-Cflags: ${4:--I\${includedir}}
+Cflags: $cflags
 EOF
 }
 
@@ -187,6 +193,14 @@ freetype() { cm freetype "$S/freetype-2.12.1+dfsg" -DFT_DISABLE_BZIP2=ON -DFT_DI
 harfbuzz() { cm harfbuzz "$S/harfbuzz-6.0.0+dfsg" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
                -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF; }
 openjpeg() { cm openjpeg "$S/openjpeg2-2.5.0" -DBUILD_CODEC=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_TESTING=OFF; }
+# Scans come as TIFF: uncompressed, LZW, Deflate, PackBits, JPEG and CCITT G3/G4 fax (built in).
+tiff()     { cm libtiff "$S/tiff-4.5.0" -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF \
+               -Dzlib=ON -Djpeg=ON -Dold-jpeg=ON -Djpeg12=OFF -Dlibdeflate=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF \
+               -Dwebp=OFF -Dsphinx=OFF -Dtiff-opengl=OFF -DJPEG_LIBRARY="$P/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$P/include" $MZ; }
+# WebP, lossy and lossless; the library alone, without its tools.
+webp()     { cm libwebp "$S/libwebp-1.2.4" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+               -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+               -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF; }
 gtest()    { cm googletest "$S/googletest-1.12.1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF; }
 
 jbig2dec() {
@@ -236,15 +250,21 @@ opencv() {
   cm opencv "$S/opencv-4.6.0+dfsg" -DBUILD_LIST=core,imgproc,imgcodecs -DHAVE_PTHREAD=1 -DWITH_PTHREADS_PF=ON \
     -DWITH_PNG=ON -DBUILD_PNG=OFF -DPNG_LIBRARY="$P/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$P/include" \
     -DWITH_JPEG=ON -DBUILD_JPEG=OFF -DJPEG_LIBRARY="$P/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$P/include" -DBUILD_ZLIB=OFF $MZ \
-    -DWITH_TIFF=OFF -DWITH_WEBP=OFF -DWITH_OPENJPEG=OFF -DWITH_JASPER=OFF -DWITH_OPENEXR=OFF -DWITH_IMGCODEC_HDR=OFF \
+    -DWITH_TIFF=ON -DBUILD_TIFF=OFF -DTIFF_LIBRARY="$P/lib/libtiff.a" -DTIFF_INCLUDE_DIR="$P/include" \
+    -DWITH_WEBP=ON -DBUILD_WEBP=OFF -DWEBP_LIBRARY="$P/lib/libwebp.a" -DWEBP_INCLUDE_DIR="$P/include" -DWITH_OPENJPEG=OFF -DWITH_JASPER=OFF -DWITH_OPENEXR=OFF -DWITH_IMGCODEC_HDR=OFF \
     -DWITH_IMGCODEC_SUNRASTER=OFF -DWITH_IMGCODEC_PXM=ON -DWITH_IMGCODEC_PFM=OFF -DWITH_IPP=OFF -DWITH_ITT=OFF -DWITH_PROTOBUF=OFF \
     -DWITH_EIGEN=OFF -DWITH_OPENCL=OFF -DWITH_LAPACK=OFF -DWITH_FFMPEG=OFF -DWITH_GSTREAMER=OFF -DWITH_DSHOW=OFF -DWITH_MSMF=OFF \
     -DWITH_WIN32UI=OFF -DWITH_QT=OFF -DWITH_VTK=OFF -DWITH_ADE=OFF -DWITH_DIRECTX=OFF -DWITH_OPENCLAMDFFT=OFF -DWITH_OPENCLAMDBLAS=OFF \
     -DWITH_VA=OFF -DWITH_GDAL=OFF -DWITH_QUIRC=OFF -DWITH_1394=OFF -DWITH_GPHOTO2=OFF -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF \
     -DBUILD_opencv_apps=OFF -DBUILD_JAVA=OFF -DBUILD_opencv_python3=OFF -DBUILD_opencv_python2=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLES=OFF \
     -DCV_TRACE=OFF
+  # A codec OpenCV does not find is left out without an error; its summary names those it has.
+  local codec
+  for codec in PNG JPEG TIFF WEBP; do
+    grep -qE "^--\s+$codec:\s+$P/lib/" "$L/opencv-configure.log" || { echo "build_deps: OpenCV found no $codec" >&2; exit 1; }
+  done
   # OpenCV writes its pkg-config file only for Unix.
-  write_pc opencv4 "-lopencv_imgcodecs460 -lopencv_imgproc460 -lopencv_core460 -lpng16 -ljpeg -lz" "" \
+  write_pc opencv4 "-lopencv_imgcodecs460 -lopencv_imgproc460 -lopencv_core460 -ltiff -lwebp -lpng16 -ljpeg -lz" "" \
     "-I\${includedir}/opencv4"
 }
 
@@ -370,10 +390,19 @@ pin_of() {  # one entry of the STEPS table's "built from" column -> the text tha
   esac
 }
 
-# What every step shares: the toolchain file, the cross compilers and the helpers the steps call.
-shared_key="$( { cat "$TC"; echo "$MZ"
+# What every step shares: the toolchain file, the cross compilers, and the rewrite of the
+# pkg-config files once all steps are done.
+shared_key="$( { cat "$TC"
                  dpkg-query -W gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev 2>/dev/null
-                 declare -f cm write_pc static_pc; } | sha256sum | cut -c1-16)"
+                 declare -f static_pc; } | sha256sum | cut -c1-16)"
+helpers_of() {  # step -> the helpers and settings its commands use, as they are written here
+  local body h
+  body="$(declare -f "$1")"
+  for h in cm write_pc; do
+    [[ "$body" =~ (^|[[:space:]\;\(])$h[[:space:]] ]] && declare -f "$h"
+  done
+  [[ "$body" != *'$MZ'* ]] || echo "$MZ"
+}
 declare -A KEY
 step_names=()
 while read -r step from on; do
@@ -381,7 +410,7 @@ while read -r step from on; do
   IFS=, read -r -a froms <<<"$from"
   IFS=, read -r -a ons <<<"$on"
   KEY[$step]="$( {
-    echo "$shared_key"; declare -f "$step"
+    echo "$shared_key"; declare -f "$step"; helpers_of "$step"
     for f in "${froms[@]}"; do
       pin_of "$f"
       [[ "$f" == [-*]* || "$f" == deb:* ]] || cat "$here/patches/$f"-*.patch 2>/dev/null || true
@@ -413,11 +442,11 @@ stamp_matches() {  # prefix step -> whether that prefix built the step as its ke
   [[ -f "$1/.done/$2" && "$(cat "$1/.done/$2")" == "${KEY[$2]}" ]]
 }
 
-seed_prefix() {  # a new prefix starts as a copy of the finished one that shares the most steps
+seed_prefix() {  # a new prefix starts as a copy of the one that shares the most steps
   local best="" best_n=0 other n s
-  for other in "$cache"/prefix-*/; do
-    other="${other%/}"
-    [[ -f "$other/.complete" && "$other" != "$P" ]] || continue
+  # An unfinished prefix counts too: a step's stamp is written only once the step succeeded.
+  for other in "$cache"/prefix-*; do
+    [[ -d "$other" && "$(basename "$other")" != *.* && "$other" != "$P" ]] || continue
     n=0
     for s in "${step_names[@]}"; do stamp_matches "$other" "$s" && n=$((n + 1)); done
     ((n > best_n)) && { best="$other"; best_n=$n; }
