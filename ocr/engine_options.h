@@ -37,9 +37,11 @@ struct EngineOptions {
     int rec_height = 48;
     int rec_min_width = 96;
     int rec_max_width = 1600;
-    /// Crops per batch: on the CPU, larger batches lose to the padding and to the cache more
-    /// than they gain (on a 200-dpi page: 2 beats 1 by 10% and 4 by 5–20%; over 25 sample pages
-    /// and photos the three read the same within two strings in a thousand).
+    /// Crops per batch. The network's time follows the pixels it is given, whatever the batch
+    /// (one, two or four crops of one width cost the same per crop), so a batch gains nothing
+    /// but the padding of its narrower crops to the widest: 5–6% of the recognition on the dense
+    /// pages. The padding changes what is read, though: one crop a batch reads 14 of 2,536
+    /// strings of the sample photos otherwise (most of them better), none of the 200-dpi pages.
     int rec_batch = 2;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
