@@ -6,6 +6,7 @@
 
 #include "common/device_names.h"
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/fixed_names.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
@@ -27,7 +28,7 @@ const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
 // A folder that cannot be created fails the whole preparation.
 void _create_folder(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    create_folders(folder, ec);
     if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
 }
 
@@ -72,7 +73,7 @@ std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std
 // little to a user: a plain reason goes first, and an empty file is named as such.
 DocumentPtr _open_pdf(fz_context* ctx, const fs::path& source) {
     std::error_code ec;
-    if (fs::file_size(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
+    if (file_size_of(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
     try {
         return open_pdf(ctx, source);
     } catch (const PdfError& e) {

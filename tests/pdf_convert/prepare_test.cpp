@@ -29,7 +29,10 @@ namespace {
 
 const std::string WORK = std::string(tessavel::WORK_DIR);
 const std::string UNKNOWN = std::string(tessavel::UNKNOWN_DIR);
-const auto LONG_AGO = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+// Whole seconds, which every file system and C library here keeps exactly (Windows' keeps
+// 100 ns, MinGW's sets whole seconds).
+const fs::file_time_type LONG_AGO =
+    std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
 
 fs::path u8(const std::string& s) { return path_from_utf8(s); }
 
