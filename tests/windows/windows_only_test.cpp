@@ -14,6 +14,7 @@
 #include "common/device_names.h"
 #include "common/file_system.h"
 #include "common/image_files.h"
+#include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "ocr/ort_session.h"
@@ -189,6 +190,36 @@ TEST(SystemPath, LongPathsTakeTheExtendedFormAndShortOnesStay) {
     const std::wstring share = L"\\\\server\\share\\" + std::wstring(250, L'票');
     EXPECT_EQ(tessavel::system_path(fs::path(share)).wstring(), L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'票'));
     EXPECT_EQ(tessavel::system_path(fs::path(L"\\\\?\\" + deep)).wstring(), L"\\\\?\\" + deep);
+}
+
+// Each file call a run makes, on its own, in a folder past the classic limit.
+TEST(LongPaths, EveryFileCallWorksPast260Characters) {
+    TempFolder folder;
+    fs::path deep = folder.path();
+    while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'据');
+    std::error_code ec;
+    tessavel::create_folders(deep / "sub", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EXPECT_EQ(tessavel::entry_kind(deep / "sub"), tessavel::EntryKind::folder);
+
+    tessavel::write_file_atomically(deep / "a.txt", "first");
+    tessavel::write_file_atomically(deep / "a.txt", "second");
+    EXPECT_EQ(read_bytes(deep / "a.txt"), "second");
+    EXPECT_EQ(tessavel::file_size_of(deep / "a.txt", ec), 6u);
+    EXPECT_TRUE(tessavel::entry_exists(deep / "a.txt"));
+
+    tessavel::copy_file_keeping_times(deep / "a.txt", deep / "sub" / "b.txt");
+    EXPECT_EQ(read_bytes(deep / "sub" / "b.txt"), "second");
+    EXPECT_FALSE(tessavel::copy_unless_exists(deep / "a.txt", deep / "sub" / "b.txt"));
+
+    // A leftover of a writer that is gone (no process has that id) is cleared away.
+    write_bytes(deep / "_tsv1-fffffff0-1.part", "half");
+    EXPECT_EQ(tessavel::remove_stale_temp_files(deep), 1);
+    EXPECT_EQ(tessavel::list_names(deep, ec), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_FALSE(ec);
+
+    EXPECT_TRUE(tessavel::remove_file(deep / "a.txt"));
+    EXPECT_EQ(tessavel::entry_kind(deep / "a.txt"), tessavel::EntryKind::none);
 }
 
 TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
