@@ -20,7 +20,8 @@ X=x86_64-w64-mingw32
 S="$cache/src"
 B="$cache/build"
 TC="$here/toolchain-mingw64.cmake"
-KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+# shellcheck source=../debian_sources.sh
+source "$here/../debian_sources.sh"
 
 # Source package, version, sha256 of its .dsc (bookworm main).
 read -r -d '' SOURCES <<'EOF' || true
@@ -62,38 +63,11 @@ export TESSAVEL_WIN_PREFIX="$P"
 
 mkdir -p "$S" "$B" "$P/.done" "$L"
 
-private_apt() {  # suite -> prints apt-get options for a deb-src-only private configuration
-  local dir="$cache/apt-$1"
-  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
-  echo "deb-src [signed-by=$KEYRING] http://deb.debian.org/debian $1 main" >"$dir/sources.list"
-  echo "-o Dir::Etc::SourceList=$dir/sources.list -o Dir::Etc::SourceParts=/dev/null" \
-       "-o Dir::State::Lists=$dir/lists -o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
-}
-
-dsc_name() {  # package version -> the .dsc file name (the epoch is not part of it)
-  echo "${1}_${2#*:}.dsc"
-}
-
 fetch_sources() {
-  local opts pkg ver sum dsc
-  opts="$(private_apt bookworm)"
-  local updated=0
-  while read -r pkg ver sum; do
-    dsc="$(dsc_name "$pkg" "$ver")"
-    if [[ ! -f "$S/$dsc" ]] || ! sha256sum --check --status <<<"$sum  $S/$dsc"; then
-      if ((updated == 0)); then apt-get $opts update -q >"$L/apt-update.log" 2>&1; updated=1; fi
-      (cd "$S" && apt-get $opts source --download-only -q "$pkg=$ver" >>"$L/apt-source.log" 2>&1)
-    fi
-    if ! sha256sum --check --status <<<"$sum  $S/$dsc"; then
-      echo "build_deps: $dsc does not match its pinned checksum" >&2; exit 1
-    fi
-    local dir="$S/${pkg}-${ver#*:}"
-    dir="${dir%-*}"   # the Debian revision is not part of the unpacked folder's name
-    [[ -d "$dir" ]] || (cd "$S" && dpkg-source -x "$dsc" "$dir" >>"$L/unpack.log" 2>&1)
-  done <<<"$SOURCES"
+  fetch_debian_sources "$cache" "$S" "$L" <<<"$SOURCES"
 
   if ! sha256sum --check --status <<<"$GUMBO_ORIG_SHA256  $S/$GUMBO_ORIG" 2>/dev/null; then
-    local t; t="$(private_apt trixie)"
+    local t; t="$(private_apt "$cache" trixie)"
     apt-get $t update -q >"$L/apt-update-trixie.log" 2>&1
     # The .dsc and the Debian tarball 404; apt still fetches and checks the orig tarball.
     (cd "$S" && apt-get $t source --download-only -q "gumbo-parser=$GUMBO_VERSION" >>"$L/apt-source.log" 2>&1) || true
