@@ -25,13 +25,24 @@ int physical_core_count() {
     if (length == 0 || !GetLogicalProcessorInformationEx(RelationProcessorCore, info, &length)) {
         return std::max(1u, std::thread::hardware_concurrency());
     }
+    // The processors this process may run on, as on Linux: a pinned process must not start a
+    // thread for every core of the machine. The mask is of the process's own group, so it
+    // filters only on a machine of one group (up to 64 logical processors).
+    DWORD_PTR allowed = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system)) allowed = 0;
     int cores = 0;
+    int usable = 0;
+    bool one_group = true;
     for (DWORD offset = 0; offset < length;) {
         auto* entry = reinterpret_cast<SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*>(buffer.data() + offset);
+        const GROUP_AFFINITY& group = entry->Processor.GroupMask[0];
+        one_group = one_group && group.Group == 0;
         ++cores;
+        if ((group.Mask & allowed) != 0) ++usable;
         offset += entry->Size;
     }
-    return std::max(1, cores);
+    return std::max(1, one_group && allowed != 0 ? usable : cores);
 }
 #else
 namespace {

@@ -6,7 +6,9 @@
 
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #endif
 
@@ -35,6 +37,19 @@ TEST(PhysicalCores, CountOnlyTheProcessorsThisProcessMayUse) {
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
     const int pinned = physical_core_count();
     sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(pinned, 1);
+}
+#else
+// The same on Windows, through the process's affinity mask.
+TEST(PhysicalCores, CountOnlyTheProcessorsThisProcessMayUse) {
+    DWORD_PTR before = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &before, &system));
+    ASSERT_NE(before, 0u);
+    const DWORD_PTR first = before & (~before + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first));
+    const int pinned = physical_core_count();
+    SetProcessAffinityMask(GetCurrentProcess(), before);
     EXPECT_EQ(pinned, 1);
 }
 #endif
