@@ -9,6 +9,7 @@
 #include "app/selftest.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "tests/pdf_convert/encrypted_pdf.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
@@ -46,11 +47,7 @@ protected:
     void add_image(const std::string& name) { tt::write_bytes(dir() / path_from_utf8(name), tt::make_jpeg_bytes(32, 24)); }
     void add_pdf(const std::string& name, int pages) { tt::write_pdf(dir() / path_from_utf8(name), tt::a4_pages(pages)); }
     void add_encrypted_pdf(const std::string& name) {
-        add_pdf("_plain.pdf", 1);
-        const std::string cmd = "qpdf --encrypt u o 256 -- '" + (dir() / "_plain.pdf").string() + "' '" +
-                                (dir() / path_from_utf8(name)).string() + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        fs::remove(dir() / "_plain.pdf");
+        tt::write_encrypted_pdf(dir() / path_from_utf8(name), tt::a4_pages(1), "u", "o");
     }
 
     Outcome run(const std::string& folder) {

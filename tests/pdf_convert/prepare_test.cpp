@@ -17,6 +17,7 @@
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/prepare.h"
+#include "tests/pdf_convert/encrypted_pdf.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
@@ -273,11 +274,7 @@ protected:
     void make_bad_pdf(const BadPdfCase& c) {
         const fs::path target = dir() / u8(c.file_name);
         if (c.kind == "encrypted") {
-            const fs::path plain = dir() / "_plain.pdf";
-            tt::write_pdf(plain, tt::a4_pages(2));
-            const std::string cmd = "qpdf --encrypt user owner 256 -- '" + plain.string() + "' '" + target.string() + "'";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << "qpdf is needed to make an encrypted PDF";
-            fs::remove(plain);
+            tt::write_encrypted_pdf(target, tt::a4_pages(2), "user", "owner");
         } else if (c.kind == "damaged") {
             tt::write_bytes(target, "%PDF-1.4\nthis is not really a PDF\n");
         } else if (c.kind == "zero_bytes") {
