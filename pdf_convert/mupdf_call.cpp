@@ -2,6 +2,8 @@
 
 #include <mupdf/pdf.h>
 
+#include <mutex>
+
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/mupdf_guard.h"
@@ -12,21 +14,33 @@ namespace {
 
 void _quiet(void*, const char*) {}
 
-// Pages are rendered once each, in order, so MuPDF's cache of decoded resources helps only
+// MuPDF's locks for contexts used on several threads, one mutex for each of its lock kinds.
+std::mutex& _mupdf_lock(int which) {
+    static std::mutex locks[FZ_LOCK_MAX];
+    return locks[which];
+}
+void _lock(void*, int which) { _mupdf_lock(which).lock(); }
+void _unlock(void*, int which) { _mupdf_lock(which).unlock(); }
+const fz_locks_context LOCKS{nullptr, _lock, _unlock};
+
+// MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
+ContextPtr _quieted(fz_context* ctx) {
+    if (!ctx) throw PdfError("无法初始化 PDF 库");
+    fz_set_warning_callback(ctx, _quiet, nullptr);
+    fz_set_error_callback(ctx, _quiet, nullptr);
+    return ContextPtr(ctx);
+}
+
+// Pages are rendered once each, so MuPDF's cache of decoded resources helps only
 // within a page and for shared fonts; its default of 256 MB let a folder of scanned pages
 // hold a quarter of a gigabyte of decoded pictures.
 constexpr size_t STORE_LIMIT = 32u << 20;
 
 }  // namespace
 
-ContextPtr create_context() {
-    ContextPtr ctx(fz_new_context(nullptr, nullptr, STORE_LIMIT));
-    if (!ctx) throw PdfError("无法初始化 PDF 库");
-    // MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
-    fz_set_warning_callback(ctx.get(), _quiet, nullptr);
-    fz_set_error_callback(ctx.get(), _quiet, nullptr);
-    return ctx;
-}
+ContextPtr create_context() { return _quieted(fz_new_context(nullptr, &LOCKS, STORE_LIMIT)); }
+
+ContextPtr clone_context(fz_context* ctx) { return _quieted(fz_clone_context(ctx)); }
 
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
     // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).

@@ -19,6 +19,7 @@ if ((${#missing[@]})); then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+bash "$here/fetch_sources.sh"
 if [[ -x "$here/fetch_ocr_assets.sh" || -f "$here/fetch_ocr_assets.sh" ]]; then
   bash "$here/fetch_ocr_assets.sh"
 fi

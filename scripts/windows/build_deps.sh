@@ -4,14 +4,19 @@
 #
 #   bash scripts/windows/build_deps.sh            build what is missing (J parallel jobs, default 10)
 #   bash scripts/windows/build_deps.sh --prefix   print the prefix folder and exit
+#   bash scripts/windows/build_deps.sh --keys     print each step's key and exit
 #
 # The prefix lives in a per-machine cache outside any clone (TESSAVEL_WIN_CACHE, default
-# /var/cache/tessavel-win64), in a folder named after a hash of the pinned versions and the
-# recipe's revision, so a changed recipe builds a new prefix and every clone on the machine
-# reuses a finished one. Each step leaves a stamp; a second run builds nothing. Sources come from `apt-get source`
-# under a private apt configuration (the system's sources are never touched) and are unpacked
-# only after their .dsc matches the pinned checksum; dpkg-source then checks every file the .dsc
-# names. nlohmann-json, header-only, is copied from its installed Debian package. Needs the packages of scripts/windows/apt-packages.txt (scripts/setup.sh installs them).
+# /var/cache/tessavel-win64), so every clone on the machine reuses a finished one. Each step has
+# a key: a hash of its own commands, the pinned sources and installed packages it is built from,
+# its patches, what every step shares (toolchain, compiler, helpers) and the keys of the steps it
+# builds on. The prefix is named after all the keys. A new prefix starts as a copy of the finished
+# one that shares the most keys, and only the steps whose key changed are built again: a changed
+# step costs itself and the steps above it, not the whole set. Older prefixes stay as they are.
+# Sources come from `apt-get source` under a private apt configuration (the system's sources are
+# never touched) and are unpacked only after their .dsc matches the pinned checksum; dpkg-source
+# then checks every file the .dsc names. nlohmann-json, header-only, is copied from its installed
+# Debian package. Needs the Windows packages of scripts/apt-packages.txt (scripts/setup.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TESSAVEL_WIN_CACHE:-/var/cache/tessavel-win64}"
@@ -20,7 +25,8 @@ X=x86_64-w64-mingw32
 S="$cache/src"
 B="$cache/build"
 TC="$here/toolchain-mingw64.cmake"
-KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+# shellcheck source=../debian_sources.sh
+source "$here/../debian_sources.sh"
 
 # Source package, version, sha256 of its .dsc (bookworm main).
 read -r -d '' SOURCES <<'EOF' || true
@@ -38,6 +44,8 @@ harfbuzz      6.0.0+dfsg-3              a03b89402656feb6e9b1439f69b55f3cfbd7b1c7
 jbig2dec      0.19-3                    385ca90653b6f984212c9198cc92c7a8c4dd3fa062e59f879abecfcdcc56da6d
 openjpeg2     2.5.0-2+deb12u3           f570a7c10d36f2d5b2553941e7821ed88d1cf7a93f9c49e7f6099e53f4491f47
 googletest    1.12.1-0.2                cc90251040c145be18d5090787d9ec79e48217c6cef3ae78eb20f0e31551404c
+tiff          4.5.0-6+deb12u4           b32082304d725936078d687303fcf771c9ecf738b505f9a66a29e8ba282c8615
+libwebp       1.2.4-0.2+deb12u1         d9ed0b59e2010f255c28d0869fd15b31f9b08aed757bfc91862d43aa9ec1aa99
 EOF
 # gumbo-parser (MuPDF's HTML5 parser): bookworm's archives are gone from the mirror and so is
 # trixie's .dsc; trixie's orig tarball is fetched by apt, which checks it against the signed
@@ -51,49 +59,39 @@ ORT_NPM="onnxruntime-node@1.21.1"
 ORT_NPM_SHA256="94c8c061f889e88894888666af226d92e7d3f84593c30b98bf881b6404d99a17"
 ORT_DLL_SHA256="253cdf35f87692394205b01d8b6430f7926479bde557200f98d08193e8160a82"
 
-# The prefix's name: the pins above and the recipe's revision (raise it when a step's flags, a
-# patch of patches/ or the toolchain file change).
-RECIPE=1
-key="$(echo "$SOURCES $GUMBO_ORIG_SHA256 $ORT_DLL_SHA256 $RECIPE" | sha256sum | cut -c1-16)"
-P="$cache/prefix-$key"
-if [[ "${1:-}" == "--prefix" ]]; then echo "$P"; exit 0; fi
-L="$P/logs"
-export TESSAVEL_WIN_PREFIX="$P"
+# The steps in build order: what each is built from (source packages pinned here, deb:NAME for
+# an installed Debian package, * for every pinned source) and the steps whose files it uses.
+read -r -d '' STEPS <<'EOF' || true
+zlib      deb:libz-mingw-w64-dev                    -
+jpeg      libjpeg-turbo                             -
+png       libpng1.6                                 zlib
+pugixml   pugixml                                   -
+libzip    libzip                                    zlib
+xlsx      libxlsxwriter                             zlib
+freetype  freetype                                  zlib
+harfbuzz  harfbuzz                                  freetype
+openjpeg  openjpeg2                                 -
+jbig2dec  jbig2dec                                  -
+gumbo     gumbo-parser                              -
+mupdf     mupdf,deb:fonts-urw-base35,deb:fonts-droid-fallback,deb:afdko-bin  harfbuzz,freetype,openjpeg,jbig2dec,gumbo,jpeg,zlib
+tiff      tiff                                      jpeg,zlib
+webp      libwebp                                   -
+opencv    opencv                                    png,jpeg,zlib,tiff,webp
+icu       icu                                       -
+icu_trim  -                                         icu
+gtest     googletest                                -
+json      deb:nlohmann-json3-dev                    -
+notices   *                                         -
+qt        qt6-base                                  -
+ort       onnxruntime-node                          -
+EOF
 
-mkdir -p "$S" "$B" "$P/.done" "$L"
-
-private_apt() {  # suite -> prints apt-get options for a deb-src-only private configuration
-  local dir="$cache/apt-$1"
-  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
-  echo "deb-src [signed-by=$KEYRING] http://deb.debian.org/debian $1 main" >"$dir/sources.list"
-  echo "-o Dir::Etc::SourceList=$dir/sources.list -o Dir::Etc::SourceParts=/dev/null" \
-       "-o Dir::State::Lists=$dir/lists -o Dir::Cache=$dir/cache -o APT::Sandbox::User=root"
-}
-
-dsc_name() {  # package version -> the .dsc file name (the epoch is not part of it)
-  echo "${1}_${2#*:}.dsc"
-}
 
 fetch_sources() {
-  local opts pkg ver sum dsc
-  opts="$(private_apt bookworm)"
-  local updated=0
-  while read -r pkg ver sum; do
-    dsc="$(dsc_name "$pkg" "$ver")"
-    if [[ ! -f "$S/$dsc" ]] || ! sha256sum --check --status <<<"$sum  $S/$dsc"; then
-      if ((updated == 0)); then apt-get $opts update -q >"$L/apt-update.log" 2>&1; updated=1; fi
-      (cd "$S" && apt-get $opts source --download-only -q "$pkg=$ver" >>"$L/apt-source.log" 2>&1)
-    fi
-    if ! sha256sum --check --status <<<"$sum  $S/$dsc"; then
-      echo "build_deps: $dsc does not match its pinned checksum" >&2; exit 1
-    fi
-    local dir="$S/${pkg}-${ver#*:}"
-    dir="${dir%-*}"   # the Debian revision is not part of the unpacked folder's name
-    [[ -d "$dir" ]] || (cd "$S" && dpkg-source -x "$dsc" "$dir" >>"$L/unpack.log" 2>&1)
-  done <<<"$SOURCES"
+  fetch_debian_sources "$cache" "$S" "$L" <<<"$SOURCES"
 
   if ! sha256sum --check --status <<<"$GUMBO_ORIG_SHA256  $S/$GUMBO_ORIG" 2>/dev/null; then
-    local t; t="$(private_apt trixie)"
+    local t; t="$(private_apt "$cache" trixie)"
     apt-get $t update -q >"$L/apt-update-trixie.log" 2>&1
     # The .dsc and the Debian tarball 404; apt still fetches and checks the orig tarball.
     (cd "$S" && apt-get $t source --download-only -q "gumbo-parser=$GUMBO_VERSION" >>"$L/apt-source.log" 2>&1) || true
@@ -105,17 +103,19 @@ fetch_sources() {
 }
 
 MZ="-DZLIB_LIBRARY=/usr/$X/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$X/include"   # Debian's libz-mingw-w64-dev
-CM="-G Ninja -DCMAKE_TOOLCHAIN_FILE=$TC -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$P -DBUILD_SHARED_LIBS=OFF -DCMAKE_PREFIX_PATH=$P"
 
+# Each step works in a folder of its own, W, named after its key (run_step makes it empty).
 cm() {  # name source-dir cmake-options...: configure, build and install one CMake project
   local n=$1 s=$2; shift 2
-  rm -rf "$B/$n"
-  cmake -S "$s" -B "$B/$n" $CM "$@" >"$L/$n-configure.log" 2>&1
-  ninja -C "$B/$n" -j"$J" >"$L/$n-build.log" 2>&1
-  ninja -C "$B/$n" install >"$L/$n-install.log" 2>&1
+  cmake -S "$s" -B "$W/$n" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TC" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_PREFIX_PATH="$P" "$@" >"$L/$n-configure.log" 2>&1
+  ninja -C "$W/$n" -j"$J" >"$L/$n-build.log" 2>&1
+  ninja -C "$W/$n" install >"$L/$n-install.log" 2>&1
 }
 
 write_pc() {  # name libs [requires [cflags]]: a pkg-config file for a library installed without one
+  local cflags='-I${includedir}'
+  [[ -z "${4:-}" ]] || cflags="$4"
   mkdir -p "$P/lib/pkgconfig"
   cat >"$P/lib/pkgconfig/$1.pc" <<EOF
 prefix=$P
@@ -126,7 +126,7 @@ Description: $1 (static, x86_64-w64-mingw32)
 Version: 0
 Requires: ${3:-}
 Libs: -L\${libdir} $2
-Cflags: ${4:--I\${includedir}}
+Cflags: $cflags
 EOF
 }
 
@@ -156,8 +156,8 @@ libzip()   { cm libzip "$S/libzip-1.7.3" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -D
                -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DBUILD_TOOLS=OFF \
                -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF $MZ; }
 xlsx() {
-  local src="$B/libxlsxwriter-src"
-  rm -rf "$src"; cp -r "$S/libxlsxwriter-1.1.4" "$src"
+  local src="$W/libxlsxwriter-src"
+  cp -r "$S/libxlsxwriter-1.1.4" "$src"
   patch -d "$src" -p1 <"$here/patches/libxlsxwriter-wide-paths.patch" >"$L/libxlsxwriter-patch.log"
   cm libxlsxwriter "$src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF $MZ
   [[ -f "$P/lib/pkgconfig/xlsxwriter.pc" ]] || write_pc xlsxwriter "-lxlsxwriter -lz"
@@ -167,11 +167,19 @@ freetype() { cm freetype "$S/freetype-2.12.1+dfsg" -DFT_DISABLE_BZIP2=ON -DFT_DI
 harfbuzz() { cm harfbuzz "$S/harfbuzz-6.0.0+dfsg" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
                -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF; }
 openjpeg() { cm openjpeg "$S/openjpeg2-2.5.0" -DBUILD_CODEC=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_TESTING=OFF; }
+# Scans come as TIFF: uncompressed, LZW, Deflate, PackBits, JPEG and CCITT G3/G4 fax (built in).
+tiff()     { cm libtiff "$S/tiff-4.5.0" -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF \
+               -Dzlib=ON -Djpeg=ON -Dold-jpeg=ON -Djpeg12=OFF -Dlibdeflate=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF \
+               -Dwebp=OFF -Dsphinx=OFF -Dtiff-opengl=OFF -DJPEG_LIBRARY="$P/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$P/include" $MZ; }
+# WebP, lossy and lossless; the library alone, without its tools.
+webp()     { cm libwebp "$S/libwebp-1.2.4" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+               -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+               -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF; }
 gtest()    { cm googletest "$S/googletest-1.12.1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF; }
 
 jbig2dec() {
-  rm -rf "$B/jbig2dec"; cp -r "$S/jbig2dec-0.19" "$B/jbig2dec"
-  (cd "$B/jbig2dec"
+  cp -r "$S/jbig2dec-0.19" "$W/jbig2dec"
+  (cd "$W/jbig2dec"
    echo '#include <stdint.h>' >config_types.h; : >config.h
    # jbig2.h defines inline away unless it is already a macro.
    make -f Makefile.unix -j"$J" CC=$X-gcc-posix CFLAGS="-O2 -DHAVE_CONFIG_H -Dinline=inline" libjbig2dec.a >"$L/jbig2dec-build.log" 2>&1
@@ -180,8 +188,7 @@ jbig2dec() {
 }
 
 gumbo() {
-  rm -rf "$B/gumbo"; mkdir -p "$B/gumbo"
-  (cd "$B/gumbo"
+  (cd "$W"
    for f in "$S"/gumbo-parser/src/*.c; do echo "$f"; done |
      xargs -P"$J" -I{} sh -c "$X-gcc-posix -O2 -std=gnu99 -c {} -o \$(basename {} .c).o"
    $X-ar rcs libgumbo.a ./*.o
@@ -190,8 +197,8 @@ gumbo() {
 }
 
 mupdf() {
-  rm -rf "$B/mupdf"; cp -r "$S/mupdf-1.21.1+ds2" "$B/mupdf"
-  (cd "$B/mupdf"
+  cp -r "$S/mupdf-1.21.1+ds2" "$W/mupdf"
+  (cd "$W/mupdf"
    # Debian strips the embedded fonts: Base14 from URW's Type 1 fonts (converted to CFF by afdko's
    # tx, as upstream does) and DroidSansFallback for CJK, from Debian's font packages.
    ln -sf /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf resources/fonts/droid/DroidSansFallback.ttf
@@ -217,34 +224,42 @@ opencv() {
   cm opencv "$S/opencv-4.6.0+dfsg" -DBUILD_LIST=core,imgproc,imgcodecs -DHAVE_PTHREAD=1 -DWITH_PTHREADS_PF=ON \
     -DWITH_PNG=ON -DBUILD_PNG=OFF -DPNG_LIBRARY="$P/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$P/include" \
     -DWITH_JPEG=ON -DBUILD_JPEG=OFF -DJPEG_LIBRARY="$P/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$P/include" -DBUILD_ZLIB=OFF $MZ \
-    -DWITH_TIFF=OFF -DWITH_WEBP=OFF -DWITH_OPENJPEG=OFF -DWITH_JASPER=OFF -DWITH_OPENEXR=OFF -DWITH_IMGCODEC_HDR=OFF \
+    -DWITH_TIFF=ON -DBUILD_TIFF=OFF -DTIFF_LIBRARY="$P/lib/libtiff.a" -DTIFF_INCLUDE_DIR="$P/include" \
+    -DWITH_WEBP=ON -DBUILD_WEBP=OFF -DWEBP_LIBRARY="$P/lib/libwebp.a" -DWEBP_INCLUDE_DIR="$P/include" -DWITH_OPENJPEG=OFF -DWITH_JASPER=OFF -DWITH_OPENEXR=OFF -DWITH_IMGCODEC_HDR=OFF \
     -DWITH_IMGCODEC_SUNRASTER=OFF -DWITH_IMGCODEC_PXM=ON -DWITH_IMGCODEC_PFM=OFF -DWITH_IPP=OFF -DWITH_ITT=OFF -DWITH_PROTOBUF=OFF \
     -DWITH_EIGEN=OFF -DWITH_OPENCL=OFF -DWITH_LAPACK=OFF -DWITH_FFMPEG=OFF -DWITH_GSTREAMER=OFF -DWITH_DSHOW=OFF -DWITH_MSMF=OFF \
     -DWITH_WIN32UI=OFF -DWITH_QT=OFF -DWITH_VTK=OFF -DWITH_ADE=OFF -DWITH_DIRECTX=OFF -DWITH_OPENCLAMDFFT=OFF -DWITH_OPENCLAMDBLAS=OFF \
     -DWITH_VA=OFF -DWITH_GDAL=OFF -DWITH_QUIRC=OFF -DWITH_1394=OFF -DWITH_GPHOTO2=OFF -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF \
     -DBUILD_opencv_apps=OFF -DBUILD_JAVA=OFF -DBUILD_opencv_python3=OFF -DBUILD_opencv_python2=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLES=OFF \
     -DCV_TRACE=OFF
+  # A codec OpenCV does not find is left out without an error; its summary names those it has.
+  local codec
+  for codec in PNG JPEG TIFF WEBP; do
+    grep -qE "^--\s+$codec:\s+$P/lib/" "$L/opencv-configure.log" || { echo "build_deps: OpenCV found no $codec" >&2; exit 1; }
+  done
   # OpenCV writes its pkg-config file only for Unix.
-  write_pc opencv4 "-lopencv_imgcodecs460 -lopencv_imgproc460 -lopencv_core460 -lpng16 -ljpeg -lz" "" \
+  write_pc opencv4 "-lopencv_imgcodecs460 -lopencv_imgproc460 -lopencv_core460 -ltiff -lwebp -lpng16 -ljpeg -lz" "" \
     "-I\${includedir}/opencv4"
 }
 
 icu() {
   local src="$S/icu-72.1/source"
-  rm -rf "$B/icu-native" "$B/icu-win"; mkdir -p "$B/icu-native" "$B/icu-win"
+  mkdir -p "$W/native" "$W/win"
   # The data and its tools are made by a native build, which the cross build then uses.
-  (cd "$B/icu-native" && "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex \
+  (cd "$W/native" && "$src/configure" --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex \
      >"$L/icu-native-configure.log" 2>&1 && make -j"$J" >"$L/icu-native-build.log" 2>&1)
-  (cd "$B/icu-win" && "$src/configure" --host=$X --with-cross-build="$B/icu-native" CC=$X-gcc-posix CXX=$X-g++-posix \
+  (cd "$W/win" && "$src/configure" --host=$X --with-cross-build="$W/native" CC=$X-gcc-posix CXX=$X-g++-posix \
      --prefix="$P" --enable-shared --disable-static --disable-tests --disable-samples --disable-extras --disable-layoutex \
      >"$L/icu-win-configure.log" 2>&1 && make -j"$J" >"$L/icu-win-build.log" 2>&1 && make install >"$L/icu-win-install.log" 2>&1)
 }
 
 icu_trim() {  # the zip's ICU data: the program reads Chinese and English text only
-  local native="$B/icu-native" out="$B/icu-trim"
+  # The trimmed data is made by ICU's own build, in the icu step's folder (built again if gone).
+  local icu_work; icu_work="$(work_of icu)"
+  [[ -f "$icu_work/win/data/Makefile" ]] || (W="$icu_work"; mkdir -p "$W"; icu)
+  local native="$icu_work/native" out="$W"
   local icupkg=(env LD_LIBRARY_PATH="$native/lib" "$native/bin/icupkg")
   local full="$S/icu-72.1/source/data/in/icudt72l.dat"
-  rm -rf "$out"; mkdir -p "$out"
   # Locale data of other languages (coll/de, coll/es and rbnf/yue stay: the Chinese data uses
   # them) and converters other than the Chinese and Windows ones. The break dictionaries stay:
   # the root break rules name them.
@@ -254,14 +269,13 @@ icu_trim() {  # the zip's ICU data: the program reads Chinese and English text o
                    $0 !~ /^(coll\/de|coll\/es|rbnf\/yue)\.res$/) print; next }
     /\.cnv$/ { if ($0 !~ /^(gb18030|windows-936|ibm-1386|ibm-5348|ibm-1252)/) print }' >"$out/remove.txt"
   "${icupkg[@]}" -r "$out/remove.txt" "$full" "$out/icudt72l.dat" >"$L/icu_trim.log" 2>&1
-  rm -rf "$B/icu-win/data/out" "$B/icu-win/lib/icudt72.dll"
-  make -C "$B/icu-win/data" ICUDATA_SOURCE_ARCHIVE="$out/icudt72l.dat" >>"$L/icu_trim.log" 2>&1
-  install -D -m644 "$B/icu-win/lib/icudt72.dll" "$P/bin/trimmed/icudt72.dll"
+  rm -rf "$icu_work/win/data/out" "$icu_work/win/lib/icudt72.dll"
+  make -C "$icu_work/win/data" ICUDATA_SOURCE_ARCHIVE="$out/icudt72l.dat" >>"$L/icu_trim.log" 2>&1
+  install -D -m644 "$icu_work/win/lib/icudt72.dll" "$P/bin/trimmed/icudt72.dll"
 }
 
 qt() {
-  rm -rf "$B/qt6"
-  cmake -G Ninja -S "$S/qt6-base-6.4.2+dfsg" -B "$B/qt6" \
+  cmake -G Ninja -S "$S/qt6-base-6.4.2+dfsg" -B "$W/qt6" \
     -DCMAKE_TOOLCHAIN_FILE="$TC" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P/qt6" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
@@ -272,8 +286,8 @@ qt() {
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_textmarkdownreader=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF -DFEATURE_style_windowsvista=ON -DFEATURE_style_fusion=ON \
     >"$L/qt-configure.log" 2>&1
-  ninja -C "$B/qt6" -j"$J" >"$L/qt-build.log" 2>&1
-  ninja -C "$B/qt6" install >"$L/qt-install.log" 2>&1
+  ninja -C "$W/qt6" -j"$J" >"$L/qt-build.log" 2>&1
+  ninja -C "$W/qt6" install >"$L/qt-install.log" 2>&1
 }
 
 notices() {  # each shipped component's licence, for the zip's notice file
@@ -301,8 +315,7 @@ json() {  # header-only: Debian's own headers and CMake package, copied into the
 }
 
 ort() {
-  local dir="$B/ort"
-  rm -rf "$dir"; mkdir -p "$dir"
+  local dir="$W"
   (cd "$dir" && npm pack --silent "$ORT_NPM" >"$L/ort-pack.log" 2>&1)
   sha256sum --check --status <<<"$ORT_NPM_SHA256  $(ls "$dir"/*.tgz)" ||
     { echo "build_deps: $ORT_NPM does not match its pinned checksum" >&2; exit 1; }
@@ -338,16 +351,104 @@ EOF
     { echo "build_deps: onnxruntime.dll does not match its pinned checksum" >&2; exit 1; }
 }
 
-STEPS="zlib jpeg png pugixml libzip xlsx freetype harfbuzz openjpeg jbig2dec gumbo mupdf opencv icu icu_trim gtest json notices qt ort"
+# --- Keys -------------------------------------------------------------------------------------
+
+pin_of() {  # one entry of the STEPS table's "built from" column -> the text that pins it
+  case "$1" in
+    -) ;;
+    \*) echo "$SOURCES $GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
+    deb:*) echo "$1 $(dpkg-query -W -f='${Version}' "${1#deb:}" 2>/dev/null || echo missing)" ;;
+    gumbo-parser) echo "$GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
+    onnxruntime-node) echo "$ORT_NPM $ORT_NPM_SHA256 $ORT_DLL_SHA256" ;;
+    *) grep -E "^$1 " <<<"$SOURCES" || { echo "build_deps: no pinned source $1" >&2; exit 1; } ;;
+  esac
+}
+
+# What every step shares: the toolchain file, the cross compilers, and the rewrite of the
+# pkg-config files once all steps are done.
+shared_key="$( { cat "$TC"
+                 dpkg-query -W gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev 2>/dev/null
+                 declare -f static_pc; } | sha256sum | cut -c1-16)"
+helpers_of() {  # step -> the helpers and settings its commands use, as they are written here
+  local body h
+  body="$(declare -f "$1")"
+  for h in cm write_pc; do
+    [[ "$body" =~ (^|[[:space:]\;\(])$h[[:space:]] ]] && declare -f "$h"
+  done
+  [[ "$body" != *'$MZ'* ]] || echo "$MZ"
+}
+declare -A KEY
+step_names=()
+while read -r step from on; do
+  step_names+=("$step")
+  IFS=, read -r -a froms <<<"$from"
+  IFS=, read -r -a ons <<<"$on"
+  KEY[$step]="$( {
+    echo "$shared_key"; declare -f "$step"; helpers_of "$step"
+    for f in "${froms[@]}"; do
+      pin_of "$f"
+      [[ "$f" == [-*]* || "$f" == deb:* ]] || cat "$here/patches/$f"-*.patch 2>/dev/null || true
+    done
+    for d in "${ons[@]}"; do [[ "$d" == - ]] || echo "$d ${KEY[$d]:?step $step is listed before $d}"; done
+  } | sha256sum | cut -c1-16)"
+done <<<"$STEPS"
+P="$cache/prefix-$(for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done | sha256sum | cut -c1-16)"
+L="$P/logs"
+work_of() { echo "$B/$1-${KEY[$1]}"; }
+
+case "${1:-}" in
+  --prefix) echo "$P"; exit 0 ;;
+  --keys) for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done; exit 0 ;;
+esac
 if [[ -f "$P/.complete" ]]; then
   echo "build_deps: Windows dependencies in place ($P)"
   exit 0
 fi
+
+# --- Building ---------------------------------------------------------------------------------
+
+mkdir -p "$cache"
+# One build at a time on the machine: the work folders and the source tree are shared.
+exec 9>"$cache/.build.lock"
+flock 9
+
+stamp_matches() {  # prefix step -> whether that prefix built the step as its key now says
+  [[ -f "$1/.done/$2" && "$(cat "$1/.done/$2")" == "${KEY[$2]}" ]]
+}
+
+seed_prefix() {  # a new prefix starts as a copy of the one that shares the most steps
+  local best="" best_n=0 other n s
+  # An unfinished prefix counts too: a step's stamp is written only once the step succeeded.
+  for other in "$cache"/prefix-*; do
+    [[ -d "$other" && "$(basename "$other")" != *.* && "$other" != "$P" ]] || continue
+    n=0
+    for s in "${step_names[@]}"; do stamp_matches "$other" "$s" && n=$((n + 1)); done
+    ((n > best_n)) && { best="$other"; best_n=$n; }
+  done
+  [[ -n "$best" ]] || return 0
+  echo "build_deps: starting from $best ($best_n of ${#step_names[@]} steps as they are)"
+  local tmp="$P.seeding"
+  rm -rf "$tmp"
+  cp -a --reflink=auto "$best" "$tmp"
+  rm -f "$tmp/.complete"
+  rm -rf "$tmp/logs"; mkdir -p "$tmp/logs"
+  # Installed files name their prefix (pkg-config, CMake packages, Qt's configuration, a path
+  # compiled into OpenCV). Both names have the same length, so binaries stay intact.
+  grep -rlZF -- "$best" "$tmp" | xargs -0 -r perl -pi -e "s|\Q$best\E|$P|g"
+  for s in "${step_names[@]}"; do stamp_matches "$tmp" "$s" || rm -f "$tmp/.done/$s"; done
+  mv "$tmp" "$P"
+}
+
+[[ -d "$P" ]] || seed_prefix
+mkdir -p "$S" "$B" "$P/.done" "$L"
+export TESSAVEL_WIN_PREFIX="$P"
 fetch_sources
 t_all=$(date +%s)
-for s in $STEPS; do
-  [[ -f "$P/.done/$s" ]] && continue
+for s in "${step_names[@]}"; do
+  stamp_matches "$P" "$s" && continue
   t0=$(date +%s); echo "build_deps: $s"
+  W="$(work_of "$s")"
+  rm -rf "$W"; mkdir -p "$W"
   # A subshell of its own, not a condition: inside an if, bash ignores set -e.
   set +e
   (set -e; $s)
@@ -355,7 +456,9 @@ for s in $STEPS; do
   set -e
   if ((rc != 0)); then echo "build_deps: step $s failed, see $L/$s*.log" >&2; exit 1; fi
   echo "$s $(( $(date +%s) - t0 ))s" >>"$L/times.txt"
-  touch "$P/.done/$s"
+  echo "${KEY[$s]}" >"$P/.done/$s"
+  # ICU's build folder is kept: icu_trim makes the trimmed data with it.
+  [[ "$s" == icu ]] || rm -rf "$W"
 done
 static_pc
 touch "$P/.complete"

@@ -367,5 +367,54 @@ TEST(SeveralPictures, AMultiPageTiffIsReadByItsFirstPageAndSaysSo) {
     EXPECT_EQ(left_out_note(_encode(first, ".webp")), "");
 }
 
+// Scans as other programs write them (scans/make_scans.sh): TIFF in each compression scanners
+// and fax software use, WebP lossy and lossless, each beside the PNG of the picture it holds.
+struct ScanCase {
+    const char* name;
+    const char* file;
+    const char* picture;
+    ImageFormat format;
+    double min_psnr;  // 0: the very picture, pixel for pixel
+};
+
+std::filesystem::path _scan(const char* name) {
+    return std::filesystem::path(TESSAVEL_SOURCE_DIR) / "tests" / "ocr" / "scans" / name;
+}
+
+class ScanFiles : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanFiles, DecodeToThePictureTheyHold) {
+    const ScanCase& c = GetParam();
+    const cv::Mat expected = decode_image(read_file_bytes(_scan(c.picture)), c.picture, LIMIT);
+    const std::vector<std::uint8_t> bytes = read_file_bytes(_scan(c.file));
+    const ImageHeader h = read_image_header(bytes);
+    EXPECT_EQ(h.format, c.format);
+    EXPECT_EQ(h.width, std::optional<long long>(expected.cols));
+    EXPECT_EQ(h.height, std::optional<long long>(expected.rows));
+    EXPECT_EQ(h.frames, 1);
+    const cv::Mat shown = decode_image(bytes, c.file, LIMIT);
+    ASSERT_EQ(shown.size(), expected.size());
+    ASSERT_EQ(shown.type(), expected.type());
+    if (c.min_psnr == 0) {
+        EXPECT_EQ(cv::norm(shown, expected, cv::NORM_INF), 0);
+    } else {
+        EXPECT_GE(cv::PSNR(shown, expected), c.min_psnr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanFiles,
+    ::testing::Values(ScanCase{"tiff_uncompressed_grey", "grey_none.tif", "grey.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_lzw_predictor", "colour_lzw.tif", "colour.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_deflate_predictor", "colour_deflate.tif", "colour.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_jpeg_ycbcr", "colour_jpeg.tif", "colour.png", ImageFormat::tiff, 32},
+                      ScanCase{"tiff_packbits_bilevel", "fax_packbits.tif", "fax.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_fax_g3", "fax_g3.tif", "fax.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_fax_g3_2d", "fax_g3_2d.tif", "fax.png", ImageFormat::tiff, 0},
+                      ScanCase{"tiff_fax_g4", "fax_g4.tif", "fax.png", ImageFormat::tiff, 0},
+                      ScanCase{"webp_lossless", "colour_lossless.webp", "colour.png", ImageFormat::webp, 0},
+                      ScanCase{"webp_lossy", "colour_lossy.webp", "colour.png", ImageFormat::webp, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tessavel::ocr

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Fetches the Debian source packages that the Linux build compiles parts of itself: OpenCV's
+# image codecs (cmake/opencv.cmake). They go into a per-machine cache outside any clone
+# (TESSAVEL_SRC_CACHE, default /var/cache/tessavel-src), shared by every clone on the machine;
+# a second run downloads nothing.
+#   bash scripts/fetch_sources.sh          fetch and unpack what is missing
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cache="${TESSAVEL_SRC_CACHE:-/var/cache/tessavel-src}"
+# shellcheck source=debian_sources.sh
+source "$here/debian_sources.sh"
+
+# Source package, version, sha256 of its .dsc (bookworm main): the version of the installed
+# libopencv-dev, so the codecs built from it match the core and imgproc libraries they link.
+read -r -d '' SOURCES <<'LIST' || true
+opencv        4.6.0+dfsg-12             66d014c59f65ed670ee05d5695e5c0a500fa7ce2539a32bfa15ef5a9da2a4ffd
+LIST
+
+fetch_debian_sources "$cache" "$cache/src" "$cache/logs" <<<"$SOURCES"
+echo "fetch_sources: Debian sources in place ($cache/src)"
