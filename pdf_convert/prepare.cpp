@@ -158,17 +158,17 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
 
     _copy_images(folder, found, result);
 
-    const ContextPtr ctx = create_context();
     std::vector<std::string> failed_documents;
     std::vector<Converted> pdfs(found.pdfs.size());
     for_each_document(
-        ctx.get(), _by_page_names(found.pdfs), document_workers(),
+        _by_page_names(found.pdfs), document_workers(),
         [&](fz_context* own, std::size_t i) {
             const std::string& name = found.pdfs[i];
             pdfs[i] = _convert(own, [&] { return _open_pdf(own, folder / path_from_utf8(name)); }, name, result.work_dir);
         },
         [&](std::size_t i) { say("转换 PDF：" + readable_name(found.pdfs[i])); });
     for (std::size_t i = 0; i < pdfs.size(); ++i) _count(pdfs[i], found.pdfs[i], result, failed_documents);
+    const ContextPtr ctx = create_context();
     // Declared after the context, so the fonts it holds are dropped before it.
     SystemFonts fonts(ctx.get());
     for (const std::string& name : found.ofds) {
