@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <opencv2/imgproc.hpp>
 
@@ -62,25 +63,24 @@ std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels,
 TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, long long strip_pixels)
     : session_(runtime, model), strip_pixels_(strip_pixels) {}
 
-cv::Mat TextDetector::_probability_of_strip(const cv::Mat& input) {
+void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into) {
     Tensor tensor;
-    tensor.shape = {1, 3, input.rows, input.cols};
-    tensor.values.reserve(3 * static_cast<std::size_t>(input.total()));
-    append_normalized(input, input.cols, IMAGENET_MEAN, IMAGENET_STD, tensor);
-    Tensor output = session_.run(tensor);
-    if (output.shape.size() != 4 || output.shape[2] != input.rows || output.shape[3] != input.cols) {
-        throw OcrError("OCR 检测模型输出的形状不符");
-    }
-    return cv::Mat(input.rows, input.cols, CV_32F, output.values.data()).clone();
+    tensor.shape = {1, 3, seen.rows, seen.cols};
+    tensor.values.reserve(3 * static_cast<std::size_t>(seen.total()));
+    append_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor);
+    session_.run(tensor, [&](std::span<const int64_t> shape, const float* values) {
+        if (shape.size() != 4 || shape[2] != seen.rows || shape[3] != seen.cols) {
+            throw OcrError("OCR 检测模型输出的形状不符");
+        }
+        const cv::Mat probability(seen.rows, seen.cols, CV_32F, const_cast<float*>(values));
+        probability(kept).copyTo(into);
+    });
 }
 
 cv::Mat TextDetector::_probability(const cv::Mat& input) {
-    const std::vector<DetectorStrip> strips = detector_strips(input.size(), strip_pixels_, STRIP_OVERLAP);
-    if (strips.size() == 1) return _probability_of_strip(input);
     cv::Mat map(input.size(), CV_32F);
-    for (const DetectorStrip& strip : strips) {
-        const cv::Mat part = _probability_of_strip(input(strip.seen));
-        part(strip.kept - strip.seen.tl()).copyTo(map(strip.kept));
+    for (const DetectorStrip& strip : detector_strips(input.size(), strip_pixels_, STRIP_OVERLAP)) {
+        _read_strip(input(strip.seen), strip.kept - strip.seen.tl(), map(strip.kept));
     }
     return map;
 }

@@ -24,7 +24,8 @@ public:
 
 private:
     cv::Mat _probability(const cv::Mat& input);
-    cv::Mat _probability_of_strip(const cv::Mat& input);
+    /// The network's probabilities of `seen`, its part `kept` (in seen's pixels) written `into`.
+    void _read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into);
 
     OrtSession session_;
     long long strip_pixels_;
