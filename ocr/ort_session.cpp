@@ -26,6 +26,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "common/error.h"
 #include "common/utf8_path.h"
@@ -38,6 +41,14 @@ using GetApiBase = const OrtApiBase* (*)();
 
 // The arena's kNextPowerOfTwo.
 constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
+
+#ifdef __GLIBC__
+// Pictures, tensors and the recogniser's outputs of this size or more are mapped for each use
+// and given back when freed. Left to itself glibc raises the bar to the largest block freed
+// (up to 32 MB), and such blocks then stay in the heaps of the threads that freed them: over a
+// folder of pages the process grows by some 50 MB, more the more recognition workers run.
+constexpr int MAP_FROM_BYTES = 4 << 20;
+#endif
 
 #ifdef _WIN32
 struct LibraryHandle {
@@ -146,6 +157,9 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
                            " needed");
     }
     Ort::InitApi(api);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, MAP_FROM_BYTES);
+#endif
     try {
         Ort::ThreadingOptions pool;
         pool.SetGlobalIntraOpNumThreads(threads);
@@ -250,7 +264,20 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, 
 OrtSession::~OrtSession() = default;
 
 Tensor OrtSession::run(const Tensor& input) {
+    Tensor result;
+    run(input, [&](std::span<const int64_t> shape, const float* values) {
+        result.shape.assign(shape.begin(), shape.end());
+        std::size_t count = 1;
+        for (const int64_t d : shape) count *= static_cast<std::size_t>(d);
+        result.values.assign(values, values + count);
+    });
+    return result;
+}
+
+void OrtSession::run(const Tensor& input, const OutputView& use) {
     RegisteredCall call(*state_->runtime);
+    std::vector<Ort::Value> outputs;
+    std::vector<int64_t> shape;
     try {
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         const Ort::Value value = Ort::Value::CreateTensor<float>(
@@ -258,18 +285,13 @@ Tensor OrtSession::run(const Tensor& input) {
             input.shape.size());
         const char* input_names[] = {state_->input_name.c_str()};
         const char* output_names[] = {state_->output_name.c_str()};
-        std::vector<Ort::Value> outputs =
-            state_->session.Run(call.options(), input_names, &value, 1, output_names, 1);
-        const Ort::TensorTypeAndShapeInfo info = outputs.front().GetTensorTypeAndShapeInfo();
-        Tensor result;
-        result.shape = info.GetShape();
-        const float* data = outputs.front().GetTensorData<float>();
-        result.values.assign(data, data + info.GetElementCount());
-        return result;
+        outputs = state_->session.Run(call.options(), input_names, &value, 1, output_names, 1);
+        shape = outputs.front().GetTensorTypeAndShapeInfo().GetShape();
     } catch (const Ort::Exception& e) {
         if (call.stopped()) throw OcrError(CALLS_STOPPED, e.what());
         throw OcrError("OCR 推理失败", e.what());
     }
+    use(shape, outputs.front().GetTensorData<float>());
 }
 
 }  // namespace tessavel::ocr

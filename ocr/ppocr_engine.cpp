@@ -47,6 +47,7 @@ EngineOptions _checked(EngineOptions options) {
     if (options.threads <= 0) options.threads = physical_core_count();
     if (options.max_recognition_workers <= 0) throw OcrError("OCR 设置无效：识别线程数");
     if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
+    if (options.det_strip_pixels <= 0) throw OcrError("OCR 设置无效：检测分块大小");
     if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
         options.rec_batch <= 0) {
         throw OcrError("OCR 设置无效：识别尺寸");
@@ -96,7 +97,7 @@ public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
           runtime_(options_.runtime_library, options_.threads),
-          detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector),
+          detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector, options_.det_strip_pixels),
           recognizer_(runtime_, options_.model_dir / FUSED_NETWORKS.recognizer,
                       CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,
@@ -160,7 +161,7 @@ private:
         if (survey || moved) boxes = _detect(page, options_.det_side_limit);
 
         std::vector<Quad> quads = _quads(boxes);
-        std::vector<cv::Mat> crops = _crops(page, quads);
+        std::vector<cv::Mat> crops = crop_lines(page, quads);
         std::vector<std::optional<RecognizedText>> known(crops.size());
         if (_is_upside_down(crops, quads, known)) {
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
@@ -205,13 +206,6 @@ private:
             for (cv::Point2f& p : box.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
         }
         return boxes;
-    }
-
-    static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
-        std::vector<cv::Mat> crops;
-        crops.reserve(quads.size());
-        for (const Quad& q : quads) crops.push_back(crop_line(page, q));
-        return crops;
     }
 
     // Reads a sample of the widest lines (kept in `known`); when they read poorly, tries them
