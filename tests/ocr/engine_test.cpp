@@ -321,7 +321,7 @@ TEST(EngineCreation, RefusesNoRecognitionWorkers) {
 }
 
 // Each run creates its own engine: the runtime is unloaded with the last one and loaded again.
-TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
+TEST(EngineLifetime, NewEngineAfterOneIsGoneAndBesideOneReadsTheSame) {
     const auto page = path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png");
     auto texts_of = [](const std::optional<std::vector<Detection>>& detections) {
         std::vector<std::string> texts;
@@ -337,6 +337,14 @@ TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
     const std::vector<std::string> second = texts_of(engine->recognize(page));
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+
+    // A second engine while this one lives shares the process's runtime, and both read; the
+    // first keeps reading once the second is gone.
+    {
+        const auto other = create_engine();
+        EXPECT_EQ(texts_of(other->recognize(page)), first);
+    }
+    EXPECT_EQ(texts_of(engine->recognize(page)), first);
 }
 
 }  // namespace
