@@ -10,10 +10,11 @@
 # The prefix lives in a per-machine cache outside any clone (TESSAVEL_WIN_CACHE, default
 # /var/cache/tessavel-win64), so every clone on the machine reuses a finished one. Each step has
 # a key: a hash of its own commands, the pinned sources and installed packages it is built from,
-# its patches, what every step shares (toolchain, compiler, helpers) and the keys of the steps it
-# builds on. The prefix is named after all the keys. A new prefix starts as a copy of the finished
-# one that shares the most keys, and only the steps whose key changed are built again: a changed
-# step costs itself and the steps above it, not the whole set. Older prefixes stay as they are.
+# its patches, the helpers it calls, what every step shares (toolchain file, cross compiler) and
+# the keys of the steps it builds on. The prefix is named after all the keys. A new prefix starts
+# as a copy of the one that shares the most keys, and only the steps whose key changed are built
+# again: a changed step costs itself and the steps built on it, not the whole set. Older prefixes
+# stay as they are (clones of older revisions use them); delete one by hand when none does.
 # Sources come from `apt-get source` under a private apt configuration (the system's sources are
 # never touched) and are unpacked only after their .dsc matches the pinned checksum; dpkg-source
 # then checks every file the .dsc names. nlohmann-json, header-only, is copied from its installed
