@@ -47,7 +47,10 @@ pages=$(ls "$scratch/folder/处理后" | grep -c '\.jpg$')
 echo "pages rendered: $pages; workbook: $(ls "$scratch/folder/处理后/Tessavel.xlsx" 2>/dev/null || echo missing)"
 echo "label    wall_s cpu_s peak_MB"
 sort -s -k1,1 "$scratch/runs" | column -t
-for label in start first again; do median "$label"; done
+for label in start first again; do median "$label"; done | tee "$scratch/medians"
+# The run again differs from the first by the preparation alone; --version is the start-up.
+awk '{ cpu[$1] = $8 } END { printf "stages (median CPU): start-up %.3f s, preparation %.3f s, reading, checks and workbook %.3f s\n",
+       cpu["start"], cpu["first"] - cpu["again"], cpu["again"] - cpu["start"] }' "$scratch/medians"
 
 if command -v strace >/dev/null; then
   rm -rf "$scratch/folder"; make_folder "$scratch/folder"

@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, page] : expected.at("pages").items()) {
         if (page.contains("expected_reason") || name.find("拍照") != std::string::npos) continue;
+        // The OFD twin prints the PDF's page, which is read here already (bench_ofd reads the OFD).
+        if (path_from_utf8(page.at("source").get<std::string>()).extension() == ".ofd") continue;
         const auto source = samples / "invoices" / path_from_utf8(page.at("source").get<std::string>());
         const int number = page.value("page", 1);
         const std::string kind = _kind(name);

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -25,6 +27,7 @@
 
 #include "common/utf8_path.h"
 #include "ocr/cpu_cores.h"
+#include "pdf_convert/prepare.h"
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
 #include "ocr/page_transform.h"
@@ -162,6 +165,10 @@ ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& optio
     });
 }
 
+bool _tesseract_installed() {
+    return std::system("command -v tesseract >/dev/null 2>&1") == 0;
+}
+
 ChildResult _tesseract_run(const std::string& image, int threads) {
     return _in_child(threads, [&](std::ostream& out) {
         const std::string command = "OMP_THREAD_LIMIT=" + std::to_string(threads) + " tesseract '" + image +
@@ -182,6 +189,7 @@ struct Options {
     int min_width = 0;
     bool classifier = false;
     bool quick = false;
+    bool tesseract = false;  ///< installed and not skipped by --quick
 };
 
 ocr::EngineOptions _engine_options(int threads, const Options& o) {
@@ -240,11 +248,30 @@ void _compare(const std::string& label, const std::string& image, const std::vec
         ours.push_back(ocr::testing::measure_accuracy(known, run.text));
         _print_accuracy("pp-ocrv4", 2, run.numbers[2], run.peak_mb, ours.back());
     }
-    if (o.quick) return;
+    if (!o.tesseract) return;
     const ChildResult tess = _tesseract_run(image, 2);
     if (!tess.numbers.empty()) {
         theirs.push_back(ocr::testing::measure_accuracy(known, tess.text));
         _print_accuracy("tesseract", 2, tess.numbers[0], tess.peak_mb, theirs.back());
+    }
+}
+
+// The OFD sample is rendered as a run renders it: prepared in a folder of its own, its page a
+// 200-dpi JPG in the work folder (the engine reads its pixels, not its text layer).
+void _render_ofd_pages(std::vector<ocr::testing::SamplePage>& pages, const std::filesystem::path& work) {
+    const std::filesystem::path samples = path_from_utf8(TESSAVEL_SAMPLES_DIR);
+    for (ocr::testing::SamplePage& page : pages) {
+        if (page.image.extension() != ".ofd") continue;
+        const std::filesystem::path folder = work / "ofd";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(samples / "ofd" / page.image.filename(), folder / page.image.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder);
+        page.image = prepared.work_dir / path_from_utf8(page.name);
+        if (!std::filesystem::exists(page.image)) {
+            std::fprintf(stderr, "OFD page not rendered: %s\n", page.name.c_str());
+            page.texts.clear();
+        }
     }
 }
 
@@ -269,9 +296,12 @@ int main(int argc, char** argv) {
         }
     }
     const auto work = tessavel::testing::unique_temp_path("tessavel-ocr-bench");
-    const auto pages = ocr::testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
+    auto pages = ocr::testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
+    _render_ofd_pages(pages, work);
     std::printf("physical cores: %d; det side limit %d\n", ocr::physical_core_count(),
                 _engine_options(1, o).det_side_limit);
+    o.tesseract = !o.quick && _tesseract_installed();
+    if (!o.quick && !o.tesseract) std::printf("tesseract is not installed: the comparison with it is skipped\n");
 
     const ocr::testing::SamplePage* render = nullptr;
     const ocr::testing::SamplePage* scan = nullptr;

@@ -1,5 +1,7 @@
 #include "ocr/cpu_cores.h"
 
+#include "common/usable_cpus.h"
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -10,8 +12,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <sched.h>
 #endif
 
 namespace tessavel::ocr {
@@ -31,7 +31,8 @@ int physical_core_count() {
         ++cores;
         offset += entry->Size;
     }
-    return std::max(1, cores);
+    // The machine's cores: a process allowed fewer processors gets no more threads than those.
+    return std::clamp(cores, 1, static_cast<int>(usable_cpus().size()));
 }
 #else
 namespace {
@@ -41,28 +42,10 @@ bool _read_int(const std::string& file, int& value) {
     return static_cast<bool>(in >> value);
 }
 
-// The processors this process may run on: a process pinned to some (taskset, a container's
-// set of processors) must not start a thread for every core of the machine.
-std::vector<int> _usable_cpus() {
-    std::vector<int> cpus;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
-        }
-    }
-    if (cpus.empty()) {
-        const unsigned logical = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned cpu = 0; cpu < logical; ++cpu) cpus.push_back(static_cast<int>(cpu));
-    }
-    return cpus;
-}
-
 }  // namespace
 
 int physical_core_count() {
-    const std::vector<int> cpus = _usable_cpus();
+    const std::vector<int> cpus = usable_cpus();
     std::set<std::pair<int, int>> cores;
     for (int cpu : cpus) {
         const std::string dir = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";

@@ -1,5 +1,6 @@
 #include "ocr/ctc_decoder.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/error.h"
@@ -21,16 +22,37 @@ CtcDecoder CtcDecoder::load(const std::filesystem::path& key_file) {
     return CtcDecoder(std::move(keys));
 }
 
+namespace {
+
+// The first class of highest probability. The maximum is found in independent lanes, which the
+// compiler keeps in vector registers, and then looked up: two plain passes over the few
+// thousand classes of a step cost less than one pass that tracks the index.
+int _best_class(const float* row, int classes) {
+    constexpr int LANES = 16;
+    if (classes <= 0) return 0;
+    float lanes[LANES];
+    std::fill(lanes, lanes + LANES, row[0]);
+    int c = 0;
+    for (; c + LANES <= classes; c += LANES) {
+        for (int k = 0; k < LANES; ++k) lanes[k] = std::max(lanes[k], row[c + k]);
+    }
+    float best = *std::max_element(lanes, lanes + LANES);
+    for (; c < classes; ++c) best = std::max(best, row[c]);
+    for (int k = 0; k < classes; ++k) {
+        if (row[k] == best) return k;
+    }
+    return 0;  // only when the first value is not a number: then it stays the best, as before
+}
+
+}  // namespace
+
 RecognizedText CtcDecoder::decode(const float* probabilities, int steps, int classes) const {
     std::vector<std::string_view> kept;
     std::vector<float> kept_scores;
     int previous = -1;
     for (int t = 0; t < steps; ++t) {
         const float* row = probabilities + static_cast<std::size_t>(t) * classes;
-        int best = 0;
-        for (int c = 1; c < classes; ++c) {
-            if (row[c] > row[best]) best = c;
-        }
+        const int best = _best_class(row, classes);
         if (best != 0 && best != previous) {
             const std::size_t key = static_cast<std::size_t>(best) - 1;
             kept.push_back(key < keys_.size() ? std::string_view(keys_[key]) : std::string_view(" "));

@@ -1,6 +1,16 @@
 #include "ocr/net_input.h"
 
+#include <opencv2/core/utility.hpp>
+
 namespace tessavel::ocr {
+
+namespace {
+
+// A detector input (millions of pixels) is split across the cores by rows; a line crop is
+// smaller than the cost of handing it out.
+constexpr double PIXELS_PER_STRIPE = 256 * 1024;
+
+}  // namespace
 
 void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
                        Tensor& batch) {
@@ -8,15 +18,29 @@ void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, 
     const std::size_t plane = static_cast<std::size_t>(rows) * width;
     const std::size_t start = batch.values.size();
     batch.values.resize(start + 3 * plane, 0.0f);
+    float scale[3];
+    float shift[3];
     for (int c = 0; c < 3; ++c) {
-        const float scale = static_cast<float>(1.0 / (255.0 * stddev[c]));
-        const float shift = static_cast<float>(-mean[c] / stddev[c]);
-        float* out = batch.values.data() + start + c * plane;
-        for (int y = 0; y < rows; ++y) {
+        scale[c] = static_cast<float>(1.0 / (255.0 * stddev[c]));
+        shift[c] = static_cast<float>(-mean[c] / stddev[c]);
+    }
+    // One pass over the pixels, each written to its three planes.
+    float* const out = batch.values.data() + start;
+    auto normalize_rows = [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
             const auto* in = image.ptr<cv::Vec3b>(y);
-            float* row = out + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < image.cols; ++x) row[x] = in[x][c] * scale + shift;
+            const std::size_t offset = static_cast<std::size_t>(y) * width;
+            float* const row[3] = {out + offset, out + plane + offset, out + 2 * plane + offset};
+            for (int x = 0; x < image.cols; ++x) {
+                for (int c = 0; c < 3; ++c) row[c][x] = in[x][c] * scale[c] + shift[c];
+            }
         }
+    };
+    const double stripes = static_cast<double>(image.total()) / PIXELS_PER_STRIPE;
+    if (stripes < 2) {
+        normalize_rows(cv::Range(0, rows));
+    } else {
+        cv::parallel_for_(cv::Range(0, rows), normalize_rows, stripes);
     }
 }
 

@@ -250,7 +250,20 @@ OrtSession::OrtSession(OrtRuntime& runtime, const std::filesystem::path& model, 
 OrtSession::~OrtSession() = default;
 
 Tensor OrtSession::run(const Tensor& input) {
+    Tensor result;
+    run(input, [&](std::span<const int64_t> shape, const float* values) {
+        result.shape.assign(shape.begin(), shape.end());
+        std::size_t count = 1;
+        for (const int64_t d : shape) count *= static_cast<std::size_t>(d);
+        result.values.assign(values, values + count);
+    });
+    return result;
+}
+
+void OrtSession::run(const Tensor& input, const OutputView& use) {
     RegisteredCall call(*state_->runtime);
+    std::vector<Ort::Value> outputs;
+    std::vector<int64_t> shape;
     try {
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         const Ort::Value value = Ort::Value::CreateTensor<float>(
@@ -258,18 +271,13 @@ Tensor OrtSession::run(const Tensor& input) {
             input.shape.size());
         const char* input_names[] = {state_->input_name.c_str()};
         const char* output_names[] = {state_->output_name.c_str()};
-        std::vector<Ort::Value> outputs =
-            state_->session.Run(call.options(), input_names, &value, 1, output_names, 1);
-        const Ort::TensorTypeAndShapeInfo info = outputs.front().GetTensorTypeAndShapeInfo();
-        Tensor result;
-        result.shape = info.GetShape();
-        const float* data = outputs.front().GetTensorData<float>();
-        result.values.assign(data, data + info.GetElementCount());
-        return result;
+        outputs = state_->session.Run(call.options(), input_names, &value, 1, output_names, 1);
+        shape = outputs.front().GetTensorTypeAndShapeInfo().GetShape();
     } catch (const Ort::Exception& e) {
         if (call.stopped()) throw OcrError(CALLS_STOPPED, e.what());
         throw OcrError("OCR 推理失败", e.what());
     }
+    use(shape, outputs.front().GetTensorData<float>());
 }
 
 }  // namespace tessavel::ocr

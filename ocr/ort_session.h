@@ -3,7 +3,9 @@
 // never at program start, so the program runs without it until a run needs the engine.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "ocr/tensor.h"
 
@@ -57,6 +59,11 @@ public:
 
     /// Throws OcrError carrying the runtime's message when inference fails.
     Tensor run(const Tensor& input);
+
+    /// The output as the runtime holds it, valid during `use` only: for outputs read once, which
+    /// need no copy of their own (the recogniser's are tens of megabytes a page).
+    using OutputView = std::function<void(std::span<const int64_t> shape, const float* values)>;
+    void run(const Tensor& input, const OutputView& use);
 
 private:
     struct State;

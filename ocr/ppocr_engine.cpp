@@ -160,7 +160,7 @@ private:
         if (survey || moved) boxes = _detect(page, options_.det_side_limit);
 
         std::vector<Quad> quads = _quads(boxes);
-        std::vector<cv::Mat> crops = _crops(page, quads);
+        std::vector<cv::Mat> crops = crop_lines(page, quads);
         std::vector<std::optional<RecognizedText>> known(crops.size());
         if (_is_upside_down(crops, quads, known)) {
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
@@ -205,13 +205,6 @@ private:
             for (cv::Point2f& p : box.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
         }
         return boxes;
-    }
-
-    static std::vector<cv::Mat> _crops(const cv::Mat& page, const std::vector<Quad>& quads) {
-        std::vector<cv::Mat> crops;
-        crops.reserve(quads.size());
-        for (const Quad& q : quads) crops.push_back(crop_line(page, q));
-        return crops;
     }
 
     // Reads a sample of the widest lines (kept in `known`); when they read poorly, tries them

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace tessavel::ocr {
@@ -33,6 +34,14 @@ cv::Mat crop_line(const cv::Mat& image, const Quad& quad) {
     // its full-width form.
     if (quad_width(quad) < SHORTEST_LINE * quad_height(quad)) return crop_quad(image, quad);
     return crop_quad(image, lengthened(quad, LINE_END_MARGIN));
+}
+
+std::vector<cv::Mat> crop_lines(const cv::Mat& image, const std::vector<Quad>& quads) {
+    std::vector<cv::Mat> crops(quads.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(quads.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) crops[i] = crop_line(image, quads[i]);
+    });
+    return crops;
 }
 
 cv::Mat crop_quad(const cv::Mat& image, const Quad& quad) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 #include "ocr/quad.h"
@@ -15,6 +17,9 @@ cv::Mat crop_quad(const cv::Mat& image, const Quad& quad);
 /// leading "*" of an e-invoice item name) that the detector's box cut off is read too. Boxes
 /// of one character, and of vertical text, are cropped as they are.
 cv::Mat crop_line(const cv::Mat& image, const Quad& quad);
+
+/// crop_line of every quad, in the quads' order; the crops are made on all cores.
+std::vector<cv::Mat> crop_lines(const cv::Mat& image, const std::vector<Quad>& quads);
 
 /// The quad lengthened at both ends along its top edge by `share` of its height.
 Quad lengthened(const Quad& quad, float share);

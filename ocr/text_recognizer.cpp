@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <numeric>
+#include <span>
 #include <thread>
 
 #include "common/error.h"
@@ -46,7 +47,8 @@ std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>
     const std::vector<std::vector<std::size_t>> batches = batches_by_width(crops, params_.batch);
     const std::size_t workers = std::min(static_cast<std::size_t>(std::max(1, params_.workers)), batches.size());
     if (workers <= 1) {
-        for (const std::vector<std::size_t>& batch : batches) _read_batch(crops, batch, results);
+        Tensor input;
+        for (const std::vector<std::size_t>& batch : batches) _read_batch(crops, batch, input, results);
         return results;
     }
     // Widest batches first, each worker taking the next one left: the workers finish together.
@@ -55,8 +57,9 @@ std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>
     std::vector<std::exception_ptr> errors(workers);
     auto work = [&](std::size_t worker) {
         try {
+            Tensor input;  // one input buffer a worker, reused from batch to batch
             for (std::size_t k; (k = taken.fetch_add(1)) < batches.size();) {
-                _read_batch(crops, batches[batches.size() - 1 - k], results);
+                _read_batch(crops, batches[batches.size() - 1 - k], input, results);
             }
         } catch (...) {
             errors[worker] = std::current_exception();
@@ -75,29 +78,30 @@ std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>
 }
 
 void TextRecognizer::_read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
-                                 std::vector<RecognizedText>& results) {
+                                 Tensor& input, std::vector<RecognizedText>& results) {
     std::vector<cv::Mat> resized;
     int width = params_.min_width;
     for (std::size_t index : batch) {
         resized.push_back(resize_to_height(crops[index], params_.height, params_.max_width));
         width = std::max(width, resized.back().cols);
     }
-    Tensor input;
     input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
-    input.values.reserve(batch.size() * 3 * params_.height * width);
+    input.values.clear();
     for (const cv::Mat& crop : resized) append_normalized(crop, width, HALF, HALF, input);
-    const Tensor output = session_.run(input);
-    if (output.shape.size() != 3 || output.shape[0] != static_cast<int64_t>(batch.size())) {
-        throw OcrError("OCR 识别模型输出的形状不符");
-    }
-    const int steps = static_cast<int>(output.shape[1]);
-    const int classes = static_cast<int>(output.shape[2]);
-    if (classes < static_cast<int>(decoder_.key_count()) + 1) {
-        throw OcrError("OCR 字符表与识别模型不匹配");
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        results[batch[i]] = decoder_.decode(output.values.data() + i * steps * classes, steps, classes);
-    }
+    // Each crop's text is decoded straight from the runtime's output, which is read once.
+    session_.run(input, [&](std::span<const int64_t> shape, const float* values) {
+        if (shape.size() != 3 || shape[0] != static_cast<int64_t>(batch.size())) {
+            throw OcrError("OCR 识别模型输出的形状不符");
+        }
+        const int steps = static_cast<int>(shape[1]);
+        const int classes = static_cast<int>(shape[2]);
+        if (classes < static_cast<int>(decoder_.key_count()) + 1) {
+            throw OcrError("OCR 字符表与识别模型不匹配");
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            results[batch[i]] = decoder_.decode(values + i * steps * classes, steps, classes);
+        }
+    });
 }
 
 }  // namespace tessavel::ocr

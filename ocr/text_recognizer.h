@@ -32,7 +32,7 @@ public:
     std::vector<RecognizedText> recognize(const std::vector<cv::Mat>& crops);
 
 private:
-    void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
+    void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch, Tensor& input,
                      std::vector<RecognizedText>& results);
 
     OrtSession session_;

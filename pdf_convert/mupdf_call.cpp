@@ -2,6 +2,8 @@
 
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/mupdf_guard.h"
@@ -12,20 +14,23 @@ namespace {
 
 void _quiet(void*, const char*) {}
 
-// Pages are rendered once each, in order, so MuPDF's cache of decoded resources helps only
+// MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
+ContextPtr _quieted(fz_context* ctx) {
+    if (!ctx) throw PdfError("无法初始化 PDF 库");
+    fz_set_warning_callback(ctx, _quiet, nullptr);
+    fz_set_error_callback(ctx, _quiet, nullptr);
+    return ContextPtr(ctx);
+}
+
+// Pages are rendered once each, so MuPDF's cache of decoded resources helps only
 // within a page and for shared fonts; its default of 256 MB let a folder of scanned pages
 // hold a quarter of a gigabyte of decoded pictures.
 constexpr size_t STORE_LIMIT = 32u << 20;
 
 }  // namespace
 
-ContextPtr create_context() {
-    ContextPtr ctx(fz_new_context(nullptr, nullptr, STORE_LIMIT));
-    if (!ctx) throw PdfError("无法初始化 PDF 库");
-    // MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
-    fz_set_warning_callback(ctx.get(), _quiet, nullptr);
-    fz_set_error_callback(ctx.get(), _quiet, nullptr);
-    return ctx;
+ContextPtr create_context(int contexts_at_once) {
+    return _quieted(fz_new_context(nullptr, nullptr, STORE_LIMIT / static_cast<size_t>(std::max(1, contexts_at_once))));
 }
 
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {

@@ -10,8 +10,10 @@
 
 namespace tessavel::pdf_convert {
 
-/// A fresh MuPDF context that prints nothing. Throws PdfError when MuPDF cannot start.
-ContextPtr create_context();
+/// A fresh MuPDF context that prints nothing, for one thread. When `contexts_at_once` contexts
+/// work side by side, each caches that share of the whole. Throws PdfError when MuPDF cannot
+/// start.
+ContextPtr create_context(int contexts_at_once = 1);
 
 /// Opens a PDF file read-only. Throws PdfError with MuPDF's text (damaged, not a PDF, unreadable).
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path);

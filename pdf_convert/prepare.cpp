@@ -1,6 +1,9 @@
 #include "pdf_convert/prepare.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -11,6 +14,7 @@
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/document_workers.h"
 #include "pdf_convert/folder_scan.h"
 #include "pdf_convert/mupdf_call.h"
 #include "pdf_convert/ofd_document.h"
@@ -49,23 +53,53 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
     }
 }
 
-// Converts one PDF or OFD opened by `open`; returns the reason when it fails. The document is
-// closed on every path.
+// What became of one PDF or OFD: its pages, or the reason it failed.
+struct Converted {
+    RenderCounts counts;
+    std::optional<std::string> failure;
+};
+
+// Converts one PDF or OFD opened by `open`. The document is closed on every path.
 template <typename Open>
-std::optional<std::string> _convert(fz_context* ctx, const Open& open, const std::string& name,
-                                    PrepareResult& result) {
-    if (names_a_device(name)) return std::string(DEVICE_NAME_REASON);
+Converted _convert(fz_context* ctx, const Open& open, const std::string& name, const fs::path& work_dir) {
+    if (names_a_device(name)) return {{}, std::string(DEVICE_NAME_REASON)};
     try {
         const DocumentPtr doc = open();
-        if (needs_password(ctx, doc.get())) return ENCRYPTED_REASON;
-        if (count_pages(ctx, doc.get()) <= 0) return NO_PAGES_REASON;
-        const RenderCounts counts = render_pdf(ctx, doc.get(), name, result.work_dir);
-        result.rendered += counts.rendered;
-        result.reused += counts.reused;
-        return std::nullopt;
+        if (needs_password(ctx, doc.get())) return {{}, ENCRYPTED_REASON};
+        if (count_pages(ctx, doc.get()) <= 0) return {{}, NO_PAGES_REASON};
+        return {render_pdf(ctx, doc.get(), name, work_dir), std::nullopt};
     } catch (const std::exception& e) {
-        return std::string(e.what());
+        return {{}, std::string(e.what())};
+    } catch (...) {
+        return {{}, std::string("未知错误")};
     }
+}
+
+void _count(const Converted& converted, const std::string& name, PrepareResult& result,
+            std::vector<std::string>& failed_documents) {
+    result.rendered += converted.counts.rendered;
+    result.reused += converted.counts.reused;
+    if (converted.failure) {
+        result.failed.push_back({name, *converted.failure});
+        failed_documents.push_back(name);
+    }
+}
+
+// PDFs whose pages get the same file names ("a.pdf" and "a.PDF", or names that differ in
+// case on a file system that does not tell case) go to one worker, in the folder's order, so
+// the later one finds the earlier one's pages as it always did.
+std::vector<std::vector<std::size_t>> _by_page_names(const std::vector<std::string>& pdfs) {
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> group_of;
+    for (std::size_t i = 0; i < pdfs.size(); ++i) {
+        std::string key = page_file_name(pdfs[i], 1);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto [at, added] = group_of.try_emplace(key, groups.size());
+        if (added) groups.emplace_back();
+        groups[at->second].push_back(i);
+    }
+    return groups;
 }
 
 // MuPDF's reasons for a PDF it cannot open ("cannot tell in file", "no objects found") say
@@ -124,23 +158,23 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
 
     _copy_images(folder, found, result);
 
-    const ContextPtr ctx = create_context();
     std::vector<std::string> failed_documents;
-    const auto convert = [&](const std::string& name, const auto& open) {
-        if (auto reason = _convert(ctx.get(), open, name, result)) {
-            result.failed.push_back({name, *reason});
-            failed_documents.push_back(name);
-        }
-    };
-    for (const std::string& name : found.pdfs) {
-        say("转换 PDF：" + readable_name(name));
-        convert(name, [&] { return _open_pdf(ctx.get(), folder / path_from_utf8(name)); });
-    }
+    std::vector<Converted> pdfs(found.pdfs.size());
+    for_each_document(
+        _by_page_names(found.pdfs), document_workers(),
+        [&](fz_context* own, std::size_t i) {
+            const std::string& name = found.pdfs[i];
+            pdfs[i] = _convert(own, [&] { return _open_pdf(own, folder / path_from_utf8(name)); }, name, result.work_dir);
+        },
+        [&](std::size_t i) { say("转换 PDF：" + readable_name(found.pdfs[i])); });
+    for (std::size_t i = 0; i < pdfs.size(); ++i) _count(pdfs[i], found.pdfs[i], result, failed_documents);
+    const ContextPtr ctx = create_context();
     // Declared after the context, so the fonts it holds are dropped before it.
     SystemFonts fonts(ctx.get());
     for (const std::string& name : found.ofds) {
         say("转换 OFD：" + readable_name(name));
-        convert(name, [&] { return open_ofd(ctx.get(), folder / path_from_utf8(name), fonts); });
+        const auto open = [&] { return open_ofd(ctx.get(), folder / path_from_utf8(name), fonts); };
+        _count(_convert(ctx.get(), open, name, result.work_dir), name, result, failed_documents);
     }
     _keep_failed_documents(folder, failed_documents, result.work_dir);
     return result;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #ifndef _WIN32
-#include <sched.h>
+#include "tests/support/one_cpu.h"
 #endif
 
 namespace tessavel::ocr {
@@ -22,19 +22,7 @@ TEST(PhysicalCores, NeverMoreThanTheLogicalProcessors) {
 // A process pinned to one processor (taskset -c 0) gets one thread, not one per core of the
 // machine: more would only take turns on that processor.
 TEST(PhysicalCores, CountOnlyTheProcessorsThisProcessMayUse) {
-    cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    int first = -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
-        if (CPU_ISSET(cpu, &before)) first = cpu;
-    }
-    ASSERT_GE(first, 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const int pinned = physical_core_count();
-    sched_setaffinity(0, sizeof before, &before);
+    const int pinned = testing::on_one_cpu([] { return physical_core_count(); }).second;
     EXPECT_EQ(pinned, 1);
 }
 #endif

@@ -49,6 +49,42 @@ INSTANTIATE_TEST_SUITE_P(
                       CtcCase{"spaces_only", {4, 0, 4}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows as wide as the real networks' (thousands of classes), where the best class is searched
+// in blocks: wherever the best stands, the first of equal bests wins, as a plain scan finds it.
+struct WideRowCase {
+    const char* name;
+    int classes;
+    std::vector<int> best;  ///< classes given the highest probability, first one expected
+    int expected;
+};
+
+class CtcWideRows : public ::testing::TestWithParam<WideRowCase> {};
+
+TEST_P(CtcWideRows, FindTheFirstBestClass) {
+    const WideRowCase& c = GetParam();
+    std::vector<std::string> keys;
+    for (int k = 1; k < c.classes; ++k) keys.push_back("k" + std::to_string(k));
+    const CtcDecoder decoder(keys);
+    std::vector<float> row(c.classes);
+    for (int k = 0; k < c.classes; ++k) row[k] = 0.1f + 0.0001f * static_cast<float>(k % 97);
+    for (int k : c.best) row[k] = 0.9f;
+    const RecognizedText r = decoder.decode(row.data(), 1, c.classes);
+    EXPECT_EQ(r.text, c.expected == 0 ? "" : "k" + std::to_string(c.expected));
+    EXPECT_FLOAT_EQ(r.score, c.expected == 0 ? 0.0f : 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CtcWideRows,
+    ::testing::Values(WideRowCase{"in_the_first_block", 6625, {3}, 3},
+                      WideRowCase{"on_a_block_edge", 6625, {16}, 16},
+                      WideRowCase{"in_the_last_full_block", 6625, {6623}, 6623},
+                      WideRowCase{"in_the_tail_past_the_blocks", 6627, {6625}, 6625},
+                      WideRowCase{"blank_first_of_equals", 6625, {0, 5000}, 0},
+                      WideRowCase{"first_of_equals_in_two_blocks", 6625, {4100, 37}, 37},
+                      WideRowCase{"first_of_equals_in_one_block", 6625, {35, 33}, 33},
+                      WideRowCase{"narrower_than_a_block", 9, {7}, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CtcDecoderScore, IsMeanOfKeptCharactersOnly) {
     const CtcDecoder decoder(KEYS);
     std::vector<float> m = _steps({4, 1, 0, 2});

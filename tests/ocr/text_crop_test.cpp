@@ -37,6 +37,26 @@ TEST(CropLine, ReadsAMarginAtBothEndsOfTheText) {
     EXPECT_EQ(crop_line(page, tall).size(), cv::Size(120, 30));
 }
 
+TEST(CropLines, GiveEachQuadsLineInTheQuadsOrder) {
+    cv::Mat page(400, 600, CV_8UC3);
+    cv::randu(page, cv::Scalar::all(0), cv::Scalar::all(255));
+    std::vector<Quad> quads;
+    for (int i = 0; i < 40; ++i) {
+        const float x = static_cast<float>(10 + (i % 5) * 110);
+        const float y = static_cast<float>(10 + (i / 5) * 45);
+        const float w = static_cast<float>(20 + (i * 7) % 80);
+        quads.push_back({cv::Point2f(x, y), {x + w, y + 2}, {x + w, y + 32}, {x, y + 30}});
+    }
+    const std::vector<cv::Mat> crops = crop_lines(page, quads);
+    ASSERT_EQ(crops.size(), quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const cv::Mat one = crop_line(page, quads[i]);
+        ASSERT_EQ(crops[i].size(), one.size()) << i;
+        EXPECT_EQ(cv::norm(crops[i], one, cv::NORM_INF), 0) << i;
+    }
+    EXPECT_TRUE(crop_lines(page, {}).empty());
+}
+
 TEST(Lengthened, GrowsAlongTheTopEdgeOfATiltedQuad) {
     const Quad box = {cv::Point2f(0, 0), {40, 30}, {34, 38}, {-6, 8}};  // 50 long, 10 high
     const Quad longer = lengthened(box, 0.5f);

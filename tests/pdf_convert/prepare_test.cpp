@@ -175,6 +175,45 @@ TEST_F(PrepareTest, ImageNamedLikeAPageIsCopiedFirstAndThatPageReused) {
     EXPECT_EQ(tt::jpeg_size(work() / u8("收据_2.jpg")), (std::pair{1654, 2339}));
 }
 
+// PDFs are converted side by side; what the run hears and gets back keeps the folder's order.
+TEST_F(PrepareTest, ManyPdfsGiveTheirPagesFailuresAndLinesInTheFolderOrder) {
+    const std::vector<int> pages = {1, 3, 2, 1, 2, 1, 3};
+    for (std::size_t i = 0; i < pages.size(); ++i) add_pdf("p" + std::to_string(i) + ".pdf", tt::a4_pages(pages[i]));
+    tt::write_bytes(dir() / "p2.pdf", "%PDF-1.4\nthis is not really a PDF\n");
+    add_pdf("p5.pdf", {});
+
+    const auto r = run();
+    expect_counts(r, 1 + 3 + 1 + 2 + 3, 0, 0, 0);
+    ASSERT_EQ(r.failed.size(), 2u);
+    EXPECT_EQ(r.failed[0].name, "p2.pdf");
+    EXPECT_EQ(r.failed[1].name, "p5.pdf");
+    EXPECT_EQ(r.failed[1].reason, "PDF 没有可用的页面");
+    std::vector<std::string> lines = {"准备目录：" + WORK};
+    for (std::size_t i = 0; i < pages.size(); ++i) lines.push_back("转换 PDF：p" + std::to_string(i) + ".pdf");
+    EXPECT_EQ(log_, lines);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i == 2 || i == 5) continue;
+        for (int n = 1; n <= pages[i]; ++n) {
+            const std::string page = "p" + std::to_string(i) + "_" + std::to_string(n) + ".jpg";
+            EXPECT_EQ(tt::jpeg_size(work() / page), (std::pair{1654, 2339})) << page;
+        }
+    }
+    EXPECT_EQ(tt::names_in(work() / u8(UNKNOWN)), (std::vector<std::string>{"p2.pdf", "p5.pdf"}));
+}
+
+#ifndef _WIN32  // a Windows folder cannot hold both names
+// "a.PDF" comes first in the folder's order and writes a_1 .. a_3; "a.pdf" then finds its two
+// pages there, however many documents are converted at once.
+TEST_F(PrepareTest, PdfsWhosePagesShareNamesAreConvertedOneAfterTheOther) {
+    add_pdf("a.PDF", tt::a4_pages(3));
+    add_pdf("a.pdf", tt::a4_pages(2));
+    add_pdf("b.pdf", tt::a4_pages(1));
+    const auto r = run();
+    expect_counts(r, 4, 2, 0, 0);
+    EXPECT_TRUE(r.failed.empty());
+}
+#endif
+
 TEST_F(PrepareTest, PageThatCannotBeLoadedKeepsEarlierPagesAndIsTriedAgainNextTime) {
     auto pages = tt::a4_pages(4);
     pages[2].broken = true;
