@@ -26,6 +26,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "common/error.h"
 #include "common/utf8_path.h"
@@ -38,6 +41,14 @@ using GetApiBase = const OrtApiBase* (*)();
 
 // The arena's kNextPowerOfTwo.
 constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
+
+#ifdef __GLIBC__
+// Pictures, tensors and the recogniser's outputs of this size or more are mapped for each use
+// and given back when freed. Left to itself glibc raises the bar to the largest block freed
+// (up to 32 MB), and such blocks then stay in the heaps of the threads that freed them: over a
+// folder of pages the process grows by some 50 MB, more the more recognition workers run.
+constexpr int MAP_FROM_BYTES = 4 << 20;
+#endif
 
 #ifdef _WIN32
 struct LibraryHandle {
@@ -146,6 +157,9 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
                            " needed");
     }
     Ort::InitApi(api);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, MAP_FROM_BYTES);
+#endif
     try {
         Ort::ThreadingOptions pool;
         pool.SetGlobalIntraOpNumThreads(threads);
