@@ -450,6 +450,10 @@ seed_prefix() {  # a new prefix starts as a copy of the one that shares the most
   # Installed files name their prefix (pkg-config, CMake packages, Qt's configuration, a path
   # compiled into OpenCV). Both names have the same length, so binaries stay intact.
   grep -rlZF -- "$best" "$tmp" | xargs -0 -r perl -pi -e "s|\Q$best\E|$P|g"
+  local link target
+  find "$tmp" -type l -lname "$best/*" -print0 | while IFS= read -r -d '' link; do
+    target="$(readlink "$link")"; ln -sfn "$P${target#"$best"}" "$link"
+  done
   for s in "${step_names[@]}"; do stamp_matches "$tmp" "$s" || rm -f "$tmp/.done/$s"; done
   mv "$tmp" "$P"
 }
