@@ -14,6 +14,11 @@ std::filesystem::path default_model_dir();
 /// The ONNX Runtime library: beside the executable when it exists, else the fetched one.
 std::filesystem::path default_runtime_library();
 
+/// The network's working memory grows with its input, some 120 MB a megapixel: inputs beyond
+/// a dense 200-dpi invoice page (photos, full A4 pages) are read in strips of this size, so
+/// the peak stays that page's.
+inline constexpr long long DEFAULT_DET_STRIP_PIXELS = 2'000'000;
+
 struct EngineOptions {
     std::filesystem::path model_dir = default_model_dir();
     std::filesystem::path runtime_library = default_runtime_library();
@@ -26,8 +31,10 @@ struct EngineOptions {
     int max_recognition_workers = 4;
     /// Longer side of the image as the detector sees it; smaller images are not enlarged, so
     /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the
-    /// older VAT form lose characters; 2048 keeps the peak memory under 800 MB on photos.
+    /// older VAT form lose characters.
     int det_side_limit = 2048;
+    /// Detector inputs of more pixels are read in overlapping strips of at most this many.
+    long long det_strip_pixels = DEFAULT_DET_STRIP_PIXELS;
     /// Images with more pixels than this are refused before they are decoded.
     long long max_pixels = 100'000'000;
     /// Longest reading of one image: a page takes 1–3 s here, a 200-megapixel photo under 4 s.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define ORT_API_MANUAL_INIT
@@ -26,6 +27,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "common/error.h"
 #include "common/utf8_path.h"
@@ -38,6 +42,14 @@ using GetApiBase = const OrtApiBase* (*)();
 
 // The arena's kNextPowerOfTwo.
 constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
+
+#ifdef __GLIBC__
+// Pictures, tensors and the recogniser's outputs of this size or more are mapped for each use
+// and given back when freed. Left to itself glibc raises the bar to the largest block freed
+// (up to 32 MB), and such blocks then stay in the heaps of the threads that freed them: over a
+// folder of pages the process grows by some 50 MB, more the more recognition workers run.
+constexpr int MAP_FROM_BYTES = 4 << 20;
+#endif
 
 #ifdef _WIN32
 struct LibraryHandle {
@@ -146,6 +158,9 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
                            " needed");
     }
     Ort::InitApi(api);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, MAP_FROM_BYTES);
+#endif
     try {
         Ort::ThreadingOptions pool;
         pool.SetGlobalIntraOpNumThreads(threads);
@@ -158,7 +173,14 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
         // doubling: growing by what is asked leaves it more fragmented and higher still.
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, -1, -1);
-        state_->env->CreateAndRegisterAllocator(memory, arena);
+        try {
+            state_->env->CreateAndRegisterAllocator(memory, arena);
+        } catch (const Ort::Exception& e) {
+            // The runtime's environment is one per process: a runtime made while another lives
+            // (two engines at once) finds the shared arena there, which older runtimes (the
+            // Windows one) refuse to register twice.
+            if (std::string_view(e.what()).find("already been registered") == std::string_view::npos) throw;
+        }
     } catch (const Ort::Exception& e) {
         throw OcrError("OCR 运行库初始化失败", e.what());
     }

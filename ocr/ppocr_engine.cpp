@@ -47,6 +47,7 @@ EngineOptions _checked(EngineOptions options) {
     if (options.threads <= 0) options.threads = physical_core_count();
     if (options.max_recognition_workers <= 0) throw OcrError("OCR 设置无效：识别线程数");
     if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
+    if (options.det_strip_pixels <= 0) throw OcrError("OCR 设置无效：检测分块大小");
     if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
         options.rec_batch <= 0) {
         throw OcrError("OCR 设置无效：识别尺寸");
@@ -96,7 +97,7 @@ public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
           runtime_(options_.runtime_library, options_.threads),
-          detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector),
+          detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector, options_.det_strip_pixels),
           recognizer_(runtime_, options_.model_dir / FUSED_NETWORKS.recognizer,
                       CtcDecoder::load(options_.model_dir / KEY_FILE),
                       RecognizerParams{options_.rec_height, options_.rec_min_width, options_.rec_max_width,

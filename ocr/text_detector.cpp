@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <opencv2/imgproc.hpp>
 
+#include "common/error.h"
 #include "ocr/net_input.h"
 
 namespace tessavel::ocr {
@@ -14,8 +16,19 @@ namespace {
 const cv::Scalar IMAGENET_MEAN(0.485, 0.456, 0.406);
 const cv::Scalar IMAGENET_STD(0.229, 0.224, 0.225);
 
+// Context each strip sees beyond what it keeps: three or four lines of 200-dpi text. At 64 the
+// lines at the cut of a full A4 list page lose characters.
+constexpr int STRIP_OVERLAP = 128;
+constexpr int MIN_STRIP_KEPT = 256;
+
 int _round32(double side) {
     return std::max(32, static_cast<int>(std::lround(side / 32.0)) * 32);
+}
+
+int _ceil32(int side) { return (side + 31) / 32 * 32; }
+
+cv::Rect _along(bool horizontal, int start, int length, int across) {
+    return horizontal ? cv::Rect(start, 0, length, across) : cv::Rect(0, start, across, length);
 }
 
 }  // namespace
@@ -26,27 +39,62 @@ cv::Size detector_input_size(cv::Size image, int side_limit) {
     return {_round32(image.width * scale), _round32(image.height * scale)};
 }
 
-TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model) : session_(runtime, model) {}
+std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap) {
+    const bool horizontal = input.width > input.height;
+    const int length = horizontal ? input.width : input.height;
+    const int across = horizontal ? input.height : input.width;
+    if (static_cast<long long>(length) * across <= max_pixels) return {{cv::Rect({0, 0}, input), cv::Rect({0, 0}, input)}};
+    const long long seen_length = max_pixels / across;
+    const int kept = std::max(MIN_STRIP_KEPT, static_cast<int>(seen_length - 2LL * overlap) / 32 * 32);
+    // Kept parts of equal length, so no strip is a sliver.
+    const int count = (length + kept - 1) / kept;
+    const int even = _ceil32((length + count - 1) / count);
+    std::vector<DetectorStrip> strips;
+    for (int start = 0; start < length; start += even) {
+        const int end = std::min(length, start + even);
+        const int seen_start = std::max(0, start - overlap);
+        const int seen_end = std::min(length, end + overlap);
+        strips.push_back({_along(horizontal, seen_start, seen_end - seen_start, across),
+                          _along(horizontal, start, end - start, across)});
+    }
+    return strips;
+}
+
+TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, long long strip_pixels)
+    : session_(runtime, model), strip_pixels_(strip_pixels) {}
+
+void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into) {
+    Tensor tensor;
+    tensor.shape = {1, 3, seen.rows, seen.cols};
+    tensor.values.reserve(3 * static_cast<std::size_t>(seen.total()));
+    append_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor);
+    session_.run(tensor, [&](std::span<const int64_t> shape, const float* values) {
+        if (shape.size() != 4 || shape[2] != seen.rows || shape[3] != seen.cols) {
+            throw OcrError("OCR 检测模型输出的形状不符");
+        }
+        const cv::Mat probability(seen.rows, seen.cols, CV_32F, const_cast<float*>(values));
+        probability(kept).copyTo(into);
+    });
+}
+
+cv::Mat TextDetector::_probability(const cv::Mat& input) {
+    cv::Mat map(input.size(), CV_32F);
+    for (const DetectorStrip& strip : detector_strips(input.size(), strip_pixels_, STRIP_OVERLAP)) {
+        _read_strip(input(strip.seen), strip.kept - strip.seen.tl(), map(strip.kept));
+    }
+    return map;
+}
 
 std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limit) {
     const cv::Size input_size = detector_input_size(image.size(), side_limit);
     cv::Mat resized;
     cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
-    Tensor input;
-    input.shape = {1, 3, input_size.height, input_size.width};
-    input.values.reserve(3 * input_size.area());
-    append_normalized(resized, input_size.width, IMAGENET_MEAN, IMAGENET_STD, input);
+    const cv::Mat probability = _probability(resized);
     resized.release();
 
-    Tensor output = session_.run(input);
-    input = {};
-    const int map_h = static_cast<int>(output.shape[2]);
-    const int map_w = static_cast<int>(output.shape[3]);
-    const cv::Mat probability(map_h, map_w, CV_32F, output.values.data());
-
     std::vector<ScoredQuad> boxes = db_boxes(probability, params_);
-    const float sx = static_cast<float>(image.cols) / map_w;
-    const float sy = static_cast<float>(image.rows) / map_h;
+    const float sx = static_cast<float>(image.cols) / probability.cols;
+    const float sy = static_cast<float>(image.rows) / probability.rows;
     for (ScoredQuad& box : boxes) {
         for (cv::Point2f& p : box.quad) {
             p.x = std::clamp(p.x * sx, 0.0f, static_cast<float>(image.cols - 1));

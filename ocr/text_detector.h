@@ -7,25 +7,46 @@
 #include <opencv2/core.hpp>
 
 #include "ocr/db_postprocess.h"
+#include "ocr/engine_options.h"
 #include "ocr/ort_session.h"
 
 namespace tessavel::ocr {
 
 class TextDetector {
 public:
-    TextDetector(OrtRuntime& runtime, const std::filesystem::path& model);
+    /// Inputs of more than `strip_pixels` are read in overlapping strips (detector_strips).
+    TextDetector(OrtRuntime& runtime, const std::filesystem::path& model,
+                 long long strip_pixels = DEFAULT_DET_STRIP_PIXELS);
 
     /// Boxes of a BGR image, in its pixels, unordered; the network sees the image with its
-    /// longer side at most `side_limit`.
+    /// longer side at most `side_limit`, and one probability map of it, however it was read.
     std::vector<ScoredQuad> detect(const cv::Mat& image, int side_limit);
 
 private:
+    cv::Mat _probability(const cv::Mat& input);
+    /// The network's probabilities of `seen`, its part `kept` (in seen's pixels) written `into`.
+    void _read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into);
+
     OrtSession session_;
+    long long strip_pixels_;
     DbParams params_;
 };
 
 /// The network's input size for an image: the longer side at most `side_limit`, never enlarged,
 /// both sides rounded to multiples of 32.
 cv::Size detector_input_size(cv::Size image, int side_limit);
+
+/// One pass of the network over part of its input: it sees `seen` and gives the probabilities
+/// of `kept`, the part of `seen` at least the overlap away from any edge made by the cut.
+struct DetectorStrip {
+    cv::Rect seen;
+    cv::Rect kept;
+};
+
+/// The strips across the longer side of an input (sides multiples of 32) that each see at most
+/// `max_pixels` (when a strip of 256 kept pixels does) and `overlap` (a multiple of 32) beyond
+/// the part they keep. The kept parts tile the input, every edge on a multiple of 32, so the
+/// network's strides fall as on the whole. One strip, the whole input, when it fits.
+std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap);
 
 }  // namespace tessavel::ocr

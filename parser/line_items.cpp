@@ -118,11 +118,12 @@ struct TableEnd {
     bool totals_line;  ///< a 合计 or 小计 line, else the lowest line of the page
 };
 
+// A number written with its yen sign.
+bool _is_yen_sum(const TableCell& c) { return c.candidate && c.value && c.qty_text.empty(); }
+
 bool yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
     return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
-        if (&other == &line || !within(other.cy, line.cy, ROW_HEIGHT)) return false;
-        const TableCell c = table_cell(other);
-        return c.candidate && c.value && c.qty_text.empty();  // a number written with its yen sign
+        return &other != &line && within(other.cy, line.cy, ROW_HEIGHT) && _is_yen_sum(table_cell(other));
     });
 }
 
@@ -315,7 +316,11 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {
-        if (line.cy > *h.name_y + BAND_MARGIN && line.cy < end_y - BAND_MARGIN) band.push_back(&line);
+        if (line.cy <= *h.name_y + BAND_MARGIN || line.cy >= end_y - BAND_MARGIN) continue;
+        // Items print no yen sign: such a sum on the totals row is the row's, however a photo's
+        // tilt left it a little above the totals word.
+        if (end.totals_line && within(line.cy, end_y, ROW_HEIGHT) && _is_yen_sum(table_cell(line))) continue;
+        band.push_back(&line);
     }
     sort_row_order(band);
 

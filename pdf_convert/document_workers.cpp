@@ -14,7 +14,7 @@ int document_workers() {
     return std::clamp(static_cast<int>(usable_cpus().size()), 1, MAX_DOCUMENT_WORKERS);
 }
 
-void for_each_document(fz_context* ctx, const std::vector<std::vector<std::size_t>>& groups, int workers,
+void for_each_document(const std::vector<std::vector<std::size_t>>& groups, int workers,
                        const std::function<void(fz_context*, std::size_t)>& convert,
                        const std::function<void(std::size_t)>& on_start) {
     std::size_t count = 0;
@@ -47,7 +47,7 @@ void for_each_document(fz_context* ctx, const std::vector<std::vector<std::size_
     const auto threads = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
         workers, 1, static_cast<std::ptrdiff_t>(groups.size())));
     std::vector<ContextPtr> contexts;
-    for (std::size_t t = 0; t < threads; ++t) contexts.push_back(clone_context(ctx));
+    for (std::size_t t = 0; t < threads; ++t) contexts.push_back(create_context(static_cast<int>(threads)));
     // Declared after the contexts: on every way out the threads are joined before those go.
     std::vector<std::jthread> pool;
     for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work, contexts[t].get());

@@ -1,6 +1,7 @@
 #pragma once
-// Documents converted side by side: a few threads, each with its own clone of the MuPDF
-// context, take the documents in turn, so a folder of small PDFs uses every core it may.
+// Documents converted side by side: a few threads, each with a MuPDF context of its own, take
+// the documents in turn, so a folder of small PDFs uses every core it may. The contexts share
+// nothing, so MuPDF takes no locks: shared caches behind locks cost more than they saved.
 
 #include <mupdf/fitz.h>
 
@@ -20,10 +21,11 @@ int document_workers();
 
 /// Runs `convert(ctx, i)` for every document i of `groups`, which together hold 0 .. n-1 once
 /// each: the documents of one group run in their order on one thread (documents that write
-/// the same files), the groups on up to `workers` threads at once, each with a clone of `ctx`.
+/// the same files), the groups on up to `workers` threads at once, each with its own context.
 /// `on_start(i)` (may be empty) runs on the calling thread, for every i in order, once
-/// document i has begun. Returns when every document is done. `convert` must not throw.
-void for_each_document(fz_context* ctx, const std::vector<std::vector<std::size_t>>& groups, int workers,
+/// document i has begun. Returns when every document is done. `convert` must not throw;
+/// a context that cannot be made throws PdfError before any document begins.
+void for_each_document(const std::vector<std::vector<std::size_t>>& groups, int workers,
                        const std::function<void(fz_context*, std::size_t)>& convert,
                        const std::function<void(std::size_t)>& on_start);
 

@@ -2,7 +2,7 @@
 
 #include <mupdf/pdf.h>
 
-#include <mutex>
+#include <algorithm>
 
 #include "common/error.h"
 #include "common/utf8_path.h"
@@ -13,15 +13,6 @@ namespace tessavel::pdf_convert {
 namespace {
 
 void _quiet(void*, const char*) {}
-
-// MuPDF's locks for contexts used on several threads, one mutex for each of its lock kinds.
-std::mutex& _mupdf_lock(int which) {
-    static std::mutex locks[FZ_LOCK_MAX];
-    return locks[which];
-}
-void _lock(void*, int which) { _mupdf_lock(which).lock(); }
-void _unlock(void*, int which) { _mupdf_lock(which).unlock(); }
-const fz_locks_context LOCKS{nullptr, _lock, _unlock};
 
 // MuPDF prints warnings and errors to stderr by default; ours travel as exceptions.
 ContextPtr _quieted(fz_context* ctx) {
@@ -38,13 +29,13 @@ constexpr size_t STORE_LIMIT = 32u << 20;
 
 }  // namespace
 
-ContextPtr create_context() { return _quieted(fz_new_context(nullptr, &LOCKS, STORE_LIMIT)); }
-
-ContextPtr clone_context(fz_context* ctx) { return _quieted(fz_clone_context(ctx)); }
+ContextPtr create_context(int contexts_at_once) {
+    return _quieted(fz_new_context(nullptr, nullptr, STORE_LIMIT / static_cast<size_t>(std::max(1, contexts_at_once))));
+}
 
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
     // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).
-    const std::string utf8 = path_to_utf8(path);
+    const std::string utf8 = path_to_utf8(system_path(path));
     pdf_document* pdf = guarded(ctx, pdf_open_document, utf8.c_str());
     return DocumentPtr(&pdf->super, {ctx});
 }

@@ -10,13 +10,10 @@
 
 namespace tessavel::pdf_convert {
 
-/// A fresh MuPDF context that prints nothing and may be cloned for other threads. Throws
-/// PdfError when MuPDF cannot start.
-ContextPtr create_context();
-
-/// A context for another thread that shares `ctx`'s caches; one thread uses it at a time, and
-/// a document opened with it stays with it. Throws PdfError.
-ContextPtr clone_context(fz_context* ctx);
+/// A fresh MuPDF context that prints nothing, for one thread. When `contexts_at_once` contexts
+/// work side by side, each caches that share of the whole. Throws PdfError when MuPDF cannot
+/// start.
+ContextPtr create_context(int contexts_at_once = 1);
 
 /// Opens a PDF file read-only. Throws PdfError with MuPDF's text (damaged, not a PDF, unreadable).
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path);

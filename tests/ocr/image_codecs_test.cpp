@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -79,9 +80,18 @@ std::vector<uchar> _encode(const char* ext, int type, std::vector<int> params = 
     return bytes;
 }
 
-std::vector<uchar> _sample(const char* name) {
-    std::ifstream in(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8(name), std::ios::binary);
+std::vector<uchar> _file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<uchar> _sample(const char* name) {
+    return _file(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8(name));
+}
+
+// Written by Debian's own encoders as scanners and fax software write them (scans/make_scans.sh).
+std::vector<uchar> _scan(const char* name) {
+    return _file(std::filesystem::path(TESSAVEL_SOURCE_DIR) / "tests" / "ocr" / "scans" / name);
 }
 
 bool _same_pixels(const cv::Mat& a, const cv::Mat& b) {
@@ -139,7 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{"bmp_grey", [] { return _encode(".bmp", CV_8UC1); }, cv::IMREAD_UNCHANGED},
         CodecCase{"sample_scan_jpeg", [] { return _sample("增值税普通发票_旧版.jpg"); }, cv::IMREAD_COLOR},
         CodecCase{"sample_phone_photo", [] { return _sample("电子发票_手机拍照.jpg"); }, cv::IMREAD_COLOR},
-        CodecCase{"sample_receipt_png", [] { return _sample("医疗收费票据_明细.png"); }, cv::IMREAD_UNCHANGED}),
+        CodecCase{"sample_receipt_png", [] { return _sample("医疗收费票据_明细.png"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_deflate", [] { return _scan("colour_deflate.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_jpeg", [] { return _scan("colour_jpeg.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_lzw", [] { return _scan("colour_lzw.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_fax_g3", [] { return _scan("fax_g3.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_fax_g3_2d", [] { return _scan("fax_g3_2d.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_fax_g4", [] { return _scan("fax_g4.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_packbits", [] { return _scan("fax_packbits.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_tiff_grey", [] { return _scan("grey_none.tif"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_webp_lossy", [] { return _scan("colour_lossy.webp"); }, cv::IMREAD_UNCHANGED},
+        CodecCase{"scan_webp_lossless", [] { return _scan("colour_lossless.webp"); }, cv::IMREAD_UNCHANGED}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageCodecsLibraries, LeaveGdalAndDebiansCodecLibraryUnloaded) {

@@ -60,4 +60,11 @@ cv::Mat make_photo_variant(const cv::Mat& page, const PhotoParams& params) {
     return photo;
 }
 
+cv::Mat on_a4_sheet(const cv::Mat& page) {
+    cv::Mat sheet(2339, 1654, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Rect printed(0, 0, std::min(page.cols, sheet.cols), std::min(page.rows, sheet.rows));
+    page(printed).copyTo(sheet(printed));
+    return sheet;
+}
+
 }  // namespace tessavel::ocr::testing

@@ -19,4 +19,8 @@ struct PhotoParams {
 
 cv::Mat make_photo_variant(const cv::Mat& page, const PhotoParams& params = {});
 
+/// The page printed at the top of a white A4 sheet (210 × 297 mm at 200 dpi), as a half-page
+/// invoice comes out of an office printer.
+cv::Mat on_a4_sheet(const cv::Mat& page);
+
 }  // namespace tessavel::ocr::testing

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "pdf_convert/mupdf_call.h"
 
 namespace tessavel::pdf_convert {
 namespace {
@@ -22,14 +21,13 @@ struct WorkersCase {
 
 class DocumentWorkers : public ::testing::TestWithParam<WorkersCase> {};
 
-// Each document is converted once, on a context of its own thread; the documents of a group
+// Each document is converted once, on its thread's own context; the documents of a group
 // one after the other on one thread; never more at once than asked; and the calling thread
 // hears of every document in order.
 TEST_P(DocumentWorkers, ConvertEachDocumentOnceWithinTheBound) {
     const WorkersCase& c = GetParam();
     std::size_t count = 0;
     for (const auto& g : c.groups) count += g.size();
-    const ContextPtr ctx = create_context();
 
     std::mutex mutex;
     std::vector<std::size_t> done_order;
@@ -42,7 +40,7 @@ TEST_P(DocumentWorkers, ConvertEachDocumentOnceWithinTheBound) {
     bool all_starts_on_caller = true;
 
     for_each_document(
-        ctx.get(), c.groups, c.workers,
+        c.groups, c.workers,
         [&](fz_context* own, std::size_t i) {
             const int now = ++running;
             {
@@ -78,9 +76,12 @@ TEST_P(DocumentWorkers, ConvertEachDocumentOnceWithinTheBound) {
             EXPECT_LT(before, after) << "a group ran out of its order";
         }
     }
+    // One context per thread, never shared between two.
+    std::map<fz_context*, std::thread::id> thread_with;
     for (const auto& [i, own] : context_of) {
-        EXPECT_NE(own, nullptr);
-        EXPECT_NE(own, ctx.get()) << "a worker used the caller's context";
+        ASSERT_NE(own, nullptr);
+        const auto [at, added] = thread_with.try_emplace(own, thread_of[i]);
+        EXPECT_EQ(at->second, thread_of[i]) << "two threads used one context";
     }
 }
 
