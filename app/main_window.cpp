@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/fixed_names.h"
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
@@ -300,8 +301,7 @@ void App::pick_folder() {
 }
 
 void App::open_folder() {
-    std::error_code ec;
-    if (!work_dir || !std::filesystem::is_directory(*work_dir, ec)) return;
+    if (!work_dir || entry_kind(*work_dir) != EntryKind::folder) return;
     open_url(QUrl::fromLocalFile(qs(path_to_utf8(*work_dir))));
 }
 

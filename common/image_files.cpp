@@ -4,6 +4,11 @@
 
 #include "common/utf8_path.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace tessavel {
 namespace fs = std::filesystem;
 
@@ -25,13 +30,47 @@ bool is_image_name(std::string_view name) {
     return std::find(IMG_EXTS.begin(), IMG_EXTS.end(), ext) != IMG_EXTS.end();
 }
 
-std::vector<std::string> list_names(const fs::path& folder, std::error_code& ec) {
-    std::vector<std::string> names;
-    ec.clear();
+namespace {
+
+#ifdef _WIN32
+// MinGW's directory listing stops at 260 characters; the wide API with the extended form
+// does not.
+void _read_names(const fs::path& folder, std::vector<std::string>& names, std::error_code& ec) {
+    WIN32_FIND_DATAW found{};
+    const fs::path pattern = system_path(folder / L"*");
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                           nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's empty root has not even "." to find.
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        }
+        return;
+    }
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name != L"." && name != L"..") names.push_back(path_to_utf8(fs::path(name)));
+    } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+    FindClose(search);
+}
+#else
+void _read_names(const fs::path& folder, std::vector<std::string>& names, std::error_code& ec) {
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         names.push_back(file_name_utf8(it->path()));
     }
+}
+#endif
+
+}  // namespace
+
+std::vector<std::string> list_names(const fs::path& folder, std::error_code& ec) {
+    std::vector<std::string> names;
+    ec.clear();
+    _read_names(folder, names, ec);
     if (ec) return {};
     // Byte order of UTF-8 is code-point order.
     std::sort(names.begin(), names.end());

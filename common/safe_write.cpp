@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/file_system.h"
+#include "common/image_files.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 
@@ -92,6 +94,13 @@ std::error_code _last_errno() { return std::error_code(errno != 0 ? errno : EIO,
 // place of a read-only one (on Windows it fails anyway). A file without any write permission
 // bit counts as read-only even for a process that could write it.
 void _check_replaceable(const fs::path& final_path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(system_path(final_path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY)) {
+        throw IoError(system_error_text(std::make_error_code(std::errc::permission_denied)));
+    }
+#else
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(final_path, ec);
     if (ec || !fs::is_regular_file(status)) return;
@@ -99,7 +108,6 @@ void _check_replaceable(const fs::path& final_path) {
     if ((status.permissions() & writable) == fs::perms::none) {
         throw IoError(system_error_text(std::make_error_code(std::errc::permission_denied)));
     }
-#ifndef _WIN32
     const int fd = ::open(final_path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw IoError(system_error_text(_last_errno()));
     ::close(fd);
@@ -141,11 +149,28 @@ std::error_code _copy_bytes(const fs::path& source, const fs::path& target) {
     ::close(in);
     return ec;
 }
-#else
-std::error_code _copy_bytes(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+
+std::error_code _copy_keeping_time(const fs::path& source, const fs::path& target) {
+    std::error_code ec = _copy_bytes(source, target);
+    if (!ec) {
+        const auto when = fs::last_write_time(source, ec);
+        if (!ec) fs::last_write_time(target, when, ec);
+    }
     return ec;
+}
+#else
+// The system's copy keeps the modification time. Not the read-only mark: the copy is the
+// program's own, and a later run must be able to replace it.
+std::error_code _copy_keeping_time(const fs::path& source, const fs::path& target) {
+    const fs::path to = system_path(target);
+    if (!CopyFileW(system_path(source).c_str(), to.c_str(), FALSE)) {
+        return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    }
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(to.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
+    return {};
 }
 #endif
 
@@ -161,7 +186,8 @@ namespace {
 // workbook another program holds is refused in the words of the user's system.
 void _rename_over(const fs::path& temp, const fs::path& final_path, std::error_code& ec) {
 #ifdef _WIN32
-    if (MoveFileExW(temp.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(system_path(temp).c_str(), system_path(final_path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ec.clear();
     } else {
         ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
@@ -178,13 +204,12 @@ void commit_temp_file(const fs::path& temp, const fs::path& final_path) {
     try {
         _check_replaceable(final_path);
     } catch (const IoError&) {
-        fs::remove(temp, ec);
+        remove_file(temp);
         throw;
     }
     _rename_over(temp, final_path, ec);
     if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        remove_file(temp);
         throw IoError(system_error_text(ec));
     }
 }
@@ -193,7 +218,7 @@ void write_file_atomically(const fs::path& final_path, std::string_view bytes) {
     const fs::path temp = temp_path_beside(final_path);
     {
         errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream out(system_path(temp), std::ios::binary | std::ios::trunc);
         if (!out) throw IoError("无法创建文件：" + system_error_text(_last_errno()));
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
@@ -202,29 +227,20 @@ void write_file_atomically(const fs::path& final_path, std::string_view bytes) {
             // The stream keeps no error code; errno still holds the failed write's (ENOSPC).
             const std::error_code ec = _last_errno();
             out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
+            remove_file(temp);
             throw IoError("写入文件失败：" + system_error_text(ec));
         }
     }
     commit_temp_file(temp, final_path);
 }
 
-bool entry_exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
+bool entry_exists(const fs::path& path) { return entry_kind(path, false) != EntryKind::none; }
 
 void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     const fs::path temp = temp_path_beside(target);
-    std::error_code ec = _copy_bytes(source, temp);
-    if (!ec) {
-        const auto when = fs::last_write_time(source, ec);
-        if (!ec) fs::last_write_time(temp, when, ec);
-    }
+    const std::error_code ec = _copy_keeping_time(source, temp);
     if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        remove_file(temp);
         throw IoError(system_error_text(ec));
     }
     commit_temp_file(temp, target);
@@ -239,14 +255,11 @@ bool copy_unless_exists(const fs::path& source, const fs::path& target) {
 int remove_stale_temp_files(const fs::path& folder) {
     int removed = 0;
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const auto writer = _writer_of(file_name_utf8(it->path()));
+    for (const std::string& name : list_names(folder, ec)) {
+        const auto writer = _writer_of(name);
         if (!writer || _may_be_alive(*writer)) continue;
-        std::error_code type_ec;
-        if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-        std::error_code gone;
-        if (fs::remove(it->path(), gone)) ++removed;
+        const fs::path path = folder / path_from_utf8(name);
+        if (entry_kind(path, false) == EntryKind::file && remove_file(path)) ++removed;
     }
     return removed;
 }

@@ -78,7 +78,7 @@ void ExactNumbers::note(int sheet_index, int row, int column, double value) {
 void ExactNumbers::apply(const std::filesystem::path& xlsx) const {
     if (fixes_.empty()) return;
     int error = 0;
-    ZipPtr archive(zip_open(path_to_utf8(xlsx).c_str(), 0, &error));
+    ZipPtr archive(zip_open(path_to_utf8(system_path(xlsx)).c_str(), 0, &error));
     if (!archive) throw ExcelError("无法重新打开保存的工作簿「" + path_to_utf8(xlsx) + "」");
     // The new parts must live until zip_close has written them.
     std::vector<std::string> rewritten;

@@ -120,7 +120,7 @@ const ReadCell* ReadSheet::cell(std::string_view ref) const {
 
 WorkbookReader::WorkbookReader(const fs::path& path) : path_(path) {
     int error = 0;
-    archive_.reset(zip_open(path_to_utf8(path).c_str(), ZIP_RDONLY, &error));
+    archive_.reset(zip_open(path_to_utf8(system_path(path)).c_str(), ZIP_RDONLY, &error));
     if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);

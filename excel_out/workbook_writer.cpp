@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -34,12 +35,11 @@ void _probe_creatable(const fs::path& temp) {
     errno = 0;
     bool created = false;
     {
-        std::ofstream probe(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream probe(system_path(temp), std::ios::binary | std::ios::trunc);
         created = static_cast<bool>(probe);
     }
     const std::string reason = created ? std::string() : _system_reason();
-    std::error_code ignored;
-    fs::remove(temp, ignored);
+    remove_file(temp);
     if (!created) throw ExcelError("无法在「" + path_to_utf8(temp.parent_path()) + "」中创建工作簿文件：" + reason);
 }
 
@@ -76,7 +76,7 @@ WorkbookWriter::WorkbookWriter(const fs::path& target, bool constant_memory)
     _probe_creatable(temp_);
     lxw_workbook_options options{};
     options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
-    workbook_ = workbook_new_opt(path_to_utf8(temp_).c_str(), &options);
+    workbook_ = workbook_new_opt(path_to_utf8(system_path(temp_)).c_str(), &options);
     if (!workbook_) throw ExcelError("无法创建工作簿：内存不足");
 }
 
@@ -85,8 +85,7 @@ WorkbookWriter::~WorkbookWriter() {
     // libxlsxwriter frees a workbook only by saving it; save the abandoned one under its
     // temporary name and drop that file.
     workbook_close(workbook_);
-    std::error_code ignored;
-    fs::remove(temp_, ignored);
+    remove_file(temp_);
 }
 
 lxw_worksheet* WorkbookWriter::add_sheet(std::string_view name) {
@@ -143,15 +142,13 @@ void WorkbookWriter::commit() {
     workbook_ = nullptr;  // workbook_close frees it whatever it returns
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
-        std::error_code ignored;
-        fs::remove(temp_, ignored);
+        remove_file(temp_);
         throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
     }
     try {
         exact_numbers_.apply(temp_);
     } catch (const ExcelError&) {
-        std::error_code ignored;
-        fs::remove(temp_, ignored);
+        remove_file(temp_);
         throw;
     }
     try {

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/readable_name.h"
 #include "common/utf8_path.h"
 #include "ocr/image_header.h"
@@ -94,13 +95,12 @@ int _reduction(const ImageHeader& header, long long max_pixels) {
 
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
     const std::string name = file_name_utf8(file);
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) throw OcrError(_unreadable(name, "文件不存在"), path_to_utf8(file));
-    if (!std::filesystem::is_regular_file(status)) {
+    const EntryKind kind = entry_kind(file);
+    if (kind == EntryKind::none) throw OcrError(_unreadable(name, "文件不存在"), path_to_utf8(file));
+    if (kind != EntryKind::file) {
         throw OcrError(_unreadable(name, "不是普通文件"), path_to_utf8(file));
     }
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::ifstream in(system_path(file), std::ios::binary | std::ios::ate);
     if (!in) throw OcrError(_unreadable(name, "无法打开"), path_to_utf8(file));
     const std::streamsize size = in.tellg();
     if (size < 0) throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));

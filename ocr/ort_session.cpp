@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define ORT_API_MANUAL_INIT
@@ -172,7 +173,14 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
         // doubling: growing by what is asked leaves it more fragmented and higher still.
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
         const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, -1, -1);
-        state_->env->CreateAndRegisterAllocator(memory, arena);
+        try {
+            state_->env->CreateAndRegisterAllocator(memory, arena);
+        } catch (const Ort::Exception& e) {
+            // The runtime's environment is one per process: a runtime made while another lives
+            // (two engines at once) finds the shared arena there, which older runtimes (the
+            // Windows one) refuse to register twice.
+            if (std::string_view(e.what()).find("already been registered") == std::string_view::npos) throw;
+        }
     } catch (const Ort::Exception& e) {
         throw OcrError("OCR 运行库初始化失败", e.what());
     }

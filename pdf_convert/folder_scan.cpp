@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/device_names.h"
+#include "common/file_system.h"
 #include "common/image_files.h"
 #include "common/utf8_path.h"
 
@@ -27,10 +28,7 @@ bool is_ofd_name(std::string_view name) { return _has_extension(name, OFD_EXTS);
 
 namespace {
 
-bool _is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);  // follows links
-}
+bool _is_file(const fs::path& path) { return entry_kind(path) == EntryKind::file; }
 
 }  // namespace
 

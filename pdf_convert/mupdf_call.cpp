@@ -35,7 +35,7 @@ ContextPtr create_context(int contexts_at_once) {
 
 DocumentPtr open_pdf(fz_context* ctx, const std::filesystem::path& path) {
     // MuPDF takes UTF-8 file names on every platform (wide-character open on Windows).
-    const std::string utf8 = path_to_utf8(path);
+    const std::string utf8 = path_to_utf8(system_path(path));
     pdf_document* pdf = guarded(ctx, pdf_open_document, utf8.c_str());
     return DocumentPtr(&pdf->super, {ctx});
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/system_error_text.h"
+#include "common/utf8_path.h"
 
 namespace tessavel::pdf_convert {
 namespace fs = std::filesystem;
@@ -20,10 +22,10 @@ struct ZipFileCloser {
 
 std::string _read_whole_file(const fs::path& path) {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = file_size_of(path, ec);
     if (ec) throw PdfError("无法读取 OFD 文件：" + system_error_text(ec));
     if (size > MAX_OFD_FILE_BYTES) throw PdfError("OFD 文件过大（超过 " + _mib(MAX_OFD_FILE_BYTES) + "）");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(system_path(path), std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         throw PdfError("无法读取 OFD 文件");

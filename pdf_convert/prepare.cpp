@@ -9,6 +9,7 @@
 
 #include "common/device_names.h"
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/fixed_names.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
@@ -31,7 +32,7 @@ const std::string NO_PAGES_REASON = "PDF 没有可用的页面";
 // A folder that cannot be created fails the whole preparation.
 void _create_folder(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    create_folders(folder, ec);
     if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
 }
 
@@ -106,7 +107,7 @@ std::vector<std::vector<std::size_t>> _by_page_names(const std::vector<std::stri
 // little to a user: a plain reason goes first, and an empty file is named as such.
 DocumentPtr _open_pdf(fz_context* ctx, const fs::path& source) {
     std::error_code ec;
-    if (fs::file_size(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
+    if (file_size_of(source, ec) == 0 && !ec) throw PdfError("PDF 文件为空");
     try {
         return open_pdf(ctx, source);
     } catch (const PdfError& e) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/jpeg_writer.h"
 #include "pdf_convert/mupdf_call.h"
@@ -16,7 +17,7 @@ namespace {
 
 bool _has_content(const fs::path& path) {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = file_size_of(path, ec);
     return !ec && size > 0;
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "checks/check_records.h"
+#include "common/file_system.h"
 #include "common/fixed_names.h"
 #include "common/money.h"
 #include "common/readable_name.h"
@@ -32,7 +33,7 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
     if (!any) return 0;
     const std::filesystem::path target_dir = unknown_dir_of(work);
     std::error_code ec;
-    std::filesystem::create_directories(target_dir, ec);
+    create_folders(target_dir, ec);
     if (ec) return 0;
     int copies = 0;
     for (const parser::InvoiceRecord& record : records) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "pdf_convert/folder_scan.h"
@@ -10,9 +11,9 @@ namespace tessavel::run {
 
 StartCheck check_start(std::string_view folder_value, bool use_pdf) {
     const std::string trimmed = trim_whitespace(folder_value);
-    std::error_code ec;
-    const std::filesystem::path folder = path_from_utf8(trimmed);
-    if (trimmed.empty() || !std::filesystem::is_directory(folder, ec)) {
+    // A folder typed with "/" on Windows is shown, and joined, with the system's own separator.
+    const std::filesystem::path folder = path_from_utf8(trimmed).make_preferred();
+    if (trimmed.empty() || entry_kind(folder) != EntryKind::folder) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹"};
     }
     const pdf_convert::ScanResult found = pdf_convert::scan(folder);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
@@ -92,15 +93,14 @@ JsonlWriter::JsonlWriter(std::filesystem::path final_path)
         return;
     }
     temp_path_ = temp_path_beside(final_path_);
-    out_.open(temp_path_, std::ios::binary | std::ios::trunc);
+    out_.open(system_path(temp_path_), std::ios::binary | std::ios::trunc);
     if (!out_) throw _write_failure(final_path_);
 }
 
 JsonlWriter::~JsonlWriter() {
     if (committed_ || direct_) return;
     out_.close();
-    std::error_code ec;
-    std::filesystem::remove(temp_path_, ec);
+    remove_file(temp_path_);
 }
 
 void JsonlWriter::write(const parser::InvoiceRecord& record, std::span<const checks::Finding> findings) {

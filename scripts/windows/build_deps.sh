@@ -5,14 +5,16 @@
 #   bash scripts/windows/build_deps.sh            build what is missing (J parallel jobs, default 10)
 #   bash scripts/windows/build_deps.sh --prefix   print the prefix folder and exit
 #   bash scripts/windows/build_deps.sh --keys     print each step's key and exit
+#   bash scripts/windows/build_deps.sh --plan     print the steps a run would build and exit
 #
 # The prefix lives in a per-machine cache outside any clone (TESSAVEL_WIN_CACHE, default
 # /var/cache/tessavel-win64), so every clone on the machine reuses a finished one. Each step has
 # a key: a hash of its own commands, the pinned sources and installed packages it is built from,
-# its patches, what every step shares (toolchain, compiler, helpers) and the keys of the steps it
-# builds on. The prefix is named after all the keys. A new prefix starts as a copy of the finished
-# one that shares the most keys, and only the steps whose key changed are built again: a changed
-# step costs itself and the steps above it, not the whole set. Older prefixes stay as they are.
+# its patches, the helpers it calls, what every step shares (toolchain file, cross compiler) and
+# the keys of the steps it builds on. The prefix is named after all the keys. A new prefix starts
+# as a copy of the one that shares the most keys, and only the steps whose key changed are built
+# again: a changed step costs itself and the steps built on it, not the whole set. Older prefixes
+# stay as they are (clones of older revisions use them); delete one by hand when none does.
 # Sources come from `apt-get source` under a private apt configuration (the system's sources are
 # never touched) and are unpacked only after their .dsc matches the pinned checksum; dpkg-source
 # then checks every file the .dsc names. nlohmann-json, header-only, is copied from its installed
@@ -396,9 +398,32 @@ P="$cache/prefix-$(for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done | 
 L="$P/logs"
 work_of() { echo "$B/$1-${KEY[$1]}"; }
 
+stamp_matches() {  # prefix step -> whether that prefix built the step as its key now says
+  [[ -f "$1/.done/$2" && "$(cat "$1/.done/$2")" == "${KEY[$2]}" ]]
+}
+
+best_seed() {  # -> the other prefix that shares the most steps, if any shares one
+  local best="" best_n=0 other n s
+  # An unfinished prefix counts too: a step's stamp is written only once the step succeeded.
+  for other in "$cache"/prefix-*; do
+    [[ -d "$other" && "$(basename "$other")" != *.* && "$other" != "$P" ]] || continue
+    n=0
+    for s in "${step_names[@]}"; do stamp_matches "$other" "$s" && n=$((n + 1)); done
+    ((n > best_n)) && { best="$other"; best_n=$n; }
+  done
+  echo "$best"
+}
+
+plan() {  # -> the steps a run would build, one a line
+  local from="$P" s
+  [[ -d "$P" ]] || from="$(best_seed)"
+  for s in "${step_names[@]}"; do [[ -n "$from" ]] && stamp_matches "$from" "$s" || echo "$s"; done
+}
+
 case "${1:-}" in
   --prefix) echo "$P"; exit 0 ;;
   --keys) for s in "${step_names[@]}"; do echo "$s ${KEY[$s]}"; done; exit 0 ;;
+  --plan) [[ -f "$P/.complete" ]] || plan; exit 0 ;;
 esac
 if [[ -f "$P/.complete" ]]; then
   echo "build_deps: Windows dependencies in place ($P)"
@@ -412,21 +437,11 @@ mkdir -p "$cache"
 exec 9>"$cache/.build.lock"
 flock 9
 
-stamp_matches() {  # prefix step -> whether that prefix built the step as its key now says
-  [[ -f "$1/.done/$2" && "$(cat "$1/.done/$2")" == "${KEY[$2]}" ]]
-}
-
 seed_prefix() {  # a new prefix starts as a copy of the one that shares the most steps
-  local best="" best_n=0 other n s
-  # An unfinished prefix counts too: a step's stamp is written only once the step succeeded.
-  for other in "$cache"/prefix-*; do
-    [[ -d "$other" && "$(basename "$other")" != *.* && "$other" != "$P" ]] || continue
-    n=0
-    for s in "${step_names[@]}"; do stamp_matches "$other" "$s" && n=$((n + 1)); done
-    ((n > best_n)) && { best="$other"; best_n=$n; }
-  done
+  local best s
+  best="$(best_seed)"
   [[ -n "$best" ]] || return 0
-  echo "build_deps: starting from $best ($best_n of ${#step_names[@]} steps as they are)"
+  echo "build_deps: starting from $best ($(plan | wc -l) of ${#step_names[@]} steps to build)"
   local tmp="$P.seeding"
   rm -rf "$tmp"
   cp -a --reflink=auto "$best" "$tmp"
@@ -435,6 +450,10 @@ seed_prefix() {  # a new prefix starts as a copy of the one that shares the most
   # Installed files name their prefix (pkg-config, CMake packages, Qt's configuration, a path
   # compiled into OpenCV). Both names have the same length, so binaries stay intact.
   grep -rlZF -- "$best" "$tmp" | xargs -0 -r perl -pi -e "s|\Q$best\E|$P|g"
+  local link target
+  find "$tmp" -type l -lname "$best/*" -print0 | while IFS= read -r -d '' link; do
+    target="$(readlink "$link")"; ln -sfn "$P${target#"$best"}" "$link"
+  done
   for s in "${step_names[@]}"; do stamp_matches "$tmp" "$s" || rm -f "$tmp/.done/$s"; done
   mv "$tmp" "$P"
 }

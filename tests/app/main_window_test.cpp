@@ -313,14 +313,14 @@ void MainWindowTest::every_moment_of_a_run() {
     QVERIFY(app.btn_open->isEnabled());
     QVERIFY(app.btn_export->isEnabled());
     QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QCOMPARE(app.work_dir->string(), dir.path().toStdString());
+    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(*app.work_dir)), shown(dir.path()));
     QCOMPARE(int(app.records.size()), 2);
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
     QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 0 张，未识别 2 张（已复制到「未识别」文件夹 2 张）。\n\n"
-                                        "Excel 已生成：%1/Tessavel.xlsx\n"
+                                        "Excel 已生成：%1\n"
                                         "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00")
-                                    .arg(dir.path()));
+                                    .arg(shown(dir.filePath("Tessavel.xlsx"))));
     QVERIFY(!QFile::exists(dir.filePath("处理后")));
 
     app.open_folder();

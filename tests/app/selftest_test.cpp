@@ -9,6 +9,7 @@
 #include "app/selftest.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "tests/pdf_convert/encrypted_pdf.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
@@ -20,6 +21,15 @@ using tessavel::path_to_utf8;
 namespace {
 
 const std::string WORK = std::string(tessavel::WORK_DIR);
+
+// The report file is text in the system's own form; standard output is captured as written.
+#ifdef _WIN32
+const std::string FILE_EOL = "\r\n";
+const std::string SEP = "\\";
+#else
+const std::string FILE_EOL = "\n";
+const std::string SEP = "/";
+#endif
 
 struct Outcome {
     int code;
@@ -37,11 +47,7 @@ protected:
     void add_image(const std::string& name) { tt::write_bytes(dir() / path_from_utf8(name), tt::make_jpeg_bytes(32, 24)); }
     void add_pdf(const std::string& name, int pages) { tt::write_pdf(dir() / path_from_utf8(name), tt::a4_pages(pages)); }
     void add_encrypted_pdf(const std::string& name) {
-        add_pdf("_plain.pdf", 1);
-        const std::string cmd = "qpdf --encrypt u o 256 -- '" + (dir() / "_plain.pdf").string() + "' '" +
-                                (dir() / path_from_utf8(name)).string() + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        fs::remove(dir() / "_plain.pdf");
+        tt::write_encrypted_pdf(dir() / path_from_utf8(name), tt::a4_pages(1), "u", "o");
     }
 
     Outcome run(const std::string& folder) {
@@ -54,12 +60,14 @@ protected:
     }
     Outcome run() { return run(dir_text()); }
 
-    // The report as the file must hold it: LF line ends here, one after the last line.
-    static std::string report(const std::vector<std::string>& lines) {
+    // The report as the file must hold it (`eol` after every line, the last one too), or as
+    // standard output shows it with "\n".
+    static std::string report(const std::vector<std::string>& lines, const std::string& eol = FILE_EOL) {
         std::string text;
-        for (const std::string& line : lines) text += line + "\n";
+        for (const std::string& line : lines) text += line + eol;
         return text;
     }
+    std::string work_text() const { return dir_text() + SEP + WORK; }
 
 private:
     tt::TempFolder folder_{"收据"};
@@ -71,18 +79,18 @@ TEST_F(Selftest, ReportsTheExampleFolderInSevenLines) {
     add_encrypted_pdf("c.pdf");
 
     const Outcome o = run();
-    const std::string expected = report({
+    const std::vector<std::string> expected = {
         "准备目录：处理后",
         "转换 PDF：a.pdf",
         "转换 PDF：c.pdf",
-        "work_dir=" + dir_text() + "/处理后",
+        "work_dir=" + work_text(),
         "pdf_count=2 rendered=2 reused=0 copied_images=1 images=3",
         "FAILED c.pdf -> PDF 已加密，需要密码",
         "RESULT=OK",
-    });
+    };
     EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(log_text(), expected);
-    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(log_text(), report(expected));
+    EXPECT_EQ(o.out, report(expected, "\n"));
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(tt::names_in(dir() / path_from_utf8(WORK)),
               (std::vector<std::string>{"a_1.jpg", "a_2.jpg", "b.jpg", "未识别"}));
@@ -98,7 +106,7 @@ TEST_F(Selftest, ShippedSampleFolderConvertsEveryPdfAndOfdPage) {
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(log_text(), report({"准备目录：处理后", "转换 PDF：电子发票_办公用品.pdf", "转换 PDF：电子发票_多页.pdf",
                                   "转换 PDF：电子发票_销货清单.pdf", "转换 OFD：电子发票_办公用品_OFD版.ofd",
-                                  "work_dir=" + dir_text() + "/处理后",
+                                  "work_dir=" + work_text(),
                                   "pdf_count=3 rendered=7 reused=0 copied_images=5 images=12", "RESULT=OK"}));
 }
 
@@ -109,7 +117,7 @@ TEST_F(Selftest, SecondRunReusesEverythingAndReplacesTheReport) {
 
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(log_text(), report({"准备目录：处理后", "转换 PDF：a.pdf", "work_dir=" + dir_text() + "/处理后",
+    EXPECT_EQ(log_text(), report({"准备目录：处理后", "转换 PDF：a.pdf", "work_dir=" + work_text(),
                                   "pdf_count=1 rendered=0 reused=2 copied_images=0 images=3", "RESULT=OK"}));
 }
 
@@ -144,8 +152,8 @@ TEST_F(Selftest, FolderWhosePdfsAllFailEndsWithNoImage) {
     const Outcome o = run();
     EXPECT_EQ(o.code, 1);
     const std::string text = log_text();
-    EXPECT_NE(text.find("\nFAILED x.pdf -> "), std::string::npos) << text;
-    EXPECT_NE(text.find("\nFAILED y.PDF -> PDF 已加密，需要密码\nRESULT=NO_IMAGE\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(FILE_EOL + "FAILED x.pdf -> "), std::string::npos) << text;
+    EXPECT_NE(text.find(report({"", "FAILED y.PDF -> PDF 已加密，需要密码", "RESULT=NO_IMAGE"})), std::string::npos) << text;
     EXPECT_EQ(tt::names_in(dir() / path_from_utf8(WORK)), (std::vector<std::string>{"未识别"}));
 }
 
@@ -159,7 +167,7 @@ TEST_F(Selftest, ImagesAlreadyInTheWorkFolderCountByName) {
 
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);
-    EXPECT_NE(log_text().find("pdf_count=1 rendered=1 reused=0 copied_images=0 images=3\n"), std::string::npos);
+    EXPECT_NE(log_text().find(report({"pdf_count=1 rendered=1 reused=0 copied_images=0 images=3"})), std::string::npos);
 }
 
 TEST_F(Selftest, ReportThatCannotBeWrittenLeavesTheOutcomeAlone) {
@@ -169,7 +177,8 @@ TEST_F(Selftest, ReportThatCannotBeWrittenLeavesTheOutcomeAlone) {
     const Outcome o = run();
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.out, report({"work_dir=" + dir_text(), "pdf_count=0 rendered=0 reused=0 copied_images=0 images=1",
-                             "RESULT=OK"}));
+                             "RESULT=OK"},
+                            "\n"));
     EXPECT_TRUE(fs::is_directory(log_path()));
     EXPECT_EQ(tt::names_in(dir()), (std::vector<std::string>{"a.jpg", "selftest.log"})) << "temporary file left";
 }
@@ -210,7 +219,7 @@ TEST_F(Selftest, PreparationThatFailsAsAWholeIsNeverASuccess) {
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     const std::string text = log_text();
     EXPECT_TRUE(text.starts_with("ERROR=")) << text;
-    EXPECT_TRUE(text.ends_with("\nRESULT=ERROR\n")) << text;
+    EXPECT_TRUE(text.ends_with(report({"", "RESULT=ERROR"}))) << text;
 }
 
 }  // namespace

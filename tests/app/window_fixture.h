@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "common/utf8_path.h"
 
 namespace tessavel::app::testing_support {
+
+/// A path as the program shows it: in the system's own separators.
+inline QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 /// Types `text` into `widget` key by key, each key pressed and released, any script.
 inline void type_text(QWidget* widget, const QString& text) {
@@ -106,6 +110,7 @@ inline void write_file(const QString& path, const QByteArray& content = "data") 
 
 // Both window tests speak in these names.
 using tessavel::app::DialogKind;
+using tessavel::app::testing_support::shown;
 using tessavel::app::testing_support::type_text;
 using tessavel::app::testing_support::Window;
 using tessavel::app::testing_support::write_blank_image;

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QTest>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "tests/reliability/page_engine.h"
 #include "window_fixture.h"
 
@@ -21,17 +26,45 @@ QStringList names_in(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Sheet names, then per sheet its row count and column B, read by openpyxl.
+// The build machine's own name of a file: under Wine the reader below is the host's Python,
+// which knows no drive letters.
+QString host_path(const QString& path) {
+#ifdef _WIN32
+    using ToUnix = char*(__cdecl*)(const wchar_t*);
+    const auto to_unix =
+        reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (!to_unix) return path;
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    char* unix_name = to_unix(wide.c_str());
+    if (!unix_name) return path;
+    const QString host = QString::fromUtf8(unix_name);
+    HeapFree(GetProcessHeap(), 0, unix_name);
+    return host;
+#else
+    return path;
+#endif
+}
+
+// Sheet names, then per sheet its row count and column B, read by openpyxl. A host program
+// started from Wine cannot be waited for, so the answer comes as a file, renamed into place
+// when whole, and that is waited for.
 QString read_workbook(const QString& path) {
+    QTemporaryDir answers;
+    const QString answer = answers.filePath("sheets.txt");
     QProcess python;
     python.start("/usr/bin/python3", {"-c",
-                             "import sys, openpyxl\n"
+                             "import os, sys, openpyxl\n"
                              "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                             "for ws in wb.worksheets:\n"
-                             "    print(ws.title, ws.max_row, [ws.cell(r, 2).value for r in range(2, ws.max_row + 1)])\n",
-                             path});
+                             "with open(sys.argv[2] + '.part', 'w', encoding='utf-8') as out:\n"
+                             "    for ws in wb.worksheets:\n"
+                             "        print(ws.title, ws.max_row, [ws.cell(r, 2).value for r in range(2, ws.max_row + 1)], file=out)\n"
+                             "os.replace(sys.argv[2] + '.part', sys.argv[2])\n",
+                             host_path(path), host_path(answer)});
     python.waitForFinished(60000);
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    for (int waited = 0; waited < 60000 && !QFile::exists(answer); waited += 50) QTest::qWait(50);
+    QFile file(answer);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 QStringList row(const char* file, const char* no, const char* date, const char* buyer, const char* seller,
@@ -46,10 +79,10 @@ QString closing_text(int copies, const QString& preparation, const QString& work
                    "PDF 预处理：%2\n"
                    "工作目录：%3\n"
                    "\n"
-                   "Excel 已生成：%3/Tessavel.xlsx\n"
+                   "Excel 已生成：%4\n"
                    "票据 2 张 / 明细 4 行 / 价税合计 ¥1,700.00")
         .arg(copies)
-        .arg(preparation, work);
+        .arg(preparation, shown(work), shown(work + "/Tessavel.xlsx"));
 }
 
 const QStringList OFFICE_ROW = row("电子发票_办公用品_1.jpg", "24312000000012345678", "2024-05-06", "北京某某科技有限公司",
@@ -123,7 +156,7 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QVERIFY(app.btn_open->isEnabled());
     QVERIFY(app.btn_export->isEnabled());
     QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QCOMPARE(QString::fromStdString(app.work_dir->string()), work);
+    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(*app.work_dir)), shown(work));
 
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
@@ -197,9 +230,9 @@ void WindowRunTest::every_image_unrecognised() {
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
     QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 0 张，未识别 2 张（已复制到「未识别」文件夹 2 张）。\n"
                                         "\n"
-                                        "Excel 已生成：%1/Tessavel.xlsx\n"
+                                        "Excel 已生成：%1\n"
                                         "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00")
-                                    .arg(dir.path()));
+                                    .arg(shown(dir.filePath("Tessavel.xlsx"))));
     QVERIFY(w.app->btn_export->isEnabled());
     QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
@@ -249,7 +282,7 @@ void WindowRunTest::only_pdfs_that_all_fail() {
     QCOMPARE(lines[2], QString("以下文件未能转换（已归入「未识别」）："));
     QVERIFY2(lines[3].startsWith("  · 坏.pdf（") && lines[3].endsWith("）") && lines[3].size() > 10, qPrintable(lines[3]));
     QCOMPARE(lines[4], QString());
-    QCOMPARE(lines[5], "工作目录：" + dir.filePath("处理后"));
+    QCOMPARE(lines[5], "工作目录：" + shown(dir.filePath("处理后")));
     QCOMPARE(w.app->lbl_stat->text(), QString("无可用图片"));
     QVERIFY(w.app->btn_run->isEnabled());
     QVERIFY(w.app->btn_open->isEnabled());

@@ -92,6 +92,7 @@ void expect_sheet_frame(const ReadSheet& sheet, const std::array<std::string, N>
 class ExportExcelTest : public WorkbookTest {
 protected:
     ExportInfo write(const std::vector<InvoiceRecord>& records, const std::vector<checks::Finding>& findings = {}) {
+        book.reset();  // Windows replaces no file that is open
         const ExportInfo info = export_excel(records, findings, out);
         book = std::make_unique<WorkbookReader>(out);
         summary = book->sheet("票据汇总");

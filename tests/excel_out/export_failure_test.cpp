@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/system_error_text.h"
 #include "workbook_fixture.h"
 
 namespace tessavel::excel_out::testing {
@@ -22,7 +23,17 @@ struct TargetCase {
     const char* name;
     void (*prepare)(const fs::path& dir, fs::path& target);
     std::errc reason;
+    std::error_code windows_reason = {};  ///< what Windows says instead, when it words it otherwise
 };
+
+std::string expected_reason(const TargetCase& c) {
+#ifdef _WIN32
+    if (c.windows_reason) return system_error_text(c.windows_reason);
+#endif
+    return reason_text(c.reason);
+}
+
+constexpr int WIN32_ACCESS_DENIED = 5;
 
 class UnwritableTargetTest : public WorkbookTest, public ::testing::WithParamInterface<TargetCase> {};
 
@@ -36,7 +47,7 @@ TEST_P(UnwritableTargetTest, FailsNamingTheReasonAndLeavesNothingBehind) {
         export_excel({make_record("a.jpg", {{"甲", "", 1}}, 1)}, {}, target);
         FAIL() << "export to " << target << " succeeded";
     } catch (const ExcelError& e) {
-        EXPECT_NE(std::string(e.what()).find(reason_text(c.reason)), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(expected_reason(c)), std::string::npos) << e.what();
     }
     EXPECT_EQ(snapshot(dir), before) << "something was changed or left behind";
 }
@@ -49,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_directories(target);
                        write_text(target / "keep.txt", "kept");
                    },
-                   std::errc::is_a_directory},
+                   std::errc::is_a_directory, std::error_code(WIN32_ACCESS_DENIED, std::system_category())},
         TargetCase{"missing_folder",
                    [](const fs::path& dir, fs::path& target) { target = dir / "missing" / "Tessavel.xlsx"; },
                    std::errc::no_such_file_or_directory},
@@ -58,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                        write_text(dir / "plain", "not a folder");
                        target = dir / "plain" / "Tessavel.xlsx";
                    },
-                   std::errc::not_a_directory},
+                   std::errc::not_a_directory, std::make_error_code(std::errc::no_such_file_or_directory)},
         // Snapshots compare contents: a replaced file would show the new workbook's bytes.
         TargetCase{"read_only_earlier_workbook",
                    [](const fs::path&, fs::path& target) {

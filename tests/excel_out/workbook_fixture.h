@@ -13,6 +13,7 @@
 #include "excel_out/export_excel.h"
 #include "excel_out/workbook_reader.h"
 #include "parser/invoice_fields.h"
+#include "tests/support/remove_tree.h"
 #include "tests/support/unique_temp.h"
 
 namespace tessavel::excel_out::testing {
@@ -93,7 +94,7 @@ protected:
         std::filesystem::create_directories(dir);
         out = dir / "Tessavel.xlsx";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { tessavel::testing::remove_tree(dir); }
 
     /// Names in the folder other than the workbook (temporary files left behind, say).
     std::vector<std::string> stray_files() const {

@@ -6,7 +6,9 @@
 
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "tests/support/one_cpu.h"
 #endif
 
@@ -23,6 +25,19 @@ TEST(PhysicalCores, NeverMoreThanTheLogicalProcessors) {
 // machine: more would only take turns on that processor.
 TEST(PhysicalCores, CountOnlyTheProcessorsThisProcessMayUse) {
     const int pinned = testing::on_one_cpu([] { return physical_core_count(); }).second;
+    EXPECT_EQ(pinned, 1);
+}
+#else
+// The same on Windows, through the process's affinity mask.
+TEST(PhysicalCores, CountOnlyTheProcessorsThisProcessMayUse) {
+    DWORD_PTR before = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &before, &system));
+    ASSERT_NE(before, 0u);
+    const DWORD_PTR first = before & (~before + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first));
+    const int pinned = physical_core_count();
+    SetProcessAffinityMask(GetCurrentProcess(), before);
     EXPECT_EQ(pinned, 1);
 }
 #endif

@@ -17,6 +17,7 @@
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_detector.h"
+#include "image_io.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "text_accuracy.h"
@@ -99,7 +100,7 @@ TEST_P(StripsAgainstWhole, ReadWhatTheWholeReads) {
     const LargeInput& input = GetParam();
     const std::filesystem::path image = input.make(*pages_, *work_);
     // Large enough to be cut, or the comparison shows nothing.
-    const cv::Mat picture = cv::imread(path_to_utf8(image));
+    const cv::Mat picture = testing::read_image(image);
     ASSERT_GT(detector_input_size(picture.size(), EngineOptions{}.det_side_limit).area(), DEFAULT_DET_STRIP_PIXELS);
 
     const std::vector<Detection> whole = *whole_->recognize(image);
@@ -129,9 +130,9 @@ std::filesystem::path _phone_photo(const std::vector<SamplePage>& pages, const s
 }
 
 std::filesystem::path _photo_of_a4_sheet(const std::vector<SamplePage>& pages, const std::filesystem::path& work) {
-    const cv::Mat sheet = testing::on_a4_sheet(cv::imread(path_to_utf8(_page(pages, "电子发票_办公用品_1.jpg").image)));
+    const cv::Mat sheet = testing::on_a4_sheet(testing::read_image(_page(pages, "电子发票_办公用品_1.jpg").image));
     const std::filesystem::path file = work / "photo_4000x3000.jpg";
-    cv::imwrite(path_to_utf8(file), testing::make_photo_variant(sheet), {cv::IMWRITE_JPEG_QUALITY, 88});
+    testing::write_image(file, testing::make_photo_variant(sheet), ".jpg", {cv::IMWRITE_JPEG_QUALITY, 88});
     return file;
 }
 

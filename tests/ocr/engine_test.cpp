@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
+#include "image_io.h"
 #include "layout_space.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
@@ -111,8 +112,8 @@ protected:
     static std::filesystem::path photo(const std::string& name, const testing::PhotoParams& params) {
         const auto file = *work_ / name;
         if (!std::filesystem::exists(file)) {
-            cv::imwrite(path_to_utf8(file), testing::make_photo_variant(cv::imread(path_to_utf8(page(RENDERED).image)), params),
-                        {cv::IMWRITE_JPEG_QUALITY, 85});
+            testing::write_image(file, testing::make_photo_variant(testing::read_image(page(RENDERED).image), params), ".jpg",
+                                 {cv::IMWRITE_JPEG_QUALITY, 85});
         }
         return file;
     }
@@ -154,7 +155,7 @@ TEST_P(KeyFieldOnRender, IsWholeBoxAtItsPrintedPlace) {
     const std::optional<PixelBox> printed = testing::find_in_layer(layer, d->text);
     ASSERT_TRUE(printed) << "the page does not print " << d->text;
     const Bounds box = _bounds(*d);
-    const Bounds ink = _ink(cv::imread(path_to_utf8(p.image), cv::IMREAD_GRAYSCALE), *printed);
+    const Bounds ink = _ink(testing::read_image(p.image, cv::IMREAD_GRAYSCALE), *printed);
     EXPECT_NEAR(box.cx(), ink.cx(), 4) << d->text;
     EXPECT_NEAR(box.cy(), ink.cy(), 4) << d->text;
     // The box holds the ink with the detector's margin: up to 8 px a side at this print size.
@@ -320,7 +321,7 @@ TEST(EngineCreation, RefusesNoRecognitionWorkers) {
 }
 
 // Each run creates its own engine: the runtime is unloaded with the last one and loaded again.
-TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
+TEST(EngineLifetime, NewEngineAfterOneIsGoneAndBesideOneReadsTheSame) {
     const auto page = path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("非税收入票据.png");
     auto texts_of = [](const std::optional<std::vector<Detection>>& detections) {
         std::vector<std::string> texts;
@@ -336,6 +337,14 @@ TEST(EngineLifetime, NewEngineAfterOneIsGoneReadsTheSame) {
     const std::vector<std::string> second = texts_of(engine->recognize(page));
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+
+    // A second engine while this one lives shares the process's runtime, and both read; the
+    // first keeps reading once the second is gone.
+    {
+        const auto other = create_engine();
+        EXPECT_EQ(texts_of(other->recognize(page)), first);
+    }
+    EXPECT_EQ(texts_of(engine->recognize(page)), first);
 }
 
 }  // namespace

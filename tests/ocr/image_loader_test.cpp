@@ -194,7 +194,7 @@ TEST_F(ReadFileBytes, UnicodeNameReadsWhole) {
 }
 
 TEST_F(ReadFileBytes, MissingFileOrFolderSayWhich) {
-    const std::string missing = _message_of([&] { read_file_bytes(dir_ / "无此文件.jpg"); });
+    const std::string missing = _message_of([&] { read_file_bytes(dir_ / path_from_utf8("无此文件.jpg")); });
     EXPECT_NE(missing.find("无此文件.jpg"), std::string::npos) << missing;
     EXPECT_NE(missing.find("文件不存在"), std::string::npos) << missing;
     std::filesystem::create_directories(dir_ / "folder.jpg");

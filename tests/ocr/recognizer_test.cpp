@@ -13,6 +13,7 @@
 #include "ocr/page_transform.h"
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
+#include "image_io.h"
 
 namespace tessavel::ocr {
 namespace {
@@ -21,8 +22,8 @@ class RecognizerWorkers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         runtime_ = new OrtRuntime(options().runtime_library, 2);
-        const cv::Mat page = cv::imread(path_to_utf8(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" /
-                                                     path_from_utf8("医疗收费票据_明细.png")));
+        const cv::Mat page = testing::read_image(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" /
+                                                 path_from_utf8("医疗收费票据_明细.png"));
         ASSERT_FALSE(page.empty());
         TextDetector detector(*runtime_, options().model_dir / "ch_PP-OCRv4_det_infer.onnx");
         crops_ = new std::vector<cv::Mat>;

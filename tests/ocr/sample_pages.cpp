@@ -4,30 +4,18 @@
 #include "layout_space.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
-#include <pugixml.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "common/utf8_path.h"
-#include "tests/support/unique_temp.h"
+#include "image_io.h"
+#include "sample_render.h"
 
 namespace tessavel::ocr::testing {
-
-namespace {
-
-std::string _quoted(const std::filesystem::path& p) {
-    return "'" + path_to_utf8(p) + "'";
-}
-
-void _run(const std::string& command) {
-    if (std::system((command + " 2>/dev/null").c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
-}  // namespace
 
 std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_dir,
                                           const std::filesystem::path& render_dir) {
@@ -46,8 +34,8 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
             sample.pdf = source;
             sample.image = render_dir / path_from_utf8(name);
             if (!std::filesystem::exists(sample.image)) {
-                _run("mutool draw -q -r " + std::to_string(static_cast<int>(RENDER_DPI)) + " -o " +
-                     _quoted(sample.image) + " " + _quoted(source) + " " + std::to_string(sample.page_number));
+                // Lossless, whatever the name says: the page as drawn is what is read.
+                write_image(sample.image, render_pdf_page(source, sample.page_number, RENDER_DPI), ".png");
             }
         } else {
             sample.image = source;
@@ -58,26 +46,11 @@ std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_d
 }
 
 std::vector<std::vector<LayerChar>> pdf_text_lines(const std::filesystem::path& pdf, int page_number) {
-    std::filesystem::path xml_file = tessavel::testing::unique_temp_path("tessavel_stext");
-    xml_file += ".xml";
-    _run("mutool draw -q -F stext -o " + _quoted(xml_file) + " " + _quoted(pdf) + " " + std::to_string(page_number));
-    pugi::xml_document doc;
-    if (!doc.load_file(xml_file.c_str())) throw std::runtime_error("unreadable text layer of " + path_to_utf8(pdf));
-    std::filesystem::remove(xml_file);
     const double scale = RENDER_DPI / 72.0;
     std::vector<std::vector<LayerChar>> lines;
-    for (const pugi::xpath_node& line : doc.select_nodes("//line")) {
-        std::vector<LayerChar> chars;
-        for (const pugi::xpath_node& c : line.node().select_nodes(".//char")) {
-            const std::u32string code = decode_utf8(c.node().attribute("c").value());
-            if (code.empty()) continue;
-            std::istringstream quad(c.node().attribute("quad").value());
-            double x[4], y[4];
-            for (int k = 0; k < 4; ++k) quad >> x[k] >> y[k];
-            chars.push_back({code[0], {*std::min_element(x, x + 4) * scale, *std::min_element(y, y + 4) * scale,
-                                       *std::max_element(x, x + 4) * scale, *std::max_element(y, y + 4) * scale}});
-        }
-        lines.push_back(std::move(chars));
+    for (const std::vector<PageChar>& line : pdf_page_lines(pdf, page_number)) {
+        std::vector<LayerChar>& chars = lines.emplace_back();
+        for (const PageChar& c : line) chars.push_back({c.c, {c.x0 * scale, c.y0 * scale, c.x1 * scale, c.y1 * scale}});
     }
     return lines;
 }

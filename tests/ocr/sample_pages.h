@@ -1,6 +1,6 @@
 #pragma once
 // The repository's sample pages as the engine's tests and benchmark read them: every page
-// image a run would see (PDF pages rendered at 200 dpi with MuPDF's mutool), with the strings
+// image a run would see (PDF pages drawn at 200 dpi by MuPDF, as mutool draws them), with the strings
 // printed on it, and for PDF pages the positions of the text layer's lines.
 
 #include <filesystem>
@@ -21,7 +21,7 @@ struct SamplePage {
 };
 
 /// All pages of samples/expected.json (a blank page has no texts). PDF pages are rendered into `render_dir`
-/// (created when missing). Throws std::runtime_error when the samples or mutool are missing.
+/// (created when missing). Throws std::runtime_error when the samples are missing or unreadable.
 std::vector<SamplePage> load_sample_pages(const std::filesystem::path& samples_dir,
                                           const std::filesystem::path& render_dir);
 

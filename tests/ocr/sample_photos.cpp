@@ -11,6 +11,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/utf8_path.h"
+#include "image_io.h"
+#include "sample_render.h"
 
 namespace tessavel::ocr::testing {
 
@@ -111,7 +113,7 @@ std::vector<unsigned char> make_sample_photo(const cv::Mat& page, double page_dp
 cv::Mat clean_page(const std::filesystem::path& source, int page_number, double dpi,
                    const std::filesystem::path& render_dir) {
     if (source.extension() != ".pdf") {
-        const cv::Mat image = cv::imread(path_to_utf8(source), cv::IMREAD_COLOR);
+        const cv::Mat image = read_image(source, cv::IMREAD_COLOR);
         if (image.empty()) throw std::runtime_error("unreadable sample " + path_to_utf8(source));
         return _resampled(image, dpi / IMAGE_SAMPLE_DPI);
     }
@@ -119,13 +121,10 @@ cv::Mat clean_page(const std::filesystem::path& source, int page_number, double 
     const std::filesystem::path png =
         render_dir / path_from_utf8(path_to_utf8(source.stem()) + "_" + std::to_string(page_number) + "_" +
                                     std::to_string(static_cast<int>(dpi)) + ".png");
-    if (!std::filesystem::exists(png)) {
-        const std::string command = "mutool draw -q -r " + std::to_string(static_cast<int>(dpi)) + " -o '" +
-                                    path_to_utf8(png) + "' '" + path_to_utf8(source) + "' " +
-                                    std::to_string(page_number) + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-    }
-    return cv::imread(path_to_utf8(png), cv::IMREAD_COLOR);
+    if (std::filesystem::exists(png)) return read_image(png, cv::IMREAD_COLOR);
+    cv::Mat page = render_pdf_page(source, page_number, dpi);
+    write_image(png, page, ".png");
+    return page;
 }
 
 }  // namespace tessavel::ocr::testing

@@ -32,7 +32,7 @@ std::vector<PhotoShot> photo_shots(int count, unsigned seed);
 /// The photo of a clean page rendered at `page_dpi`, as JPEG bytes.
 std::vector<unsigned char> make_sample_photo(const cv::Mat& page, double page_dpi, const PhotoShot& shot);
 
-/// A clean render of the page at `dpi`: PDF pages drawn by MuPDF's mutool, images (200 dpi)
+/// A clean render of the page at `dpi`: PDF pages drawn by MuPDF as mutool draws them, images (200 dpi)
 /// resampled. Cached in `render_dir`.
 cv::Mat clean_page(const std::filesystem::path& source, int page_number, double dpi,
                    const std::filesystem::path& render_dir);

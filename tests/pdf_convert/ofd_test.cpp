@@ -218,7 +218,7 @@ TEST(OfdPrepare, PagesAreRenderedWithTheirTextLayerAndReusedOnTheNextRun) {
                                            "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_1/Content.xml\"/></ofd:Pages>");
     parts["Doc_0/Pages/Page_1/Content.xml"] =
         page_xml(text_object("SECOND PAGE", 10, 10), "<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
-    write_ofd(folder.path() / "票据.OFD", parts);
+    write_ofd(folder.path() / path_from_utf8("票据.OFD"), parts);
 
     const PrepareResult first = prepare(folder.path());
     EXPECT_TRUE(first.failed.empty()) << first.failed[0].reason;

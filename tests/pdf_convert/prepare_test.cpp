@@ -17,6 +17,7 @@
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "pdf_convert/prepare.h"
+#include "tests/pdf_convert/encrypted_pdf.h"
 #include "tests/pdf_convert/temp_folder.h"
 #include "tests/pdf_convert/test_pdfs.h"
 
@@ -29,7 +30,10 @@ namespace {
 
 const std::string WORK = std::string(tessavel::WORK_DIR);
 const std::string UNKNOWN = std::string(tessavel::UNKNOWN_DIR);
-const auto LONG_AGO = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+// Whole seconds, which every file system and C library here keeps exactly (Windows' keeps
+// 100 ns, MinGW's sets whole seconds).
+const fs::file_time_type LONG_AGO =
+    std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
 
 fs::path u8(const std::string& s) { return path_from_utf8(s); }
 
@@ -309,11 +313,7 @@ protected:
     void make_bad_pdf(const BadPdfCase& c) {
         const fs::path target = dir() / u8(c.file_name);
         if (c.kind == "encrypted") {
-            const fs::path plain = dir() / "_plain.pdf";
-            tt::write_pdf(plain, tt::a4_pages(2));
-            const std::string cmd = "qpdf --encrypt user owner 256 -- '" + plain.string() + "' '" + target.string() + "'";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << "qpdf is needed to make an encrypted PDF";
-            fs::remove(plain);
+            tt::write_encrypted_pdf(target, tt::a4_pages(2), "user", "owner");
         } else if (c.kind == "damaged") {
             tt::write_bytes(target, "%PDF-1.4\nthis is not really a PDF\n");
         } else if (c.kind == "zero_bytes") {

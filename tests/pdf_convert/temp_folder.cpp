@@ -13,6 +13,7 @@
 
 #include "common/utf8_path.h"
 #include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/remove_tree.h"
 #include "tests/support/unique_temp.h"
 
 namespace tessavel::testing {
@@ -49,7 +50,7 @@ TempFolder::TempFolder(const std::string& leaf) {
 TempFolder::~TempFolder() {
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
+    remove_tree(root_);
 }
 
 std::map<std::string, EntryState> snapshot(const fs::path& folder, const std::string& skip) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/utf8_path.h"
+
 namespace tessavel::testing {
 namespace fs = std::filesystem;
 
@@ -142,13 +144,13 @@ std::string make_jpeg_bytes(int width, int height) {
 }
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(system_path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write test file " + path.string());
 }
 
 std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(system_path(path), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/error.h"
@@ -21,6 +22,17 @@ std::filesystem::path put(const TempFolder& folder, const std::string& name, con
     const std::filesystem::path file = folder.path() / path_from_utf8(name);
     testing::write_bytes(file, bytes);
     return file;
+}
+
+// A folder written with "/", in the system's own form, and a text naming one as the system
+// shows it: "\\" joins on Windows.
+std::filesystem::path folder(const std::string& utf8) { return path_from_utf8(utf8).make_preferred(); }
+
+std::string shown(std::string utf8) {
+#ifdef _WIN32
+    std::replace(utf8.begin(), utf8.end(), '/', '\\');
+#endif
+    return utf8;
 }
 
 InvoiceRecord record(std::string file, bool ok) {
@@ -58,7 +70,7 @@ TEST(NoImageLines, WithoutWorkFolderOnlyTheFirstLine) {
 }
 
 TEST(WrittenLines, ReadAsTheClosingMessage) {
-    const std::filesystem::path work = path_from_utf8("/tmp/收据/处理后");
+    const std::filesystem::path work = folder("/tmp/收据/处理后");
     const std::vector<InvoiceRecord> records = {record("a_1.jpg", true), record("a_2.jpg", false),
                                                 record("b.jpg", true), record("c.jpg", false)};
     const excel_out::ExportInfo info{2, 5, 12345.5};
@@ -66,17 +78,18 @@ TEST(WrittenLines, ReadAsTheClosingMessage) {
               (std::vector<std::string>{
                   "识别完成：成功 2 张，未识别 2 张（已复制到「未识别」文件夹 1 张）。", "",
                   "PDF 预处理：PDF 2 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 2 张，失败 2 个",
-                  "工作目录：/tmp/收据/处理后",
+                  "工作目录：" + shown("/tmp/收据/处理后"),
                   "转换失败：c.pdf（PDF 已加密，需要密码）；d.pdf（PDF 没有可用的页面）", "",
-                  "Excel 已生成：/tmp/收据/处理后/Tessavel.xlsx", "票据 2 张 / 明细 5 行 / 价税合计 ¥12,345.50"}));
+                  "Excel 已生成：" + shown("/tmp/收据/处理后/Tessavel.xlsx"), "票据 2 张 / 明细 5 行 / 价税合计 ¥12,345.50"}));
 }
 
 TEST(WrittenLines, WithoutPreparationNoPdfLines) {
     pdf_convert::PrepareResult prep;
-    prep.work_dir = "/d";
-    EXPECT_EQ(written_lines("/d", prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}, 0),
+    prep.work_dir = folder("/d");
+    EXPECT_EQ(written_lines(folder("/d"), prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}, 0),
               (std::vector<std::string>{"识别完成：成功 0 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。", "",
-                                        "Excel 已生成：/d/Tessavel.xlsx", "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00"}));
+                                        "Excel 已生成：" + shown("/d/Tessavel.xlsx"),
+                                        "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00"}));
 }
 
 TEST(WrittenLines, FindingsOfTheChecksEndTheMessage) {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "common/device_names.h"
+#include "common/file_system.h"
+#include "common/image_files.h"
+#include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "ocr/ort_session.h"
@@ -116,9 +119,11 @@ protected:
         return {code, read_bytes(out), read_bytes(err)};
     }
 
-    static void copy_sample(const std::string& name, const fs::path& to) {
-        fs::copy_file(path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name), to);
+    static fs::path sample(const std::string& name) {
+        return path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/" + name);
     }
+
+    static void copy_sample(const std::string& name, const fs::path& to) { fs::copy_file(sample(name), to); }
 
     static bool waits_for(const fs::path& path) {
         for (int i = 0; i < 1200; ++i) {
@@ -173,17 +178,77 @@ TEST_F(WindowsBatch, WorkbookHeldOpenByAnotherProgramStaysAsItWas) {
     }
 }
 
+TEST(SystemPath, LongPathsTakeTheExtendedFormAndShortOnesStay) {
+    const fs::path short_path = path_from_utf8("C:/票据/a.png");
+    EXPECT_EQ(tessavel::system_path(short_path), short_path);
+
+    const std::wstring deep = L"C:\\" + std::wstring(130, L'票') + L"\\" + std::wstring(130, L'据');
+    EXPECT_EQ(tessavel::system_path(fs::path(deep)).wstring(), L"\\\\?\\" + deep);
+    // Written with "/", "." and "..": the extended form takes nothing literally, so these are resolved.
+    const fs::path messy = fs::path(L"C:/" + std::wstring(130, L'票') + L"/./x/../" + std::wstring(130, L'据'));
+    EXPECT_EQ(tessavel::system_path(messy).wstring(), L"\\\\?\\" + deep);
+    const std::wstring share = L"\\\\server\\share\\" + std::wstring(250, L'票');
+    EXPECT_EQ(tessavel::system_path(fs::path(share)).wstring(), L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'票'));
+    EXPECT_EQ(tessavel::system_path(fs::path(L"\\\\?\\" + deep)).wstring(), L"\\\\?\\" + deep);
+}
+
+// Each file call a run makes, on its own, in a folder past the classic limit.
+TEST(LongPaths, EveryFileCallWorksPast260Characters) {
+    TempFolder folder;
+    fs::path deep = folder.path();
+    while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'据');
+    std::error_code ec;
+    tessavel::create_folders(deep / "sub", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    EXPECT_EQ(tessavel::entry_kind(deep / "sub"), tessavel::EntryKind::folder);
+
+    tessavel::write_file_atomically(deep / "a.txt", "first");
+    tessavel::write_file_atomically(deep / "a.txt", "second");
+    EXPECT_EQ(read_bytes(deep / "a.txt"), "second");
+    EXPECT_EQ(tessavel::file_size_of(deep / "a.txt", ec), 6u);
+    EXPECT_TRUE(tessavel::entry_exists(deep / "a.txt"));
+
+    tessavel::copy_file_keeping_times(deep / "a.txt", deep / "sub" / "b.txt");
+    EXPECT_EQ(read_bytes(deep / "sub" / "b.txt"), "second");
+    EXPECT_FALSE(tessavel::copy_unless_exists(deep / "a.txt", deep / "sub" / "b.txt"));
+
+    // A leftover of a writer that is gone (no process has that id) is cleared away.
+    write_bytes(deep / "_tsv1-fffffff0-1.part", "half");
+    EXPECT_EQ(tessavel::remove_stale_temp_files(deep), 1);
+    EXPECT_EQ(tessavel::list_names(deep, ec), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_FALSE(ec);
+
+    EXPECT_TRUE(tessavel::remove_file(deep / "a.txt"));
+    EXPECT_EQ(tessavel::entry_kind(deep / "a.txt"), tessavel::EntryKind::none);
+}
+
 TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
     fs::path deep = folder.path();
     while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
-    fs::create_directories(deep);
-    copy_sample("非税收入票据.png", deep / "a.png");
+    std::error_code ec;
+    tessavel::create_folders(deep, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    write_bytes(deep / "a.png", read_bytes(sample("非税收入票据.png")));
     write_pdf(deep / "b.pdf", a4_pages(1));
+    write_bytes(deep / "c.pdf", "not a pdf");
 
     const Outcome r = run({deep.wstring()});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_TRUE(fs::is_regular_file(deep / path_from_utf8("处理后") / "Tessavel.xlsx"));
-    EXPECT_TRUE(fs::is_regular_file(deep / path_from_utf8("处理后") / "b_1.jpg"));
+    const fs::path work = deep / path_from_utf8("处理后");
+    EXPECT_EQ(tessavel::list_names(work, ec),
+              (std::vector<std::string>{"Tessavel.xlsx", "a.png", "b_1.jpg", "未识别"}));
+    // The blank page is not recognised, the broken PDF not converted: both are kept aside.
+    EXPECT_EQ(tessavel::list_names(work / path_from_utf8("未识别"), ec),
+              (std::vector<std::string>{"b_1.jpg", "c.pdf"}));
+    EXPECT_EQ(tessavel::entry_kind(work / "Tessavel.xlsx"), tessavel::EntryKind::file);
+    EXPECT_NE(r.out.find("票据 1 张 / 明细 2 行 / 价税合计 ¥570.00"), std::string::npos) << r.out;
+
+    // A second run finds its pages again and replaces the workbook.
+    const Outcome again = run({deep.wstring()});
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("票据 1 张 / 明细 2 行 / 价税合计 ¥570.00"), std::string::npos) << again.out;
+    EXPECT_EQ(tessavel::list_names(work, ec),
+              (std::vector<std::string>{"Tessavel.xlsx", "a.png", "b_1.jpg", "未识别"}));
 }
 
 TEST_F(WindowsBatch, MissingVisualCppRuntimeIsNamedInChinese) {
