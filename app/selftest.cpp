@@ -61,7 +61,7 @@ int _selftest(const std::string& folder_text) {
     {
         // prepare treats an unlistable folder as an empty one; the self-test must not pass it.
         std::error_code ec;
-        fs::directory_iterator probe(folder, ec);
+        list_names(folder, ec);
         if (ec) return _fail("无法读取文件夹「" + folder_text + "」：" + system_error_text(ec));
     }
 

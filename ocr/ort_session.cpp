@@ -47,7 +47,7 @@ constexpr int ARENA_EXTEND_BY_DOUBLING = 0;
 // Pictures, tensors and the recogniser's outputs of this size or more are mapped for each use
 // and given back when freed. Left to itself glibc raises the bar to the largest block freed
 // (up to 32 MB), and such blocks then stay in the heaps of the threads that freed them: over a
-// folder of pages the process grows by some 50 MB, more the more recognition workers run.
+// folder of pages the process grows by tens of megabytes, more the more recognition workers run.
 constexpr int MAP_FROM_BYTES = 4 << 20;
 #endif
 
