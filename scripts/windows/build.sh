@@ -13,6 +13,13 @@ if [[ ! -f "$prefix/.complete" ]]; then
 fi
 
 mkdir -p "$(dirname "$build")"
+# A build configured against another prefix keeps that prefix's libraries in its cache: after a
+# recipe change it would go on linking the old ones, so it is configured again.
+if [[ -f "$build/CMakeCache.txt" ]] &&
+   [[ "$(sed -n 's/^TESSAVEL_WIN_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$prefix" ]]; then
+  echo "windows build: $build was configured against another dependency prefix: configuring it again"
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DTESSAVEL_WIN_PREFIX="$prefix" \
