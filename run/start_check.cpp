@@ -14,7 +14,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
     // A folder typed with "/" on Windows is shown, and joined, with the system's own separator.
     const std::filesystem::path folder = path_from_utf8(trimmed).make_preferred();
     if (trimmed.empty() || entry_kind(folder) != EntryKind::folder) {
-        return {StartVerdict::no_folder, {}, "请先选择有效的文件夹"};
+        return {StartVerdict::no_folder, {}, "请先选择有效的文件夹", {}};
     }
     const pdf_convert::ScanResult found = pdf_convert::scan(folder);
     if (found.images.empty() && !(use_pdf && found.has_documents())) {
@@ -23,9 +23,9 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
             return {StartVerdict::nothing_to_do, {},
                     "该文件夹里只有 " + kinds + "，请勾选下面的「" + std::string(CONVERT_OPTION) + "」", kinds};
         }
-        return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片、PDF 或 OFD 文件"};
+        return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片、PDF 或 OFD 文件", {}};
     }
-    return {StartVerdict::go, folder, {}};
+    return {StartVerdict::go, folder, {}, {}};
 }
 
 }  // namespace tessavel::run

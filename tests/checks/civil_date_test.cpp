@@ -22,7 +22,7 @@ TEST_P(DateParts, ReadTheTextAndJudgeTheDay) {
     const DateCase& c = GetParam();
     const std::optional<CivilDate> parts = date_parts(c.text);
     EXPECT_EQ(parts, c.parts);
-    if (parts) EXPECT_EQ(is_calendar_date(*parts), c.calendar);
+    if (parts) { EXPECT_EQ(is_calendar_date(*parts), c.calendar); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

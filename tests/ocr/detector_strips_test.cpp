@@ -37,14 +37,14 @@ TEST_P(DetectorStrips, TileTheInputOnceWithContextBeyondEachCut) {
         EXPECT_EQ(s.kept & s.seen, s.kept);
         // No strip larger than the limit, unless even the narrowest strip is.
         const long long across = std::min(c.input.width, c.input.height);
-        if (strips.size() > 1) EXPECT_LE(s.seen.area(), std::max(MAX_PIXELS, (256 + 2 * OVERLAP) * across));
+        if (strips.size() > 1) { EXPECT_LE(s.seen.area(), std::max(MAX_PIXELS, (256 + 2 * OVERLAP) * across)); }
         covered(s.kept) += 1;
         // Beyond every cut (an edge of the kept part that is no edge of the input) the strip
         // sees the overlap.
-        if (s.kept.x > 0) EXPECT_EQ(s.kept.x - s.seen.x, OVERLAP);
-        if (s.kept.y > 0) EXPECT_EQ(s.kept.y - s.seen.y, OVERLAP);
-        if (s.kept.br().x < whole.width) EXPECT_EQ(s.seen.br().x - s.kept.br().x, OVERLAP);
-        if (s.kept.br().y < whole.height) EXPECT_EQ(s.seen.br().y - s.kept.br().y, OVERLAP);
+        if (s.kept.x > 0) { EXPECT_EQ(s.kept.x - s.seen.x, OVERLAP); }
+        if (s.kept.y > 0) { EXPECT_EQ(s.kept.y - s.seen.y, OVERLAP); }
+        if (s.kept.br().x < whole.width) { EXPECT_EQ(s.seen.br().x - s.kept.br().x, OVERLAP); }
+        if (s.kept.br().y < whole.height) { EXPECT_EQ(s.seen.br().y - s.kept.br().y, OVERLAP); }
     }
     double lowest = 0, highest = 0;
     cv::minMaxLoc(covered, &lowest, &highest);

@@ -77,7 +77,7 @@ TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {
     EXPECT_EQ(r.invoice_no, page.at("invoice_no").get<std::string>());
     EXPECT_EQ(r.date, page.at("date").get<std::string>());
     EXPECT_EQ(r.buyer, page.at("buyer").get<std::string>());
-    if (!SELLER_NOT_READ.count(c.name)) EXPECT_EQ(r.seller, page.at("seller").get<std::string>());
+    if (!SELLER_NOT_READ.count(c.name)) { EXPECT_EQ(r.seller, page.at("seller").get<std::string>()); }
     EXPECT_EQ(r.total, page.at("total").get<double>());
     const auto& items = page.at("items");
     ASSERT_EQ(r.items.size(), items.size());

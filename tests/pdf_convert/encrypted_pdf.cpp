@@ -20,6 +20,7 @@ void write_encrypted_pdf(const std::filesystem::path& path, const std::vector<Te
     fz_var(stream);
     fz_var(doc);
     bool failed = false;
+    fz_var(failed);
     fz_try(ctx) {
         stream = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         doc = pdf_open_document_with_stream(ctx, stream);

@@ -83,7 +83,7 @@ TEST_P(FullDisk, FailsWriteByWriteWithReasonsAndLeavesNoPartialFile) {
     EXPECT_NE(run.out.find("FAILED large.jpg -> 复制失败："), std::string::npos) << run.out << run.err;
     // A short write is the disk's fault, and the reason says which: never a bare I/O error.
     EXPECT_EQ(run.out.find("Input/output error"), std::string::npos) << run.out;
-    if (c.tmpfs) EXPECT_NE(run.out.find("复制失败：磁盘空间不足（"), std::string::npos) << run.out;
+    if (c.tmpfs) { EXPECT_NE(run.out.find("复制失败：磁盘空间不足（"), std::string::npos) << run.out; }
     EXPECT_NE(run.out.find(".pdf -> "), std::string::npos) << "no PDF failed: " << run.out;
     auto after = tt::snapshot(chosen.path(), tessavel::path_to_utf8(WORK));
     after.erase("selftest.log");
