@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
+#include "pdf_convert/cjk_fonts.h"
 #include "pdf_convert/mupdf_guard.h"
 
 namespace tessavel::pdf_convert {
@@ -19,6 +20,7 @@ ContextPtr _quieted(fz_context* ctx) {
     if (!ctx) throw PdfError("无法初始化 PDF 库");
     fz_set_warning_callback(ctx, _quiet, nullptr);
     fz_set_error_callback(ctx, _quiet, nullptr);
+    use_system_cjk_fonts(ctx);
     return ContextPtr(ctx);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "pdf_convert/cjk_fonts.h"
+
 namespace tessavel::testing {
 
 namespace {
@@ -25,6 +27,8 @@ MupdfPage::MupdfPage(std::string bytes, const std::string& path, int index) : by
         ctx_, [](void*, const char*) {}, nullptr);
     fz_set_error_callback(
         ctx_, [](void*, const char*) {}, nullptr);
+    // Chinese text without an embedded font is drawn as the product's contexts draw it.
+    pdf_convert::use_system_cjk_fonts(ctx_);
     const char* file = path.c_str();
     bool failed = false;
     fz_try(ctx_) {
