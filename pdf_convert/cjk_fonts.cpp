@@ -30,19 +30,7 @@ fz_font* _system_cjk_font(fz_context* ctx, const char* name, int ordering, int s
     if (ordering != FZ_ADOBE_GB && ordering != FZ_ADOBE_CNS) return nullptr;
     const FontStyle style = style_of(name ? name : "", serif ? "Song" : "Hei");
     for (const FontFace& face : substitute_faces(style, false)) {
-        const MappedFile& file = _mapped(face.file);
-        if (!file.data()) continue;
-        fz_buffer* buffer = nullptr;
-        fz_font* font = nullptr;
-        fz_var(buffer);
-        fz_var(font);
-        fz_try(ctx) {
-            buffer = fz_new_buffer_from_shared_data(ctx, file.data(), file.size());
-            font = fz_new_font_from_buffer(ctx, name, buffer, face.index, 0);
-        }
-        fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
-        fz_catch(ctx) { font = nullptr; }  // a damaged font file: the next candidate serves
-        if (font) return font;
+        if (fz_font* font = font_from_mapped(ctx, _mapped(face.file), face.index, name)) return font;
     }
     return nullptr;
 }

@@ -13,7 +13,6 @@
 #endif
 
 #include "common/utf8_path.h"
-#include "pdf_convert/mupdf_guard.h"
 
 namespace tessavel::pdf_convert {
 namespace fs = std::filesystem;
@@ -147,23 +146,25 @@ SystemFonts::~SystemFonts() {
     }
 }
 
-fz_font* SystemFonts::_load(const FontFace& face) {
-    const std::string name = path_to_utf8(face.file);
-    auto& file = files_[name];
-    if (!file) file = std::make_unique<MappedFile>(face.file);
-    if (!file->data()) return nullptr;
-    try {
-        fz_buffer* shared = guarded(ctx_, fz_new_buffer_from_shared_data, file->data(), file->size());
-        fz_font* font = nullptr;
-        try {
-            font = guarded(ctx_, fz_new_font_from_buffer, static_cast<const char*>(nullptr), shared, face.index, 0);
-        } catch (const PdfError&) {
-        }
-        fz_drop_buffer(ctx_, shared);  // the font keeps its own reference
-        return font;
-    } catch (const PdfError&) {
-        return nullptr;  // a damaged or unreadable font file: the next candidate serves
+fz_font* font_from_mapped(fz_context* ctx, const MappedFile& file, int index, const char* name) {
+    if (!file.data()) return nullptr;
+    fz_buffer* shared = nullptr;
+    fz_font* font = nullptr;
+    fz_var(shared);
+    fz_var(font);
+    fz_try(ctx) {
+        shared = fz_new_buffer_from_shared_data(ctx, file.data(), file.size());
+        font = fz_new_font_from_buffer(ctx, name, shared, index, 0);
     }
+    fz_always(ctx) { fz_drop_buffer(ctx, shared); }  // the font keeps its own reference
+    fz_catch(ctx) { font = nullptr; }  // a damaged or unreadable font file: the next candidate serves
+    return font;
+}
+
+fz_font* SystemFonts::_load(const FontFace& face) {
+    auto& file = files_[path_to_utf8(face.file)];
+    if (!file) file = std::make_unique<MappedFile>(face.file);
+    return font_from_mapped(ctx_, *file, face.index, nullptr);
 }
 
 fz_font* SystemFonts::substitute(FontStyle style, bool bold) {

@@ -48,6 +48,11 @@ private:
     std::size_t size_ = 0;
 };
 
+/// Face `index` of a mapped font file, named `name` (may be null), pointing into the mapping;
+/// nullptr when the file holds no such face. Takes MuPDF's own error path only, so it may be
+/// called from inside MuPDF's callbacks.
+fz_font* font_from_mapped(fz_context* ctx, const MappedFile& file, int index, const char* name);
+
 /// The system faces loaded so far, shared by every OFD file of one preparation. The font
 /// files are tens of megabytes each: they are mapped, not read, so FreeType touches only the
 /// glyphs a page draws, and each loads once. Belongs to one MuPDF context, which must outlive it.
