@@ -1,5 +1,7 @@
 #include "ocr/angle_classifier.h"
 
+#include <span>
+
 #include "common/error.h"
 #include "ocr/net_input.h"
 #include "ocr/text_crop.h"
@@ -22,10 +24,13 @@ std::vector<float> AngleClassifier::upside_down(const std::vector<cv::Mat>& crop
     std::vector<float> result;
     for (std::size_t start = 0; start < crops.size(); start += CLS_BATCH) {
         const std::size_t end = std::min(crops.size(), start + CLS_BATCH);
+        constexpr std::size_t item = 3 * CLS_HEIGHT * CLS_WIDTH;
         Tensor input;
         input.shape = {static_cast<int64_t>(end - start), 3, CLS_HEIGHT, CLS_WIDTH};
+        input.values.resize((end - start) * item);
         for (std::size_t i = start; i < end; ++i) {
-            append_normalized(resize_to_height(crops[i], CLS_HEIGHT, CLS_WIDTH), CLS_WIDTH, HALF, HALF, input);
+            write_normalized(resize_to_height(crops[i], CLS_HEIGHT, CLS_WIDTH), CLS_WIDTH, HALF, HALF,
+                             std::span(input.values).subspan((i - start) * item, item));
         }
         const Tensor output = session_.run(input);
         if (output.shape.size() != 2 || output.shape[1] != 2) throw OcrError("OCR 方向模型输出的形状不符");

@@ -1,6 +1,10 @@
 #include "ocr/net_input.h"
 
+#include <algorithm>
+
 #include <opencv2/core/utility.hpp>
+
+#include "common/error.h"
 
 namespace tessavel::ocr {
 
@@ -12,12 +16,13 @@ constexpr double PIXELS_PER_STRIPE = 256 * 1024;
 
 }  // namespace
 
-void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
-                       Tensor& batch) {
+void write_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
+                      std::span<float> out) {
     const int rows = image.rows;
     const std::size_t plane = static_cast<std::size_t>(rows) * width;
-    const std::size_t start = batch.values.size();
-    batch.values.resize(start + 3 * plane, 0.0f);
+    if (image.type() != CV_8UC3 || image.cols > width || out.size() != 3 * plane) {
+        throw OcrError("OCR 网络输入的尺寸不符");
+    }
     float scale[3];
     float shift[3];
     for (int c = 0; c < 3; ++c) {
@@ -25,15 +30,16 @@ void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, 
         shift[c] = static_cast<float>(-mean[c] / stddev[c]);
     }
     // One pass over the pixels, each written to its three planes.
-    float* const out = batch.values.data() + start;
+    float* const planes = out.data();
     auto normalize_rows = [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
             const auto* in = image.ptr<cv::Vec3b>(y);
             const std::size_t offset = static_cast<std::size_t>(y) * width;
-            float* const row[3] = {out + offset, out + plane + offset, out + 2 * plane + offset};
+            float* const row[3] = {planes + offset, planes + plane + offset, planes + 2 * plane + offset};
             for (int x = 0; x < image.cols; ++x) {
                 for (int c = 0; c < 3; ++c) row[c][x] = in[x][c] * scale[c] + shift[c];
             }
+            for (int c = 0; c < 3; ++c) std::fill(row[c] + image.cols, row[c] + width, 0.0f);
         }
     };
     const double stripes = static_cast<double>(image.total()) / PIXELS_PER_STRIPE;

@@ -1,15 +1,17 @@
 #pragma once
 // Packing BGR pictures into the networks' NCHW float input.
 
-#include <opencv2/core.hpp>
+#include <span>
 
-#include "ocr/tensor.h"
+#include <opencv2/core.hpp>
 
 namespace tessavel::ocr {
 
-/// Appends one image (CV_8UC3, exactly `width` wide or narrower, right-padded with zeros after
-/// normalisation) to a batch tensor: value = (pixel / 255 - mean[c]) / stddev[c].
-void append_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
-                       Tensor& batch);
+/// Writes one image (CV_8UC3, exactly `width` wide or narrower) as the three planes of one
+/// batch item, `out` holding exactly 3 × rows × `width` values: value = (pixel / 255 - mean[c]) /
+/// stddev[c], the columns beyond the image zero. Every value of `out` is written, so a buffer
+/// reused from an earlier input needs no clearing first.
+void write_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, const cv::Scalar& stddev,
+                      std::span<float> out);
 
 }  // namespace tessavel::ocr

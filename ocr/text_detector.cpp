@@ -63,12 +63,28 @@ std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels,
 TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, long long strip_pixels)
     : session_(runtime, model), strip_pixels_(strip_pixels) {}
 
+namespace {
+
+// A matrix over `storage`, which grows when it is too small; its pixels are left as they were.
+template <typename T>
+cv::Mat _over(std::vector<T>& storage, cv::Size size, int type) {
+    const std::size_t count = static_cast<std::size_t>(size.width) * size.height * CV_ELEM_SIZE(type) / sizeof(T);
+    if (storage.size() < count) storage.resize(count);
+    return cv::Mat(size, type, storage.data());
+}
+
+template <typename T>
+void _trim(std::vector<T>& storage, std::size_t most) {
+    if (storage.size() > most) std::vector<T>().swap(storage);
+}
+
+}  // namespace
+
 void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into) {
-    Tensor tensor;
-    tensor.shape = {1, 3, seen.rows, seen.cols};
-    tensor.values.reserve(3 * static_cast<std::size_t>(seen.total()));
-    append_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor);
-    session_.run(tensor, [&](std::span<const int64_t> shape, const float* values) {
+    tensor_.shape = {1, 3, seen.rows, seen.cols};
+    tensor_.values.resize(3 * seen.total());
+    write_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor_.values);
+    session_.run(tensor_, [&](std::span<const int64_t> shape, const float* values) {
         if (shape.size() != 4 || shape[2] != seen.rows || shape[3] != seen.cols) {
             throw OcrError("OCR 检测模型输出的形状不符");
         }
@@ -77,20 +93,25 @@ void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Ma
     });
 }
 
-cv::Mat TextDetector::_probability(const cv::Mat& input) {
-    cv::Mat map(input.size(), CV_32F);
-    for (const DetectorStrip& strip : detector_strips(input.size(), strip_pixels_, STRIP_OVERLAP)) {
-        _read_strip(input(strip.seen), strip.kept - strip.seen.tl(), map(strip.kept));
-    }
-    return map;
+void TextDetector::_trim_buffers() {
+    const auto pixels = static_cast<std::size_t>(strip_pixels_);
+    _trim(resized_, 3 * pixels);
+    _trim(tensor_.values, 3 * pixels);
+    _trim(probability_, pixels);
 }
 
 std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limit) {
+    struct TrimOnExit {
+        TextDetector& detector;
+        ~TrimOnExit() { detector._trim_buffers(); }
+    } trim{*this};
     const cv::Size input_size = detector_input_size(image.size(), side_limit);
-    cv::Mat resized;
+    cv::Mat resized = _over(resized_, input_size, CV_8UC3);
     cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
-    const cv::Mat probability = _probability(resized);
-    resized.release();
+    const cv::Mat probability = _over(probability_, input_size, CV_32F);
+    for (const DetectorStrip& strip : detector_strips(input_size, strip_pixels_, STRIP_OVERLAP)) {
+        _read_strip(resized(strip.seen), strip.kept - strip.seen.tl(), probability(strip.kept));
+    }
 
     std::vector<ScoredQuad> boxes = db_boxes(probability, params_);
     const float sx = static_cast<float>(image.cols) / probability.cols;

@@ -1,6 +1,7 @@
 #pragma once
 // The DB text detector: image in, text boxes in the image's pixels out.
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -20,16 +21,24 @@ public:
 
     /// Boxes of a BGR image, in its pixels, unordered; the network sees the image with its
     /// longer side at most `side_limit`, and one probability map of it, however it was read.
+    /// One thread at a time: the detector keeps its buffers from call to call.
     std::vector<ScoredQuad> detect(const cv::Mat& image, int side_limit);
 
 private:
-    cv::Mat _probability(const cv::Mat& input);
     /// The network's probabilities of `seen`, its part `kept` (in seen's pixels) written `into`.
     void _read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into);
+    /// Gives back the buffers grown beyond one strip's size (a photo's whole input).
+    void _trim_buffers();
 
     OrtSession session_;
     long long strip_pixels_;
     DbParams params_;
+    // A page's input, its network input and its probabilities are megabytes each, which the C
+    // library maps afresh for every page and the system then faults in page by page: kept
+    // instead, up to one strip's size, for the next page.
+    std::vector<std::uint8_t> resized_;
+    Tensor tensor_;
+    std::vector<float> probability_;
 };
 
 /// The network's input size for an image: the longer side at most `side_limit`, never enlarged,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/error.h"
 #include "ocr/db_postprocess.h"
@@ -40,11 +41,9 @@ void _preprocess(const cv::Mat& page) {
     const cv::Size input = ocr::detector_input_size(region.size(), SIDE_LIMIT);
     cv::Mat resized;
     cv::resize(region, resized, input, 0, 0, cv::INTER_LINEAR);
-    ocr::Tensor tensor;
-    tensor.shape = {1, 3, input.height, input.width};
-    ocr::append_normalized(resized, input.width, cv::Scalar(0.485, 0.456, 0.406), cv::Scalar(0.229, 0.224, 0.225),
-                           tensor);
-    fz::require(tensor.values.size() == static_cast<std::size_t>(3) * input.area(), "tensor of the wrong size");
+    std::vector<float> tensor(static_cast<std::size_t>(3) * input.area());
+    ocr::write_normalized(resized, input.width, cv::Scalar(0.485, 0.456, 0.406), cv::Scalar(0.229, 0.224, 0.225),
+                          tensor);
 
     cv::Mat grey, map;
     cv::cvtColor(resized, grey, cv::COLOR_BGR2GRAY);
