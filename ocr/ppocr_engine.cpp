@@ -162,13 +162,13 @@ private:
 
         std::vector<Quad> quads = _quads(boxes);
         std::vector<cv::Mat> crops = crop_lines(page, quads);
-        std::vector<std::optional<RecognizedText>> known(crops.size());
-        if (_is_upside_down(crops, quads, known)) {
+        std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads);
+        if (!upright) {
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
-            known.assign(crops.size(), std::nullopt);
+            upright = recognizer_.recognize(crops);
         }
-        std::vector<RecognizedText> texts = _recognize_rest(crops, known);
+        std::vector<RecognizedText>& texts = *upright;
         if (classifier_) _reread_flipped_lines(crops, texts);
 
         std::vector<Detection> detections;
@@ -178,23 +178,6 @@ private:
         }
         sort_reading_order(detections);
         return detections;
-    }
-
-    // Reads the crops whose text is not known yet.
-    std::vector<RecognizedText> _recognize_rest(const std::vector<cv::Mat>& crops,
-                                                std::vector<std::optional<RecognizedText>>& known) {
-        std::vector<std::size_t> missing;
-        std::vector<cv::Mat> todo;
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (known[i]) continue;
-            missing.push_back(i);
-            todo.push_back(crops[i]);
-        }
-        std::vector<RecognizedText> read = recognizer_.recognize(todo);
-        for (std::size_t k = 0; k < missing.size(); ++k) known[missing[k]] = std::move(read[k]);
-        std::vector<RecognizedText> texts;
-        for (auto& t : known) texts.push_back(std::move(*t));
-        return texts;
     }
 
     // Boxes of the page's content only, in the page's pixels.
@@ -208,19 +191,38 @@ private:
         return boxes;
     }
 
-    // Reads a sample of the widest lines (kept in `known`); when they read poorly, tries them
-    // turned by half a turn.
-    bool _is_upside_down(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
-                         std::vector<std::optional<RecognizedText>>& known) {
+    // Every line's text, unless the page turns out upside down. Whether it does is told by a
+    // sample of the widest lines; when they read poorly, they are tried turned by half a turn.
+    // The rest is read together with the sample, in one pass over the workers, so that no
+    // worker waits for the sample's last batch: upright pages are nearly all, and only an
+    // upside-down one throws the rest's reading away (it is read again turned, in full).
+    std::optional<std::vector<RecognizedText>> _read_if_upright(const std::vector<cv::Mat>& crops,
+                                                                const std::vector<Quad>& quads) {
         const std::vector<std::size_t> sample = _widest(quads, ORIENTATION_SAMPLE);
-        std::vector<cv::Mat> upright;
-        for (std::size_t i : sample) upright.push_back(crops[i]);
-        std::vector<RecognizedText> read = recognizer_.recognize(upright);
-        const float upright_score = _mean_score(read);
-        for (std::size_t k = 0; k < sample.size(); ++k) known[sample[k]] = std::move(read[k]);
+        std::vector<bool> sampled(crops.size(), false);
+        for (std::size_t i : sample) sampled[i] = true;
+        std::vector<cv::Mat> groups[2];  // the sample, the rest
+        for (std::size_t i : sample) groups[0].push_back(crops[i]);
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (!sampled[i]) groups[1].push_back(crops[i]);
+        }
+        std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups);
+        if (_reads_better_turned(groups[0], _mean_score(read[0]))) return std::nullopt;
+        std::vector<RecognizedText> texts(crops.size());
+        for (std::size_t k = 0; k < sample.size(); ++k) texts[sample[k]] = std::move(read[0][k]);
+        auto rest = read[1].begin();
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (!sampled[i]) texts[i] = std::move(*rest++);
+        }
+        return texts;
+    }
+
+    // Upright pages score far above UPRIGHT_SCORE; a poor page that does not read better
+    // turned keeps what it read.
+    bool _reads_better_turned(const std::vector<cv::Mat>& sample, float upright_score) {
         if (upright_score >= UPRIGHT_SCORE) return false;
         std::vector<cv::Mat> turned;
-        for (const cv::Mat& crop : upright) turned.push_back(_half_turn(crop));
+        for (const cv::Mat& crop : sample) turned.push_back(_half_turn(crop));
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
     }
 

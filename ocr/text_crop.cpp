@@ -57,11 +57,15 @@ cv::Mat crop_quad(const cv::Mat& image, const Quad& quad) {
     return crop;
 }
 
+int width_at_height(cv::Size crop, int height, int max_width) {
+    const double ratio = static_cast<double>(crop.width) / std::max(1, crop.height);
+    return std::clamp(static_cast<int>(std::ceil(height * ratio)), 1, max_width);
+}
+
 cv::Mat resize_to_height(const cv::Mat& crop, int height, int max_width) {
-    const double ratio = static_cast<double>(crop.cols) / std::max(1, crop.rows);
-    const int width = std::clamp(static_cast<int>(std::ceil(height * ratio)), 1, max_width);
     cv::Mat resized;
-    cv::resize(crop, resized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+    cv::resize(crop, resized, cv::Size(width_at_height(crop.size(), height, max_width), height), 0, 0,
+               cv::INTER_LINEAR);
     return resized;
 }
 

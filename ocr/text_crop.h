@@ -28,4 +28,7 @@ Quad lengthened(const Quad& quad, float share);
 /// at most.
 cv::Mat resize_to_height(const cv::Mat& crop, int height, int max_width);
 
+/// The width of resize_to_height's result.
+int width_at_height(cv::Size crop, int height, int max_width);
+
 }  // namespace tessavel::ocr

@@ -43,27 +43,52 @@ TextRecognizer::TextRecognizer(OrtRuntime& runtime, const std::filesystem::path&
       params_(params) {}
 
 std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>& crops) {
-    std::vector<RecognizedText> results(crops.size());
-    const std::vector<std::vector<std::size_t>> batches = batches_by_width(crops, params_.batch);
-    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(1, params_.workers)), batches.size());
+    return std::move(recognize_groups(std::span(&crops, 1)).front());
+}
+
+std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
+    std::span<const std::vector<cv::Mat>> groups) {
+    struct Job {
+        std::size_t group;
+        std::vector<std::size_t> batch;
+        int width;  // of the batch's input: its widest crop's
+    };
+    std::vector<std::vector<RecognizedText>> results;
+    std::vector<Job> jobs;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        results.emplace_back(groups[g].size());
+        for (std::vector<std::size_t>& batch : batches_by_width(groups[g], params_.batch)) {
+            int width = params_.min_width;
+            for (std::size_t index : batch) {
+                width = std::max(width, width_at_height(groups[g][index].size(), params_.height, params_.max_width));
+            }
+            jobs.push_back({g, std::move(batch), width});
+        }
+    }
+    // The network's time follows the pixels of its input: largest batches first, each worker
+    // taking the next one left, and the workers finish together.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return static_cast<long long>(a.width) * a.batch.size() > static_cast<long long>(b.width) * b.batch.size();
+    });
+    auto read = [&](const Job& job, Tensor& input) {
+        _read_batch(groups[job.group], job.batch, job.width, input, results[job.group]);
+    };
+    const std::size_t workers = std::min(static_cast<std::size_t>(std::max(1, params_.workers)), jobs.size());
     if (workers <= 1) {
         Tensor input;
-        for (const std::vector<std::size_t>& batch : batches) _read_batch(crops, batch, input, results);
+        for (const Job& job : jobs) read(job, input);
         return results;
     }
-    // Widest batches first, each worker taking the next one left: the workers finish together.
     // Every batch writes its own crops' results, so the workers share nothing else.
     std::atomic<std::size_t> taken{0};
     std::vector<std::exception_ptr> errors(workers);
     auto work = [&](std::size_t worker) {
         try {
             Tensor input;  // one input buffer a worker, reused from batch to batch
-            for (std::size_t k; (k = taken.fetch_add(1)) < batches.size();) {
-                _read_batch(crops, batches[batches.size() - 1 - k], input, results);
-            }
+            for (std::size_t k; (k = taken.fetch_add(1)) < jobs.size();) read(jobs[k], input);
         } catch (...) {
             errors[worker] = std::current_exception();
-            taken = batches.size();
+            taken = jobs.size();
         }
     };
     {
@@ -78,16 +103,15 @@ std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>
 }
 
 void TextRecognizer::_read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
-                                 Tensor& input, std::vector<RecognizedText>& results) {
-    std::vector<cv::Mat> resized;
-    int width = params_.min_width;
-    for (std::size_t index : batch) {
-        resized.push_back(resize_to_height(crops[index], params_.height, params_.max_width));
-        width = std::max(width, resized.back().cols);
-    }
+                                 int width, Tensor& input, std::vector<RecognizedText>& results) {
+    const std::size_t item = 3 * static_cast<std::size_t>(params_.height) * width;
     input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
-    input.values.clear();
-    for (const cv::Mat& crop : resized) append_normalized(crop, width, HALF, HALF, input);
+    // Every value is written below: a buffer as large as before is not cleared first.
+    input.values.resize(batch.size() * item);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        write_normalized(resize_to_height(crops[batch[i]], params_.height, params_.max_width), width, HALF, HALF,
+                         std::span(input.values).subspan(i * item, item));
+    }
     // Each crop's text is decoded straight from the runtime's output, which is read once.
     session_.run(input, [&](std::span<const int64_t> shape, const float* values) {
         if (shape.size() != 3 || shape[0] != static_cast<int64_t>(batch.size())) {

@@ -2,6 +2,7 @@
 // The CTC text recogniser: upright line crops in, texts with scores out.
 
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -31,9 +32,14 @@ public:
     /// One result per crop, in the crops' order. Crops of similar width share a batch.
     std::vector<RecognizedText> recognize(const std::vector<cv::Mat>& crops);
 
+    /// recognize() of each group, all read in one pass over the workers: each group's crops are
+    /// batched among themselves, so every crop reads exactly as in a call of its group alone,
+    /// and the largest batches of all groups go first, so that the workers finish together.
+    std::vector<std::vector<RecognizedText>> recognize_groups(std::span<const std::vector<cv::Mat>> groups);
+
 private:
-    void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch, Tensor& input,
-                     std::vector<RecognizedText>& results);
+    void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch, int width,
+                     Tensor& input, std::vector<RecognizedText>& results);
 
     OrtSession session_;
     CtcDecoder decoder_;

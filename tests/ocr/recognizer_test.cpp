@@ -1,9 +1,13 @@
 // The recogniser with its real network: batches read on several threads give what one
-// thread gives, and a failure on any of them reaches the caller.
+// thread gives, groups read in one pass give what each group gives alone, and a failure on any
+// batch reaches the caller.
 
 #include "ocr/text_recognizer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -63,6 +67,63 @@ TEST_F(RecognizerWorkers, ReadWhatOneThreadReads) {
     }
     EXPECT_TRUE(recognizer(3, keys()).recognize({}).empty());
 }
+
+// Groups of the page's crops, as a split of the crops' indices.
+struct GroupsCase {
+    const char* name;
+    std::vector<std::vector<std::size_t>> (*split)(const std::vector<cv::Mat>& crops);
+};
+
+std::vector<std::vector<std::size_t>> _widest_and_rest(const std::vector<cv::Mat>& crops) {
+    std::vector<std::size_t> order(crops.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return crops[a].cols > crops[b].cols; });
+    std::vector<std::size_t> rest(order.begin() + 12, order.end());
+    std::sort(rest.begin(), rest.end());
+    return {std::vector<std::size_t>(order.begin(), order.begin() + 12), rest};
+}
+
+std::vector<std::vector<std::size_t>> _alternate_three(const std::vector<cv::Mat>& crops) {
+    std::vector<std::vector<std::size_t>> groups(3);
+    for (std::size_t i = 0; i < crops.size(); ++i) groups[i % 3].push_back(i);
+    return groups;
+}
+
+std::vector<std::vector<std::size_t>> _odd_one_and_empty(const std::vector<cv::Mat>& crops) {
+    std::vector<std::size_t> rest(crops.size() - 1);
+    std::iota(rest.begin(), rest.end(), 1);
+    return {{0}, {}, rest};
+}
+
+class RecognizerGroups : public RecognizerWorkers, public ::testing::WithParamInterface<GroupsCase> {};
+
+// Same batches, same network inputs: texts and scores to the last bit.
+TEST_P(RecognizerGroups, ReadWhatEachGroupReadsAlone) {
+    ASSERT_GT(crops_->size(), 20u);
+    const std::vector<std::vector<std::size_t>> split = GetParam().split(*crops_);
+    std::vector<std::vector<cv::Mat>> groups;
+    for (const std::vector<std::size_t>& indices : split) {
+        groups.emplace_back();
+        for (std::size_t i : indices) groups.back().push_back((*crops_)[i]);
+    }
+    TextRecognizer reader = recognizer(2, keys());
+    const std::vector<std::vector<RecognizedText>> together = reader.recognize_groups(groups);
+    ASSERT_EQ(together.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::vector<RecognizedText> alone = reader.recognize(groups[g]);
+        ASSERT_EQ(together[g].size(), alone.size()) << "group " << g;
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(together[g][k].text, alone[k].text) << "group " << g << ", crop " << split[g][k];
+            EXPECT_EQ(together[g][k].score, alone[k].score) << "group " << g << ", crop " << split[g][k];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, RecognizerGroups,
+                         ::testing::Values(GroupsCase{"widest_twelve_and_the_rest", _widest_and_rest},
+                                           GroupsCase{"every_third_crop", _alternate_three},
+                                           GroupsCase{"one_crop_an_empty_group_and_the_rest", _odd_one_and_empty}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecognizerWorkers, AFailingBatchIsTheCallersError) {
     // More keys than the network has classes: every batch fails once it has run.
