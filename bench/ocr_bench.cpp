@@ -1,7 +1,7 @@
 // tessavel-ocr-bench: the engine beside `tesseract -l chi_sim` on the repository's sample pages.
 // For a 200-dpi invoice render and a 4000×3000 photo made from it: model load, detection,
-// recognition and total time and peak memory with 1 and 2 threads, each run in its own process
-// pinned to as many cores. For every sample page: character accuracy and whole strings found,
+// recognition and total time, peak memory and page faults a page with 1 and 2 threads, each run
+// in its own process pinned to as many cores. For every sample page: character accuracy and whole strings found,
 // against the page's known texts.
 //
 //   tessavel-ocr-bench [--side N] [--min-width N] [--classifier] [--first-core N] [--quick]
@@ -112,22 +112,32 @@ ChildResult _in_child(int cores, const std::function<void(std::ostream&)>& work)
     return result;
 }
 
-// Engine end to end: load, then REPEATS recognitions (median).
+long _minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Engine end to end: load, then REPEATS recognitions (median), and the minor page faults of a
+// page after the first (median): memory the process maps afresh for every page.
 ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& options) {
     return _in_child(options.threads, [&](std::ostream& out) {
         const auto load_start = Clock::now();
         auto engine = ocr::create_engine(options);
         const double load = _ms(load_start);
         std::vector<double> totals;
+        std::vector<double> faults;
         std::string text;
         for (int i = 0; i < REPEATS; ++i) {
+            const long faults_before = _minor_faults();
             const auto start = Clock::now();
             const auto detections = engine->recognize(path_from_utf8(image));
             totals.push_back(_ms(start));
+            if (i > 0) faults.push_back(static_cast<double>(_minor_faults() - faults_before));
             text.clear();
             for (const auto& d : *detections) text += d.text + "\n";
         }
-        out << load << ' ' << totals.front() << ' ' << _median(totals) << '\n' << text;
+        out << load << ' ' << totals.front() << ' ' << _median(totals) << ' ' << _median(faults) << '\n' << text;
     });
 }
 
@@ -210,7 +220,7 @@ void _print_accuracy(const char* engine, int threads, double ms, double peak, co
 void _time_stages(const std::string& label, const std::string& image, const Options& o) {
     const cv::Mat probe = cv::imread(image);
     std::printf("\n%s (%dx%d): times in ms, median of %d\n", label.c_str(), probe.cols, probe.rows, REPEATS);
-    std::printf("  threads  fused   load  decode  detect   recog   first   total  peakMB  boxes\n");
+    std::printf("  threads  fused   load  decode  detect   recog   first   total  peakMB  boxes  faults\n");
     // The engine loads the fused networks; the stages are timed with the shipped ones too.
     for (int threads : {1, 2}) {
         const auto options = _engine_options(threads, o);
@@ -218,11 +228,11 @@ void _time_stages(const std::string& label, const std::string& image, const Opti
         for (bool fused : {true, false}) {
             const ChildResult stages = _stage_run(image, options, fused ? ocr::FUSED_NETWORKS : ocr::SHIPPED_NETWORKS);
             if (stages.numbers.size() < 4) continue;
-            const bool whole = fused && run.numbers.size() >= 3;
-            std::printf("  %7d %6s %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f\n", threads, fused ? "yes" : "no",
-                        whole ? run.numbers[0] : 0.0, stages.numbers[0], stages.numbers[1], stages.numbers[2],
-                        whole ? run.numbers[1] : 0.0, whole ? run.numbers[2] : 0.0, whole ? run.peak_mb : 0.0,
-                        stages.numbers[3]);
+            const bool whole = fused && run.numbers.size() >= 4;
+            std::printf("  %7d %6s %6.0f %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f %7.0f\n", threads,
+                        fused ? "yes" : "no", whole ? run.numbers[0] : 0.0, stages.numbers[0], stages.numbers[1],
+                        stages.numbers[2], whole ? run.numbers[1] : 0.0, whole ? run.numbers[2] : 0.0,
+                        whole ? run.peak_mb : 0.0, stages.numbers[3], whole ? run.numbers[3] : 0.0);
         }
     }
 }
