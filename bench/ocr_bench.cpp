@@ -159,10 +159,10 @@ ChildResult _stage_run(const std::string& image, const ocr::EngineOptions& optio
         for (int i = 0; i < REPEATS; ++i) {
             auto start = Clock::now();
             const cv::Rect content = ocr::content_bounds(page);
-        auto found = detector.detect(page(content), options.det_side_limit);
-        for (auto& b : found) {
-            for (auto& p : b.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
-        }
+            auto found = detector.detect(page(content), options.det_side_limit);
+            for (auto& b : found) {
+                for (auto& p : b.quad) p += cv::Point2f(static_cast<float>(content.x), static_cast<float>(content.y));
+            }
             det.push_back(_ms(start));
             start = Clock::now();
             std::vector<cv::Mat> crops;
@@ -328,10 +328,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::vector<std::string>>> extra;
     if (render) {
         // The e-invoice as printed on A4 (210 × 297 mm at 200 dpi), and photos of that sheet.
-        const cv::Mat invoice = cv::imread(path_to_utf8(render->image));
-        cv::Mat a4(2339, 1654, CV_8UC3, cv::Scalar(255, 255, 255));
-        invoice(cv::Rect(0, 0, std::min(invoice.cols, a4.cols), std::min(invoice.rows, a4.rows)))
-            .copyTo(a4(cv::Rect(0, 0, std::min(invoice.cols, a4.cols), std::min(invoice.rows, a4.rows))));
+        const cv::Mat a4 = ocr::testing::on_a4_sheet(cv::imread(path_to_utf8(render->image)));
         const std::string a4_file = path_to_utf8(work / "a4_200dpi.jpg");
         cv::imwrite(a4_file, a4, {cv::IMWRITE_JPEG_QUALITY, 90});
         const std::string photo = path_to_utf8(work / "photo_4000x3000.jpg");

@@ -46,7 +46,7 @@ EOF
 # the fused networks' comparison test, tests/ocr/fused_networks_test.cpp, is the check of what
 # they compute).
 read -r -d '' FUSED_FILES <<'EOF' || true
-459bf06b74dac82b8354a42e73367f6566b229465fd28716fb6e56080eaa64b4  ocr_models/ch_PP-OCRv4_det_infer.fused.onnx
+60c97483423283d4ba494dc4cd90b38edf7629072b9558c67f4bc5ce8e2162b9  ocr_models/ch_PP-OCRv4_det_infer.fused.onnx
 0519c3d843a2b918c72aba560e49019d9f9af999bd7292e040b80c1893915d8b  ocr_models/ch_PP-OCRv4_rec_infer.fused.onnx
 0ba1115caeac3ba83a21d9af45880a3ce9761ed61b0be339cfa5e19aa249843a  ocr_models/ch_ppocr_mobile_v2.0_cls_infer.fused.onnx
 EOF

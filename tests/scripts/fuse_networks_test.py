@@ -63,8 +63,8 @@ class Net:
     def input(self, name, dims):
         self.inputs.append(helper.make_tensor_value_info(name, TensorProto.FLOAT, dims))
 
-    def output(self, name):
-        self.outputs.append(helper.make_tensor_value_info(name, TensorProto.FLOAT, [1, CHANNELS, SIDE, SIDE]))
+    def output(self, name, dims=None):
+        self.outputs.append(helper.make_tensor_value_info(name, TensorProto.FLOAT, dims or [1, CHANNELS, SIDE, SIDE]))
 
     def model(self):
         x = helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, CHANNELS, SIDE, SIDE])
@@ -94,6 +94,29 @@ def _conv(x, w, b, pads, group):
     return y + (b.reshape(1, -1, 1, 1) if b is not None else 0)
 
 
+def _conv_transpose(x, w, b, k):
+    n, _, h, wd = x.shape
+    y = np.zeros((n, w.shape[1], h * k, wd * k))
+    for dy in range(k):
+        for dx in range(k):
+            y[:, :, dy::k, dx::k] = np.einsum("nihw,io->nohw", x, w[:, :, dy, dx])
+    return y + (b.reshape(1, -1, 1, 1) if b is not None else 0)
+
+
+def _depth_to_space(x, k, mode):
+    n, c, h, w = x.shape
+    if mode == "DCR":
+        y = x.reshape(n, k, k, c // (k * k), h, w).transpose(0, 3, 4, 1, 5, 2)
+    else:
+        y = x.reshape(n, c // (k * k), k, k, h, w).transpose(0, 1, 4, 2, 5, 3)
+    return y.reshape(n, c // (k * k), h * k, w * k)
+
+
+def _batch_norm(x, gamma, beta, mean, var, epsilon):
+    shape = (1, -1, 1, 1)
+    return (x - mean.reshape(shape)) / np.sqrt(var.reshape(shape) + epsilon) * gamma.reshape(shape) + beta.reshape(shape)
+
+
 def evaluate(model, feeds):
     """The graph's outputs, for the operators the rewrites read and write."""
     values = {t.name: numpy_helper.to_array(t).astype(np.float64) for t in model.graph.initializer}
@@ -113,6 +136,19 @@ def evaluate(model, feeds):
         elif n.op_type == "Conv":
             y = _conv(a[0], a[1], a[2] if len(a) > 2 else None, _attribute(n, "pads", [0, 0, 0, 0]),
                       _attribute(n, "group", 1))
+        elif n.op_type == "ConvTranspose":
+            assert _attribute(n, "strides") == list(a[1].shape[2:]) and not any(_attribute(n, "pads", [0]))
+            y = _conv_transpose(a[0], a[1], a[2] if len(a) > 2 else None, a[1].shape[2])
+        elif n.op_type == "DepthToSpace":
+            y = _depth_to_space(a[0], _attribute(n, "blocksize"), _attribute(n, "mode", b"DCR").decode())
+        elif n.op_type == "BatchNormalization":
+            y = _batch_norm(*a, _attribute(n, "epsilon", 1e-5))
+        elif n.op_type == "Relu":
+            y = np.maximum(a[0], 0)
+        elif n.op_type == "Sigmoid":
+            y = 1 / (1 + np.exp(-a[0]))
+        elif n.op_type == "GlobalAveragePool":
+            y = a[0].mean(axis=(2, 3), keepdims=True)
         else:
             raise AssertionError(f"no evaluator for {n.op_type}")
         values[n.output[0]] = y
@@ -158,7 +194,9 @@ class FusionOfBlock(unittest.TestCase):
                 net = Net(opset, constant_nodes)
                 _block(net)
                 before, after, counts = _fused(net)
-                self.assertEqual(counts, {"scale_shift_after_conv": 1, "hard_swish": 2, "scale_shift_before_conv": 2})
+                self.assertEqual(counts, {"scale_shift_after_conv": 1, "hard_swish": 2, "scale_shift_before_conv": 2,
+                                          "residual_gates": 0, "conv_transpose_blocks": 0, "depth_to_space_chains": 0,
+                                          "activations_before_depth_to_space": 0})
                 # The padded conv keeps its border: its scale-and-shift becomes a per-channel conv.
                 # Only its own weights stay constants of the graph.
                 ops = {"Conv": 4, "HardSigmoid": 2, "Mul": 2}
@@ -170,6 +208,76 @@ class FusionOfBlock(unittest.TestCase):
                 x = RNG.normal(0, 2, (1, CHANNELS, SIDE, SIDE))
                 for want, got in zip(evaluate(before, {"x": x}), evaluate(after, {"x": x})):
                     np.testing.assert_allclose(got, want, rtol=1e-5, atol=1e-5 * np.abs(want).max())
+
+
+def _upsampling_head(net, out_channels=1):
+    """The detector's head as exported: two 2x2 ConvTransposes of stride 2, the first with its bias
+    added, a batch normalisation and a Relu after it, the second with its bias and a Sigmoid."""
+    net.node("ConvTranspose", ["x", net.constant("t1.w", RNG.normal(0, 0.5, (CHANNELS, CHANNELS, 2, 2)))], "t1",
+             kernel_shape=[2, 2], strides=[2, 2])
+    net.node("Add", ["t1", net.constant("t1.b", RNG.normal(0, 0.5, (1, CHANNELS, 1, 1)))], "b1")
+    net.node("BatchNormalization", ["b1", net.constant("bn.g", RNG.uniform(0.5, 2, CHANNELS)),
+                                    net.constant("bn.b", RNG.normal(0, 0.5, CHANNELS)),
+                                    net.constant("bn.m", RNG.normal(0, 0.5, CHANNELS)),
+                                    net.constant("bn.v", RNG.uniform(0.5, 2, CHANNELS))], "n1", epsilon=1e-5)
+    net.node("Relu", ["n1"], "r1")
+    net.node("ConvTranspose", ["r1", net.constant("t2.w", RNG.normal(0, 0.5, (CHANNELS, out_channels, 2, 2)))], "t2",
+             kernel_shape=[2, 2], strides=[2, 2])
+    net.node("Add", ["t2", net.constant("t2.b", np.full((1, 1, 1, 1), 0.3))], "b2")
+    net.node("Sigmoid", ["b2"], "y")
+    net.output("y", [1, out_channels, 4 * SIDE, 4 * SIDE])
+
+
+def _gated(net):
+    """A squeeze-and-excitation gate added back to its input: x + x * HardSigmoid(W * mean(x))."""
+    net.node("GlobalAveragePool", ["x"], "pooled")
+    net.conv("pooled", "squeezed", 1, 0, 1)
+    net.node("HardSigmoid", ["squeezed"], "gate", alpha=0.2, beta=0.5)
+    net.node("Mul", ["x", "gate"], "gated")
+    net.node("Add", ["gated", "x"], "y")
+    net.output("y")
+
+
+def _same_outputs(test, before, after):
+    x = RNG.normal(0, 2, (1, CHANNELS, SIDE, SIDE))
+    for want, got in zip(evaluate(before, {"x": x}), evaluate(after, {"x": x})):
+        test.assertEqual(got.shape, want.shape)
+        np.testing.assert_allclose(got, want, rtol=1e-5, atol=1e-5 * np.abs(want).max())
+
+
+class FusionOfHeadAndGates(unittest.TestCase):
+    def test_upsampling_head_becomes_two_pointwise_convs_and_one_depth_to_space(self):
+        for out_channels in (1, 3):
+            with self.subTest(out_channels=out_channels):
+                net = Net()
+                _upsampling_head(net, out_channels)
+                before, after, counts = _fused(net)
+                self.assertEqual((counts["conv_transpose_blocks"], counts["activations_before_depth_to_space"],
+                                  counts["depth_to_space_chains"]), (2, 2, 1))
+                self.assertEqual(_ops(after), {"Conv": 2, "Relu": 1, "Sigmoid": 1, "DepthToSpace": 1})
+                self.assertEqual([_attribute(n, "blocksize") for n in after.graph.node if n.op_type == "DepthToSpace"], [4])
+                _same_outputs(self, before, after)
+
+    def test_a_lone_upsampling_conv_transpose_keeps_its_output_name(self):
+        net = Net()
+        net.node("ConvTranspose", ["x", net.constant("t.w", RNG.normal(0, 0.5, (CHANNELS, 2, 3, 3))),
+                                   net.constant("t.b", RNG.normal(0, 0.5, 2))], "y", kernel_shape=[3, 3], strides=[3, 3])
+        net.output("y", [1, 2, 3 * SIDE, 3 * SIDE])
+        before, after, counts = _fused(net)
+        self.assertEqual(counts["conv_transpose_blocks"], 1)
+        self.assertEqual([n.op_type for n in after.graph.node], ["Conv", "DepthToSpace"])
+        self.assertEqual(after.graph.node[-1].output[0], "y")
+        _same_outputs(self, before, after)
+
+    def test_gate_added_to_its_input_becomes_one_product(self):
+        net = Net()
+        _gated(net)
+        before, after, counts = _fused(net)
+        self.assertEqual(counts["residual_gates"], 1)
+        self.assertEqual(_ops(after), {"GlobalAveragePool": 1, "Conv": 1, "HardSigmoid": 1, "Add": 1, "Mul": 1})
+        product = [n for n in after.graph.node if n.op_type == "Mul"][0]
+        self.assertEqual((product.input[0], product.output[0]), ("x", "y"))
+        _same_outputs(self, before, after)
 
 
 def _near_misses():
@@ -215,6 +323,32 @@ def _near_misses():
         n.input("w", [CHANNELS, CHANNELS, 1, 1])
         n.node("Conv", ["x", "w"], "c", kernel_shape=[1, 1])
         n.scale_shift("c", "y", 0.5, 0.1)
+        n.output("y")
+
+    def conv_transpose_blocks_that_overlap(n):
+        n.node("ConvTranspose", ["x", n.constant("t.w", np.ones((CHANNELS, 2, 4, 4)))], "y", kernel_shape=[4, 4],
+               strides=[2, 2], pads=[1, 1, 1, 1])
+        n.output("y", [1, 2, 2 * SIDE, 2 * SIDE])
+
+    def conv_transpose_in_groups(n):
+        n.node("ConvTranspose", ["x", n.constant("t.w", np.ones((CHANNELS, 1, 2, 2)))], "y", kernel_shape=[2, 2],
+               strides=[2, 2], group=2)
+        n.output("y", [1, 2, 2 * SIDE, 2 * SIDE])
+
+    def relu_after_depth_to_space_in_crd_order(n):
+        n.node("DepthToSpace", ["x"], "d", blocksize=2, mode="CRD")
+        n.node("Relu", ["d"], "y")
+        n.output("y", [1, CHANNELS // 4, 2 * SIDE, 2 * SIDE])
+
+    def product_also_an_output(n):
+        n.node("Mul", ["x", n.constant("g", np.full((1, CHANNELS, 1, 1), 0.5))], "m")
+        n.node("Add", ["x", "m"], "y")
+        n.output("y")
+        n.output("m")
+
+    def square_added_to_its_input(n):
+        n.node("Mul", ["x", "x"], "m")
+        n.node("Add", ["m", "x"], "y")
         n.output("y")
 
     return [f for f in locals().values() if callable(f)]
