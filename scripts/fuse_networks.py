@@ -51,6 +51,12 @@ def _float_tensor(tensor):
     return numpy_helper.to_array(tensor).astype(np.float32)
 
 
+def _set_attributes(node, **values):
+    """Replaces every attribute of `node` by `values`."""
+    del node.attribute[:]
+    node.attribute.extend(helper.make_attribute(k, v) for k, v in values.items())
+
+
 def _attribute(node, name):
     for a in node.attribute:
         if a.name == name:
@@ -301,9 +307,7 @@ def _fuse_hard_swish(r):
         sigmoid.input.append(x)
         del sigmoid.output[:]
         sigmoid.output.append(gate)
-        del sigmoid.attribute[:]
-        sigmoid.attribute.extend([helper.make_attribute("alpha", HARD_SWISH_ALPHA),
-                                  helper.make_attribute("beta", HARD_SWISH_BETA)])
+        _set_attributes(sigmoid, alpha=HARD_SWISH_ALPHA, beta=HARD_SWISH_BETA)
         swish_output = quotient.output[0]
         del product.input[:]
         product.input.extend([x, gate])
@@ -355,9 +359,7 @@ def _fold_scale_shift_before_conv(r):
             per_channel = r.nodes[i]
             per_channel.op_type = "Conv"
             per_channel.output[0] = output
-            del per_channel.attribute[:]
-            per_channel.attribute.extend([helper.make_attribute("group", int(channels)),
-                                          helper.make_attribute("kernel_shape", [1, 1])])
+            _set_attributes(per_channel, group=int(channels), kernel_shape=[1, 1])
             r.set_conv_parts(per_channel, operand[1], np.full((channels, 1, 1, 1), scale, dtype=np.float32),
                              np.full(channels, shift, dtype=np.float32))
             r.touch(i)
@@ -479,8 +481,7 @@ def _conv_transpose_blocks(r):
         w = w.reshape(k * k * channels, inputs, 1, 1)
         blocks_out = r.fresh_name(output + "/blocks")
         node.op_type = "Conv"
-        del node.attribute[:]
-        node.attribute.extend([helper.make_attribute("kernel_shape", [1, 1])])
+        _set_attributes(node, kernel_shape=[1, 1])
         node.output[0] = blocks_out
         r.set_conv_parts(node, node.input[0], w, np.tile(shift, k * k))
         r.touch(i)
@@ -524,8 +525,8 @@ def _activations_before_depth_to_space(r):
         activated = r.fresh_name(source + "/" + a.op_type.lower())
         # The two nodes trade places in the graph's order, so each still follows its input.
         d2s.op_type, a.op_type = a.op_type, "DepthToSpace"
-        del d2s.attribute[:]
-        a.attribute.extend([helper.make_attribute("blocksize", block), helper.make_attribute("mode", "DCR")])
+        _set_attributes(d2s)
+        _set_attributes(a, blocksize=block, mode="DCR")
         d2s.input[0], d2s.output[0] = source, activated
         a.input[0], a.output[0] = activated, output
         r.touch(i)
@@ -582,9 +583,7 @@ def _depth_to_space_chains(r):
                         w[rows, (y1 * k1 + x1) * inputs:(y1 * k1 + x1 + 1) * inputs] = v[made]
                         b[rows] = bias[made]
         r.set_conv_parts(r.nodes[conv], first.input[0], w.reshape(w.shape + (1, 1)), b)
-        last = r.nodes[second]
-        del last.attribute[:]
-        last.attribute.extend([helper.make_attribute("blocksize", k), helper.make_attribute("mode", "DCR")])
+        _set_attributes(r.nodes[second], blocksize=k, mode="DCR")
         r.remove(i)
         r.touch(conv)
         r.touch(second)
