@@ -24,13 +24,11 @@ std::vector<float> AngleClassifier::upside_down(const std::vector<cv::Mat>& crop
     std::vector<float> result;
     for (std::size_t start = 0; start < crops.size(); start += CLS_BATCH) {
         const std::size_t end = std::min(crops.size(), start + CLS_BATCH);
-        constexpr std::size_t item = 3 * CLS_HEIGHT * CLS_WIDTH;
         Tensor input;
-        input.shape = {static_cast<int64_t>(end - start), 3, CLS_HEIGHT, CLS_WIDTH};
-        input.values.resize((end - start) * item);
+        shape_batch(input, end - start, CLS_HEIGHT, CLS_WIDTH);
         for (std::size_t i = start; i < end; ++i) {
             write_normalized(resize_to_height(crops[i], CLS_HEIGHT, CLS_WIDTH), CLS_WIDTH, HALF, HALF,
-                             std::span(input.values).subspan((i - start) * item, item));
+                             batch_item(input, i - start));
         }
         const Tensor output = session_.run(input);
         if (output.shape.size() != 2 || output.shape[1] != 2) throw OcrError("OCR 方向模型输出的形状不符");

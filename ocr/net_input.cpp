@@ -50,4 +50,14 @@ void write_normalized(const cv::Mat& image, int width, const cv::Scalar& mean, c
     }
 }
 
+void shape_batch(Tensor& batch, std::size_t count, int rows, int width) {
+    batch.shape = {static_cast<int64_t>(count), 3, rows, width};
+    batch.values.resize(count * 3 * static_cast<std::size_t>(rows) * width);
+}
+
+std::span<float> batch_item(Tensor& batch, std::size_t i) {
+    const std::size_t item = batch.values.size() / static_cast<std::size_t>(batch.shape.at(0));
+    return std::span(batch.values).subspan(i * item, item);
+}
+
 }  // namespace tessavel::ocr

@@ -104,13 +104,10 @@ std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
 
 void TextRecognizer::_read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
                                  int width, Tensor& input, std::vector<RecognizedText>& results) {
-    const std::size_t item = 3 * static_cast<std::size_t>(params_.height) * width;
-    input.shape = {static_cast<int64_t>(batch.size()), 3, params_.height, width};
-    // Every value is written below: a buffer as large as before is not cleared first.
-    input.values.resize(batch.size() * item);
+    shape_batch(input, batch.size(), params_.height, width);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         write_normalized(resize_to_height(crops[batch[i]], params_.height, params_.max_width), width, HALF, HALF,
-                         std::span(input.values).subspan(i * item, item));
+                         batch_item(input, i));
     }
     // Each crop's text is decoded straight from the runtime's output, which is read once.
     session_.run(input, [&](std::span<const int64_t> shape, const float* values) {

@@ -91,5 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                       MismatchCase{"image_wider_than_item", {120, 48}, 100, 3 * 100 * 48}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A batch reshaped from wider items to fewer, narrower ones: its items are the new size, one after
+// another, and writing each one whole leaves no value of the earlier batch anywhere.
+TEST(BatchItems, FollowTheLatestShape) {
+    Tensor batch;
+    shape_batch(batch, 4, 48, 320);
+    std::fill(batch.values.begin(), batch.values.end(), std::numeric_limits<float>::quiet_NaN());
+    const cv::Mat crop(48, 90, CV_8UC3, cv::Scalar(255, 255, 255));
+    shape_batch(batch, 3, 48, 100);
+    ASSERT_EQ(batch.shape, (std::vector<int64_t>{3, 3, 48, 100}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::span<float> item = batch_item(batch, i);
+        EXPECT_EQ(item.data(), batch.values.data() + i * 3 * 48 * 100);
+        write_normalized(crop, 100, cv::Scalar(0.5, 0.5, 0.5), cv::Scalar(0.5, 0.5, 0.5), item);
+    }
+    EXPECT_EQ(std::count(batch.values.begin(), batch.values.end(), 1.0f), 3 * 3 * 48 * 90);
+    EXPECT_EQ(std::count(batch.values.begin(), batch.values.end(), 0.0f), 3 * 3 * 48 * 10);
+}
+
 }  // namespace
 }  // namespace tessavel::ocr
