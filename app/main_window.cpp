@@ -436,7 +436,7 @@ void App::_mark_findings() {
     }
 }
 
-void App::_finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n) {
+void App::_finish(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n) {
     running = false;
     if (progress->maximum() == 0) progress->setRange(0, 1);
     work_dir = work;

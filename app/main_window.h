@@ -115,7 +115,7 @@ private:
     void _refresh_rows(const std::vector<std::size_t>& changed);
     void _flush_rows();
     void _mark_findings();
-    void _finish(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n);
+    void _finish(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n);
     void _abandon(const std::string& reason);
 
     run::EngineFactory make_engine_;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/std_output.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/join_lines.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 
 namespace tessavel::app {
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ int _count_images(const fs::path& work) {
     return static_cast<int>(list_image_names(work, ec).size());
 }
 
-std::string _counts_line(const pdf_convert::PrepareResult& r, int images) {
+std::string _counts_line(const prepare::PrepareResult& r, int images) {
     return "pdf_count=" + std::to_string(r.pdf_count) + " rendered=" + std::to_string(r.rendered) +
            " reused=" + std::to_string(r.reused) + " copied_images=" + std::to_string(r.copied_images) +
            " images=" + std::to_string(images);
@@ -66,9 +66,9 @@ int _selftest(const std::string& folder_text) {
     }
 
     std::vector<std::string> lines;
-    pdf_convert::PrepareResult result;
+    prepare::PrepareResult result;
     try {
-        result = pdf_convert::prepare(folder, true, [&lines](const std::string& text) { lines.push_back(text); });
+        result = prepare::prepare(folder, true, [&lines](const std::string& text) { lines.push_back(text); });
     } catch (const std::exception& e) {
         // Replace an earlier report, so a stale RESULT=OK cannot be read as this run's.
         lines.push_back("ERROR=" + _one_line(e.what()));
@@ -80,7 +80,7 @@ int _selftest(const std::string& folder_text) {
     const int images = _count_images(result.work_dir);
     lines.push_back("work_dir=" + path_to_utf8(result.work_dir));
     lines.push_back(_counts_line(result, images));
-    for (const pdf_convert::FailedFile& f : result.failed) lines.push_back("FAILED " + readable_name(f.name) + " -> " + f.reason);
+    for (const prepare::FailedFile& f : result.failed) lines.push_back("FAILED " + readable_name(f.name) + " -> " + f.reason);
     lines.push_back(images > 0 ? "RESULT=OK" : "RESULT=NO_IMAGE");
     _publish(folder, lines);
     return images > 0 ? 0 : 1;

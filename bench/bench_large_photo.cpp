@@ -17,7 +17,7 @@
 #include "ocr/engine_options.h"
 #include "ocr/image_loader.h"
 #include "ocr/ppocr_engine.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/reliability/child_process.h"
 
 namespace fs = std::filesystem;

@@ -13,12 +13,12 @@
 #include <system_error>
 #include <vector>
 
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
-#include "pdf_convert/prepare.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "prepare/prepare.h"
+#include "tests/support/temp_folder.h"
 #include "textlayer/page_reader.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ Timing time_folder(const fs::path& sample, const std::string& ext, int copies, t
     }
     Timing t;
     auto start = Clock::now();
-    const auto prepared = tessavel::pdf_convert::prepare(folder.path());
+    const auto prepared = tessavel::prepare::prepare(folder.path());
     t.prepare = since(start);
     if (!prepared.failed.empty()) {
         std::fprintf(stderr, "%s failed: %s\n", ext.c_str(), prepared.failed[0].reason.c_str());

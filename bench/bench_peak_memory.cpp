@@ -28,7 +28,7 @@
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "sample_photos.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/reliability/mixed_folder.h"
 
 namespace fs = std::filesystem;

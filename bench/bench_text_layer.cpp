@@ -23,17 +23,17 @@
 #include "ocr/ppocr_engine.h"
 #include "textlayer/page_reader.h"
 #include "parser/invoice_record.h"
-#include "pdf_convert/jpeg_writer.h"
-#include "pdf_convert/mupdf_call.h"
-#include "pdf_convert/page_renderer.h"
-#include "pdf_convert/render_pdf.h"
-#include "pdf_convert/text_layer_extract.h"
-#include "pdf_convert/zoom_for.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "prepare/mupdf/jpeg_writer.h"
+#include "prepare/mupdf/mupdf_call.h"
+#include "prepare/mupdf/page_renderer.h"
+#include "prepare/mupdf/render_document.h"
+#include "prepare/mupdf/text_layer_extract.h"
+#include "prepare/mupdf/zoom_for.h"
+#include "tests/support/temp_folder.h"
 #include "text_accuracy.h"
 
 namespace fs = std::filesystem;
-namespace pc = tessavel::pdf_convert;
+namespace pc = tessavel::prepare;
 namespace tl = tessavel::textlayer;
 
 namespace {

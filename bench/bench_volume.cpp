@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "common/fixed_names.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/folder_scan.h"
-#include "pdf_convert/prepare.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "prepare/folder_scan.h"
+#include "prepare/prepare.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
 
 namespace fs = std::filesystem;
-namespace pc = tessavel::pdf_convert;
+namespace pc = tessavel::prepare;
 namespace tt = tessavel::testing;
 using Clock = std::chrono::steady_clock;
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;

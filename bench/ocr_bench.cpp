@@ -27,7 +27,7 @@
 
 #include "common/utf8_path.h"
 #include "ocr/cpu_cores.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
 #include "ocr/page_transform.h"
@@ -276,7 +276,7 @@ void _render_ofd_pages(std::vector<ocr::testing::SamplePage>& pages, const std::
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(samples / "ofd" / page.image.filename(), folder / page.image.filename(),
                                    std::filesystem::copy_options::overwrite_existing);
-        const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder);
+        const prepare::PrepareResult prepared = prepare::prepare(folder);
         page.image = prepared.work_dir / path_from_utf8(page.name);
         if (!std::filesystem::exists(page.image)) {
             std::fprintf(stderr, "OFD page not rendered: %s\n", page.name.c_str());

@@ -28,9 +28,9 @@ public:
         : Error(ErrorKind::io, message, std::move(detail)) {}
 };
 
-class PdfError : public Error {
+class DocumentError : public Error {
 public:
-    explicit PdfError(const std::string& message, std::string detail = {})
+    explicit DocumentError(const std::string& message, std::string detail = {})
         : Error(ErrorKind::pdf, message, std::move(detail)) {}
 };
 

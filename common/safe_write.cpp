@@ -13,7 +13,7 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 

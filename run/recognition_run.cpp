@@ -6,7 +6,7 @@
 
 #include "common/device_names.h"
 #include "common/error.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/readable_name.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
@@ -48,7 +48,7 @@ parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::
 
 void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& post,
           const EngineFactory& make_engine) {
-    auto prep = std::make_shared<const pdf_convert::PrepareResult>(pdf_convert::prepare(
+    auto prep = std::make_shared<const prepare::PrepareResult>(prepare::prepare(
         folder, use_pdf, [&post](const std::string& text) { post(StageMessage{text}); }));
     const std::filesystem::path work = prep->work_dir;
     const std::vector<std::string> names = list_work_images(work);

@@ -12,6 +12,7 @@
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "run/goods_list_merge.h"
+#include "run/status_texts.h"
 #include "excel_out/sheet_columns.h"
 
 namespace tessavel::run {
@@ -60,12 +61,12 @@ excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& r
     return excel_out::export_excel(recognised, findings, workbook_of(work));
 }
 
-std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep) {
+std::vector<std::string> no_image_lines(const std::filesystem::path& work, const prepare::PrepareResult& prep) {
     std::vector<std::string> lines{"没有可识别的图片文件。"};
     if (!prep.failed.empty()) {
         lines.emplace_back();
         lines.push_back("以下文件未能转换（已归入「" + std::string(UNKNOWN_DIR) + "」）：");
-        for (const pdf_convert::FailedFile& f : prep.failed) lines.push_back("  · " + readable_name(f.name) + "（" + f.reason + "）");
+        for (const prepare::FailedFile& f : prep.failed) lines.push_back("  · " + readable_name(f.name) + "（" + f.reason + "）");
     }
     if (prep.new_dir) {
         lines.emplace_back();
@@ -74,7 +75,7 @@ std::vector<std::string> no_image_lines(const std::filesystem::path& work, const
     return lines;
 }
 
-std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
+std::vector<std::string> written_lines(const std::filesystem::path& work, const prepare::PrepareResult& prep,
                                        const std::vector<parser::InvoiceRecord>& records, int copies,
                                        const excel_out::ExportInfo& info, std::size_t findings) {
     const auto unrecognised = std::count_if(records.begin(), records.end(), is_unrecognised);
@@ -84,7 +85,7 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
     std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张" + merged_note + "，未识别 " +
                                    std::to_string(unrecognised) + " 张（已复制到「" + std::string(UNKNOWN_DIR) +
                                    "」文件夹 " + std::to_string(copies) + " 张）。"};
-    const std::string prep_line = pdf_convert::summary(prep);
+    const std::string prep_line = prep_summary(prep);
     if (!prep_line.empty()) {
         lines.emplace_back();
         lines.push_back("PDF 预处理：" + prep_line);
@@ -92,7 +93,7 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
     }
     if (!prep.failed.empty()) {
         std::string pairs;
-        for (const pdf_convert::FailedFile& f : prep.failed) {
+        for (const prepare::FailedFile& f : prep.failed) {
             if (!pairs.empty()) pairs += "；";
             pairs += readable_name(f.name) + "（" + f.reason + "）";
         }
@@ -113,7 +114,7 @@ std::string export_failure_text(const std::string& reason) {
     return "导出 Excel 失败：" + reason;
 }
 
-RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
+RunEnd finish_run(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n,
                   const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
                   const ExportFn& do_export) {
     if (img_n == 0) return {RunEndKind::no_image, no_image_lines(work, prep), 0};

@@ -11,7 +11,7 @@
 #include "checks/finding.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_fields.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 
 namespace tessavel::run {
 
@@ -44,11 +44,11 @@ excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& r
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work);
 
 /// The closing warning of a run whose work folder held no image.
-std::vector<std::string> no_image_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep);
+std::vector<std::string> no_image_lines(const std::filesystem::path& work, const prepare::PrepareResult& prep);
 
 /// The closing information of a run whose workbook was written; its last line counts the
 /// findings of the checks when there are any.
-std::vector<std::string> written_lines(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep,
+std::vector<std::string> written_lines(const std::filesystem::path& work, const prepare::PrepareResult& prep,
                                        const std::vector<parser::InvoiceRecord>& records, int copies,
                                        const excel_out::ExportInfo& info, std::size_t findings);
 
@@ -59,7 +59,7 @@ std::string export_failure_text(const std::string& reason);
 /// `findings` of their checks: nothing when there was no image; else the copies, then
 /// `do_export` and the lines. A failure of the export becomes a write_failed end with the
 /// error line; the copies stay.
-RunEnd finish_run(const std::filesystem::path& work, const pdf_convert::PrepareResult& prep, int img_n,
+RunEnd finish_run(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n,
                   const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
                   const ExportFn& do_export);
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "parser/invoice_fields.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 
 namespace tessavel::run {
 
@@ -18,7 +18,7 @@ struct StageMessage {
 
 /// Preparation has ended and the work folder has been listed: n images.
 struct PrepMessage {
-    std::shared_ptr<const pdf_convert::PrepareResult> prep;
+    std::shared_ptr<const prepare::PrepareResult> prep;
     int n = 0;
 };
 
@@ -37,7 +37,7 @@ struct ProgressMessage {
 /// The last message of a run that ended normally. `prep` is the same object as in PrepMessage.
 struct DoneMessage {
     std::filesystem::path work;
-    std::shared_ptr<const pdf_convert::PrepareResult> prep;
+    std::shared_ptr<const prepare::PrepareResult> prep;
     int n = 0;
 };
 

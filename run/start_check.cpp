@@ -5,7 +5,7 @@
 #include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
-#include "pdf_convert/folder_scan.h"
+#include "prepare/folder_scan.h"
 
 namespace tessavel::run {
 
@@ -16,7 +16,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
     if (trimmed.empty() || entry_kind(folder) != EntryKind::folder) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹", {}};
     }
-    const pdf_convert::ScanResult found = pdf_convert::scan(folder);
+    const prepare::ScanResult found = prepare::scan(folder);
     if (found.images.empty() && !(use_pdf && found.has_documents())) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";

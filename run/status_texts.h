@@ -6,15 +6,19 @@
 #include <string_view>
 
 #include "parser/invoice_fields.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 
 namespace tessavel::run {
 
 /// The status line for a stage text of the preparation: its first 34 characters.
 std::string stage_status(std::string_view text);
 
+/// One line describing a preparation for the end-of-run dialog; empty when no work folder
+/// was made.
+std::string prep_summary(const prepare::PrepareResult& result);
+
 /// The status line once preparation has ended with n images.
-std::string prep_status(const pdf_convert::PrepareResult& prep, int n);
+std::string prep_status(const prepare::PrepareResult& prep, int n);
 
 /// The status line after image i of n: "3/12  scan_1.jpg", the name cut to 24 characters.
 std::string progress_status(int i, int n, std::string_view name);

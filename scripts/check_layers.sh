@@ -13,10 +13,10 @@ declare -A may_include=(
   [parser]="common ocr parser"
   [textlayer]="common ocr textlayer"
   [checks]="common ocr parser textlayer checks"
-  [pdf_convert]="common ocr parser textlayer checks pdf_convert"
+  [prepare]="common ocr parser textlayer checks prepare"
   [excel_out]="common ocr parser textlayer checks excel_out"
-  [run]="common ocr parser textlayer checks pdf_convert excel_out run"
-  [app]="common ocr parser textlayer checks pdf_convert excel_out run app"
+  [run]="common ocr parser textlayer checks prepare excel_out run"
+  [app]="common ocr parser textlayer checks prepare excel_out run app"
 )
 # Known breaches, each with the reason it stands and who removes it: "file -> module".
 allowed_breaches=(

@@ -17,8 +17,8 @@
 #include "run/goods_list_merge.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::run {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 extern char** environ;
 

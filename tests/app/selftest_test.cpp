@@ -9,9 +9,9 @@
 #include "app/selftest.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/encrypted_pdf.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/encrypted_pdf.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;

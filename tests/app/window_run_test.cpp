@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-#include "tests/reliability/page_engine.h"
+#include "tests/support/page_engine.h"
 #include "window_fixture.h"
 
 namespace {

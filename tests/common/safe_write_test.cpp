@@ -13,7 +13,7 @@
 #endif
 
 #include "common/error.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/system_error_text.h"
 #include "tests/support/unique_temp.h"
 

@@ -24,7 +24,7 @@
 #include "excel_out/export_excel.h"
 #include "parser/invoice_record.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/reliability/page_engine.h"
+#include "tests/support/page_engine.h"
 
 namespace fz = tessavel::fuzz;
 namespace ocr = tessavel::ocr;

@@ -12,7 +12,7 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path input = folder.path() / "in.ofd";
     _write_ofd(input, data, size);
     const std::string bytes = fz::read_file(input);
-    tessavel::pdf_convert::PrepareResult result;
+    tessavel::prepare::PrepareResult result;
     try {
-        result = tessavel::pdf_convert::prepare(folder.path());
+        result = tessavel::prepare::prepare(folder.path());
     } catch (const std::exception& e) {
         fz::require(false, std::string("a bad OFD failed the whole preparation: ") + e.what());
     }

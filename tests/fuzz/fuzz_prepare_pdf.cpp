@@ -10,7 +10,7 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ bool _looks_complete_jpeg(const std::string& bytes) {
     return bytes.size() >= 4 && bytes.compare(0, 2, "\xFF\xD8") == 0 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
 }
 
-void _check_work_folder(const fs::path& work, const tessavel::pdf_convert::PrepareResult& result,
+void _check_work_folder(const fs::path& work, const tessavel::prepare::PrepareResult& result,
                         const std::string& input) {
     int pages = 0;
     for (const auto& entry : fs::directory_iterator(work)) {
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fz::ScratchFolder folder("pdf");
     folder.clear();
     fz::write_file(folder.path() / "in.pdf", data, size);
-    tessavel::pdf_convert::PrepareResult result;
+    tessavel::prepare::PrepareResult result;
     try {
-        result = tessavel::pdf_convert::prepare(folder.path());
+        result = tessavel::prepare::prepare(folder.path());
     } catch (const std::exception& e) {
         fz::require(false, std::string("a bad PDF failed the whole preparation: ") + e.what());
     }

@@ -17,7 +17,7 @@
 
 #include "common/utf8_path.h"
 #include "excel_out/export_excel.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/test_pdfs.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;

@@ -31,7 +31,7 @@ case_() {
 
 case_ downward_includes_hold 0 "held" \
   app/main.cpp '#include "run/recognition_run.h"' \
-  run/run.cpp '#include "pdf_convert/prepare.h"' \
+  run/run.cpp '#include "prepare/prepare.h"' \
   textlayer/t.h '#include "ocr/detection.h"'
 case_ engine_including_textlayer_fails 1 "ocr/engine.cpp:2 includes textlayer/" \
   ocr/engine.cpp $'#include "ocr/engine.h"\n#include "textlayer/soundness.h"'
@@ -53,7 +53,7 @@ case_ qt_in_app_holds 0 "held" \
 case_ printing_below_app_fails 1 "printing or exiting below app/" \
   parser/p.cpp 'void f() { std::cerr << "x"; }'
 case_ exit_below_app_fails 1 "printing or exiting below app/" \
-  pdf_convert/p.cpp 'void f() { std::exit(2); }'
+  prepare/p.cpp 'void f() { std::exit(2); }'
 case_ formatting_into_a_buffer_holds 0 "held" \
   ocr/s.cpp 'void f(char* b) { std::snprintf(b, 4, "%d", 1); }'
 case_ printing_in_app_holds 0 "held" \

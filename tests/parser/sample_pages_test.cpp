@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
-#include "pdf_convert/prepare.h"
+#include "prepare/prepare.h"
 #include "tests/support/unique_temp.h"
 
 namespace {
@@ -32,7 +32,7 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(SAMPLES / "invoices", folder_);
         std::filesystem::copy(SAMPLES / "ofd", folder_);
-        const pdf_convert::PrepareResult prepared = pdf_convert::prepare(folder_, true);
+        const prepare::PrepareResult prepared = prepare::prepare(folder_, true);
         auto engine = ocr::create_engine();
         records_ = new std::map<std::string, InvoiceRecord>;
         for (const auto& entry : std::filesystem::directory_iterator(prepared.work_dir)) {

@@ -10,8 +10,8 @@
 #include "checks/check_records.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_record.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/reliability/page_engine.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/page_engine.h"
 
 namespace tt = tessavel::testing;
 using tessavel::parser::InvoiceRecord;

@@ -12,8 +12,8 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
 #include "tests/reliability/small_disk.h"

@@ -18,8 +18,8 @@
 #include "ocr/model_files.h"
 #include "ocr/ort_session.h"
 #include "ocr/ppocr_engine.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/hostile_images.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::testing {
 

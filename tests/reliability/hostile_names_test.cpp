@@ -12,17 +12,17 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/folder_scan.h"
-#include "pdf_convert/prepare.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "prepare/folder_scan.h"
+#include "prepare/prepare.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "excel_out/workbook_reader.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
 #include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;
-namespace pc = tessavel::pdf_convert;
+namespace pc = tessavel::prepare;
 namespace tt = tessavel::testing;
 using tessavel::path_from_utf8;
 

@@ -13,17 +13,17 @@
 #include "common/error.h"
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "pdf_convert/mupdf_call.h"
-#include "pdf_convert/page_renderer.h"
-#include "pdf_convert/prepare.h"
-#include "pdf_convert/render_pdf.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "prepare/mupdf/mupdf_call.h"
+#include "prepare/mupdf/page_renderer.h"
+#include "prepare/prepare.h"
+#include "prepare/mupdf/render_document.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;
-namespace pc = tessavel::pdf_convert;
+namespace pc = tessavel::prepare;
 namespace tt = tessavel::testing;
 using tessavel::path_from_utf8;
 
@@ -193,7 +193,7 @@ protected:
         doc_ = pc::open_pdf(ctx_.get(), pdf_);
     }
     pc::RenderCounts render(std::chrono::milliseconds limit) {
-        return pc::render_pdf(ctx_.get(), doc_.get(), "nested.pdf", folder_.path(), limit);
+        return pc::render_document(ctx_.get(), doc_.get(), "nested.pdf", folder_.path(), limit);
     }
     fs::path page_file() const { return folder_.path() / "nested_1.jpg"; }
 
@@ -209,7 +209,7 @@ TEST_F(NestedForms, APageOverItsTimeLimitFailsSoonWithItsReasonAndIsNotSaved) {
     try {
         render(std::chrono::milliseconds(300));
         ADD_FAILURE() << "the page was rendered to the end";
-    } catch (const tessavel::PdfError& e) {
+    } catch (const tessavel::DocumentError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("页面渲染超时（第 1 页", 0), 0u) << e.what();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

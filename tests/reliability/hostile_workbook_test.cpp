@@ -10,7 +10,7 @@
 
 #include "common/error.h"
 #include "excel_out/workbook_reader.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/stored_zip.h"
 

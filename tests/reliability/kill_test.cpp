@@ -13,7 +13,7 @@
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
 #include "tests/reliability/work_folder_checks.h"

@@ -5,8 +5,8 @@
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
 #include "excel_out/workbook_reader.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::testing {
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::testing {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::testing {
 namespace fs = std::filesystem;

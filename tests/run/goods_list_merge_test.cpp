@@ -161,7 +161,7 @@ TEST(GoodsListMerge, ClosingLinesCountMergedPagesWithTheirInvoice) {
     std::vector<InvoiceRecord> records{invoice("f_1.jpg", "123", {POINTER}), list_page("f_2.jpg", "123", {A}, 30),
                                        list_page("f_3.jpg", "123", {B}, 50), list_page("x.jpg", "777", {C}, 20)};
     merge_goods_lists(records);
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     const auto lines = written_lines("/tmp/w", prep, records, 1, excel_out::ExportInfo{1, 2, 113}, 0);
     EXPECT_EQ(lines.front(), "识别完成：成功 1 张（清单 2 页已并入发票），未识别 1 张（已复制到「未识别」文件夹 1 张）。");
 }

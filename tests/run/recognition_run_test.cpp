@@ -4,8 +4,8 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::run {
 namespace {

@@ -8,8 +8,8 @@
 #include "common/error.h"
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace tessavel::run {
 namespace {
@@ -43,8 +43,8 @@ InvoiceRecord record(std::string file, bool ok) {
     return r;
 }
 
-pdf_convert::PrepareResult converted(const std::filesystem::path& work) {
-    pdf_convert::PrepareResult prep;
+prepare::PrepareResult converted(const std::filesystem::path& work) {
+    prepare::PrepareResult prep;
     prep.work_dir = work;
     prep.new_dir = true;
     prep.pdf_count = 2;
@@ -64,7 +64,7 @@ TEST(NoImageLines, ListEveryFailedFileAndTheWorkFolder) {
 }
 
 TEST(NoImageLines, WithoutWorkFolderOnlyTheFirstLine) {
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.work_dir = "/tmp/x";
     EXPECT_EQ(no_image_lines("/tmp/x", prep), std::vector<std::string>{"没有可识别的图片文件。"});
 }
@@ -84,7 +84,7 @@ TEST(WrittenLines, ReadAsTheClosingMessage) {
 }
 
 TEST(WrittenLines, WithoutPreparationNoPdfLines) {
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.work_dir = folder("/d");
     EXPECT_EQ(written_lines(folder("/d"), prep, {record("x.jpg", false)}, 0, excel_out::ExportInfo{}, 0),
               (std::vector<std::string>{"识别完成：成功 0 张，未识别 1 张（已复制到「未识别」文件夹 0 张）。", "",
@@ -93,7 +93,7 @@ TEST(WrittenLines, WithoutPreparationNoPdfLines) {
 }
 
 TEST(WrittenLines, FindingsOfTheChecksEndTheMessage) {
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.work_dir = "/d";
     const std::vector<std::string> lines =
         written_lines("/d", prep, {record("x.jpg", true)}, 0, excel_out::ExportInfo{1, 1, 5}, 3);
@@ -155,7 +155,7 @@ TEST_F(CopyUnrecognised, NothingUnrecognisedMakesNoFolder) {
 TEST(FinishRun, NoImageWritesNothing) {
     TempFolder work;
     bool exported = false;
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.work_dir = work.path();
     const RunEnd end = finish_run(work.path(), prep, 0, {}, {}, [&] {
         exported = true;
@@ -169,7 +169,7 @@ TEST(FinishRun, NoImageWritesNothing) {
 TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
     TempFolder work;
     put(work, "x.jpg");
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.work_dir = work.path();
     const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)}, {},
                                   []() -> excel_out::ExportInfo { throw ExcelError("文件被占用"); });

@@ -24,7 +24,7 @@ TEST(StatusTexts, ProgressCutsTheNameTo24Characters) {
 }
 
 TEST(StatusTexts, PrepStatusNamesPagesOnlyWhenAWorkFolderWasMade) {
-    pdf_convert::PrepareResult prep;
+    prepare::PrepareResult prep;
     prep.rendered = 3;
     prep.reused = 2;
     EXPECT_EQ(prep_status(prep, 7), "0/7");

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/utf8_path.h"
 
 #ifdef _WIN32

@@ -12,14 +12,14 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
-#include "generated_pages.h"
-#include "jpeg_fixture.h"
+#include "tests/support/generated_pages.h"
+#include "tests/support/jpeg_fixture.h"
 #include "ocr/page_layout.h"
 #include "ocr/ppocr_engine.h"
-#include "pdf_convert/prepare.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
-#include "text_pdf.h"
+#include "prepare/prepare.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
+#include "tests/support/text_pdf.h"
 #include "textlayer/jpeg_segment.h"
 #include "textlayer/page_reader.h"
 #include "textlayer/soundness.h"
@@ -65,7 +65,7 @@ protected:
             testing::write_bytes(folder_->path() / (generated.name + ".pdf"),
                                  testing::make_text_pdf(generated.content));
         }
-        work_ = new fs::path(pdf_convert::prepare(folder_->path()).work_dir);
+        work_ = new fs::path(prepare::prepare(folder_->path()).work_dir);
     }
     static void TearDownTestSuite() {
         delete work_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "jpeg_fixture.h"
+#include "tests/support/jpeg_fixture.h"
 
 namespace tessavel::textlayer {
 namespace {

@@ -13,14 +13,14 @@
 
 #include "common/device_names.h"
 #include "common/file_system.h"
-#include "common/image_files.h"
+#include "common/input_files.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "ocr/ort_session.h"
-#include "pdf_convert/prepare.h"
-#include "tests/pdf_convert/temp_folder.h"
-#include "tests/pdf_convert/test_pdfs.h"
+#include "prepare/prepare.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 
 namespace {
 
@@ -311,7 +311,7 @@ TEST_F(WindowsBatch, DeviceNamesAreLeftOutWithAReason) {
 
     // With a PDF the images are copied first: the device name is a failure with that reason.
     write_pdf(folder.path() / "b.pdf", a4_pages(1));
-    const tessavel::pdf_convert::PrepareResult prepared = tessavel::pdf_convert::prepare(folder.path());
+    const tessavel::prepare::PrepareResult prepared = tessavel::prepare::prepare(folder.path());
     ASSERT_EQ(prepared.failed.size(), 1u);
     EXPECT_EQ(prepared.failed[0].name, "CON.jpg");
     EXPECT_EQ(prepared.failed[0].reason, tessavel::DEVICE_NAME_REASON);
@@ -325,7 +325,7 @@ TEST(WindowsNames, LowerAndUpperCasePdfNamesAreOneFile) {
     write_pdf(folder.path() / "A.PDF", a4_pages(2));
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"a.pdf"});
 
-    const tessavel::pdf_convert::PrepareResult result = tessavel::pdf_convert::prepare(folder.path());
+    const tessavel::prepare::PrepareResult result = tessavel::prepare::prepare(folder.path());
     EXPECT_EQ(result.pdf_count, 1);
     EXPECT_EQ(result.rendered, 2);
     EXPECT_EQ(names_in(result.work_dir), (std::vector<std::string>{"a_1.jpg", "a_2.jpg"}));

@@ -1,0 +1,44 @@
+#pragma once
+// What a chosen folder holds, by name: which first-level names count as images and which as
+// documents whose pages are rendered, and the one listing of a folder's names. Every listing
+// of the product takes the rule from here.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tessavel {
+
+inline constexpr std::array<std::string_view, 7> IMG_EXTS = {
+    ".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".webp"};
+inline constexpr std::array<std::string_view, 1> PDF_EXTS = {".pdf"};
+inline constexpr std::array<std::string_view, 1> OFD_EXTS = {".ofd"};
+
+/// A first-level name that begins with it is neither an image nor a document (our own
+/// temporary files begin with it too).
+inline constexpr std::string_view SKIP_PREFIX = "_";
+
+/// The extension of a bare name, lower-cased (ASCII letters only): the part from its last dot
+/// on. Dots at the very start of a name do not begin an extension, so ".jpg" and "..pdf" have
+/// none and give "".
+std::string extension_of(std::string_view name);
+
+/// A name is an image when it does not begin with SKIP_PREFIX and its extension is in
+/// IMG_EXTS. The name alone decides: no test is made that the entry is a file.
+bool is_image_name(std::string_view name);
+/// The same rule with PDF_EXTS.
+bool is_pdf_name(std::string_view name);
+/// The same rule with OFD_EXTS.
+bool is_ofd_name(std::string_view name);
+
+/// The first-level names of `folder` as UTF-8, in code-point order. When the folder cannot be
+/// listed, sets `ec` and gives no names.
+std::vector<std::string> list_names(const std::filesystem::path& folder, std::error_code& ec);
+
+/// Those of list_names that are images by name.
+std::vector<std::string> list_image_names(const std::filesystem::path& folder, std::error_code& ec);
+
+}  // namespace tessavel

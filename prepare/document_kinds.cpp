@@ -1,0 +1,30 @@
+#include "prepare/document_kinds.h"
+
+#include <array>
+
+#include "common/input_files.h"
+#include "prepare/ofd/ofd_document.h"
+#include "prepare/pdf/pdf_document.h"
+#include "prepare/prepare.h"
+
+namespace tessavel::prepare {
+
+namespace {
+
+const std::array<DocumentKind, 2> KINDS{{
+    {"PDF", is_pdf_name, &ScanResult::pdfs, &PrepareResult::pdf_count, open_pdf_document},
+    {"OFD", is_ofd_name, &ScanResult::ofds, &PrepareResult::ofd_count, open_ofd_document},
+}};
+
+}  // namespace
+
+std::span<const DocumentKind> document_kinds() { return KINDS; }
+
+const DocumentKind* document_kind_of(std::string_view name) {
+    for (const DocumentKind& kind : KINDS) {
+        if (kind.is_name(name)) return &kind;
+    }
+    return nullptr;
+}
+
+}  // namespace tessavel::prepare

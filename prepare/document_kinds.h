@@ -1,0 +1,35 @@
+#pragma once
+// The kinds of document whose pages a preparation renders, each behind the same few entries:
+// its name for people, the rule for its file names, where the scan lists it and how one file
+// opens as a MuPDF document. A new kind is one more row here and a folder of its own.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prepare/folder_scan.h"
+#include "prepare/mupdf/document_context.h"
+#include "prepare/mupdf/mupdf_handles.h"
+
+namespace tessavel::prepare {
+
+struct PrepareResult;
+
+struct DocumentKind {
+    std::string_view label;                                 ///< "PDF", "OFD": stage lines and reasons
+    bool (*is_name)(std::string_view name);                 ///< the folder rule for its names
+    std::vector<std::string> ScanResult::*scanned;          ///< the scan's list of its files
+    int PrepareResult::*prepared;                           ///< the preparation's count of them
+    /// Throws DocumentError with the reason a file cannot be opened.
+    DocumentPtr (*open)(DocumentContext& ctx, const std::filesystem::path& path);
+};
+
+/// Every kind, in the order their files are converted and their failures listed.
+std::span<const DocumentKind> document_kinds();
+
+/// The kind whose name rule `name` follows; nullptr for none.
+const DocumentKind* document_kind_of(std::string_view name);
+
+}  // namespace tessavel::prepare

@@ -1,0 +1,35 @@
+#include "prepare/folder_scan.h"
+
+#include <system_error>
+
+#include "common/device_names.h"
+#include "common/file_system.h"
+#include "common/input_files.h"
+#include "common/utf8_path.h"
+#include "prepare/document_kinds.h"
+
+namespace tessavel::prepare {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool _is_file(const fs::path& path) { return entry_kind(path) == EntryKind::file; }
+
+}  // namespace
+
+ScanResult scan(const fs::path& folder) {
+    ScanResult result;
+    std::error_code ec;
+    for (const std::string& name : list_names(folder, ec)) {
+        // A device name is no file to this system, yet the user must hear why it is left out.
+        if (!_is_file(folder / path_from_utf8(name)) && !names_a_device(name)) continue;
+        if (is_image_name(name)) {
+            result.images.push_back(name);
+        } else if (const DocumentKind* kind = document_kind_of(name)) {
+            (result.*kind->scanned).push_back(name);
+        }
+    }
+    return result;
+}
+
+}  // namespace tessavel::prepare

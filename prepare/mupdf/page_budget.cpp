@@ -1,0 +1,19 @@
+#include "prepare/mupdf/page_budget.h"
+
+#include <atomic>
+#include <string>
+
+#include "common/error.h"
+
+namespace tessavel::prepare {
+
+// MuPDF polls the flag without a lock; the store is atomic on our side at least.
+PageBudget::PageBudget(std::chrono::milliseconds limit)
+    : deadline_(limit, [this] { std::atomic_ref<int>(cookie_.abort).store(1); }) {}
+
+void PageBudget::check(int number) const {
+    if (!deadline_.expired()) return;
+    throw DocumentError("页面渲染超时（第 " + std::to_string(number) + " 页超过 " + seconds_text(deadline_.limit()) + "）");
+}
+
+}  // namespace tessavel::prepare

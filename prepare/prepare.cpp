@@ -1,0 +1,174 @@
+#include "prepare/prepare.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "common/device_names.h"
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/fixed_names.h"
+#include "common/readable_name.h"
+#include "common/safe_write.h"
+#include "common/system_error_text.h"
+#include "common/utf8_path.h"
+#include "prepare/document_kinds.h"
+#include "prepare/document_workers.h"
+#include "prepare/folder_scan.h"
+#include "prepare/mupdf/mupdf_call.h"
+#include "prepare/mupdf/render_document.h"
+
+namespace tessavel::prepare {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder that cannot be created fails the whole preparation.
+void _create_folder(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    create_folders(folder, ec);
+    if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
+}
+
+void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
+    for (const std::string& name : found.images) {
+        if (names_a_device(name)) {
+            result.failed.push_back({name, std::string(DEVICE_NAME_REASON)});
+            continue;
+        }
+        try {
+            if (copy_unless_exists(folder / path_from_utf8(name), result.work_dir / path_from_utf8(name))) {
+                ++result.copied_images;
+            } else {
+                ++result.skipped_images;
+            }
+        } catch (const std::exception& e) {
+            result.failed.push_back({name, std::string("复制失败：") + e.what()});
+        }
+    }
+}
+
+// What became of one document: its pages, or the reason it failed.
+struct Converted {
+    RenderCounts counts;
+    std::optional<std::string> failure;
+};
+
+// One document of the folder, of its kind.
+struct Document {
+    const DocumentKind* kind;
+    std::string name;
+};
+
+std::vector<Document> _documents(const ScanResult& found) {
+    std::vector<Document> documents;
+    for (const DocumentKind& kind : document_kinds()) {
+        for (const std::string& name : found.*kind.scanned) documents.push_back({&kind, name});
+    }
+    return documents;
+}
+
+// Converts one document. It is closed on every path.
+Converted _convert(DocumentContext& ctx, const Document& document, const fs::path& folder, const fs::path& work_dir) {
+    if (names_a_device(document.name)) return {{}, std::string(DEVICE_NAME_REASON)};
+    const std::string label(document.kind->label);
+    try {
+        const DocumentPtr doc = document.kind->open(ctx, folder / path_from_utf8(document.name));
+        if (needs_password(ctx.get(), doc.get())) return {{}, label + " 已加密，需要密码"};
+        if (count_pages(ctx.get(), doc.get()) <= 0) return {{}, label + " 没有可用的页面"};
+        return {render_document(ctx.get(), doc.get(), document.name, work_dir), std::nullopt};
+    } catch (const std::exception& e) {
+        return {{}, std::string(e.what())};
+    } catch (...) {
+        return {{}, std::string("未知错误")};
+    }
+}
+
+void _count(const Converted& converted, const std::string& name, PrepareResult& result,
+            std::vector<std::string>& failed_documents) {
+    result.rendered += converted.counts.rendered;
+    result.reused += converted.counts.reused;
+    if (converted.failure) {
+        result.failed.push_back({name, *converted.failure});
+        failed_documents.push_back(name);
+    }
+}
+
+// Documents whose pages get the same file names ("a.pdf" and "a.PDF", or names that differ in
+// case on a file system that does not tell case) go to one worker, in the folder's order, so
+// the later one finds the earlier one's pages as it always did.
+std::vector<std::vector<std::size_t>> _by_page_names(const std::vector<Document>& documents) {
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> group_of;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        std::string key = page_file_name(documents[i].name, 1);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto [at, added] = group_of.try_emplace(key, groups.size());
+        if (added) groups.emplace_back();
+        groups[at->second].push_back(i);
+    }
+    return groups;
+}
+
+void _keep_failed_documents(const fs::path& folder, const std::vector<std::string>& names, const fs::path& work_dir) {
+    if (names.empty()) return;
+    const fs::path unknown = work_dir / path_from_utf8(UNKNOWN_DIR);
+    _create_folder(unknown, UNKNOWN_DIR);
+    for (const std::string& name : names) {
+        try {
+            copy_unless_exists(folder / path_from_utf8(name), unknown / path_from_utf8(name));
+        } catch (const std::exception&) {
+            // A missing copy loses nothing: the original stays in the chosen folder.
+        }
+    }
+}
+
+// Temporary files of a run killed mid-write would lie there for good; those of a run still
+// going on (two runs on one folder at once) are left to it.
+void _remove_leftovers(const fs::path& work_dir) {
+    remove_stale_temp_files(work_dir);
+    remove_stale_temp_files(work_dir / path_from_utf8(UNKNOWN_DIR));
+}
+
+}  // namespace
+
+PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
+    const auto say = [&log](const std::string& text) {
+        if (log) log(text);
+    };
+    PrepareResult result;
+    result.work_dir = folder;
+    const ScanResult found = scan(folder);
+    if (!enabled || !found.has_documents()) {
+        _remove_leftovers(folder);
+        return result;
+    }
+
+    result.work_dir = folder / path_from_utf8(WORK_DIR);
+    _create_folder(result.work_dir, WORK_DIR);
+    _remove_leftovers(result.work_dir);
+    result.new_dir = true;
+    for (const DocumentKind& kind : document_kinds()) result.*kind.prepared = static_cast<int>((found.*kind.scanned).size());
+    say("准备目录：" + std::string(WORK_DIR));
+
+    _copy_images(folder, found, result);
+
+    const std::vector<Document> documents = _documents(found);
+    std::vector<Converted> converted(documents.size());
+    for_each_document(
+        _by_page_names(documents), document_workers(),
+        [&](DocumentContext& own, std::size_t i) { converted[i] = _convert(own, documents[i], folder, result.work_dir); },
+        [&](std::size_t i) {
+            say("转换 " + std::string(documents[i].kind->label) + "：" + readable_name(documents[i].name));
+        });
+    std::vector<std::string> failed_documents;
+    for (std::size_t i = 0; i < documents.size(); ++i) _count(converted[i], documents[i].name, result, failed_documents);
+    _keep_failed_documents(folder, failed_documents, result.work_dir);
+    return result;
+}
+
+}  // namespace tessavel::prepare

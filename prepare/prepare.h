@@ -1,0 +1,36 @@
+#pragma once
+// A chosen folder prepared for recognition: PDF and OFD pages rendered to JPG files and the
+// folder's own images copied into the work folder.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessavel::prepare {
+
+/// A file that could not be prepared: its bare name and the reason text.
+struct FailedFile {
+    std::string name;
+    std::string reason;
+};
+
+struct PrepareResult {
+    std::filesystem::path work_dir;  ///< the folder recognition works on
+    bool new_dir = false;            ///< true when work_dir is the work sub-folder
+    int pdf_count = 0;
+    int ofd_count = 0;
+    int rendered = 0;
+    int reused = 0;
+    int copied_images = 0;
+    int skipped_images = 0;
+    std::vector<FailedFile> failed;  ///< image failures first, then those of each document kind in turn
+};
+
+using LogFn = std::function<void(const std::string&)>;
+
+/// Prepares `folder` for recognition. Per-file failures land in `failed`; a failure of the
+/// whole (the work folder cannot be created, MuPDF cannot start) throws.
+PrepareResult prepare(const std::filesystem::path& folder, bool enabled = true, const LogFn& log = {});
+
+}  // namespace tessavel::prepare
