@@ -72,7 +72,7 @@ std::vector<Page> render_samples(const fs::path& invoices, const fs::path& folde
         const auto doc = pc::open_pdf(ctx.get(), pdf);
         for (int index = 0; index < pc::count_pages(ctx.get(), doc.get()); ++index) {
             Page p;
-            p.name = pc::page_file_name(tessavel::file_name_utf8(pdf), index + 1);
+            p.name = pc::page_file_name(tessavel::path_to_utf8(pdf.stem()), index + 1);
             p.with_layer = folder / tessavel::path_from_utf8(p.name);
             p.without_layer = folder / tessavel::path_from_utf8("plain_" + p.name);
             const auto page = pc::load_page(ctx.get(), doc.get(), index);

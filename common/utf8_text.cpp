@@ -69,4 +69,18 @@ std::string remove_whitespace(std::string_view text) {
     return out;
 }
 
+std::string fold_case(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for_each_code_point(text, [&](CodePoint c, std::size_t at) {
+        if (c.well_formed) {
+            append_utf8(out, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c.value), U_FOLD_CASE_DEFAULT)));
+        } else {
+            out += text[at];
+        }
+        return true;
+    });
+    return out;
+}
+
 }  // namespace tessavel

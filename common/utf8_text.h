@@ -65,4 +65,9 @@ std::string trim_whitespace(std::string_view text);
 /// The text with every whitespace character removed.
 std::string remove_whitespace(std::string_view text);
 
+/// The text with its letters in one case (Unicode simple case folding: "A", "Ａ" and "a" alike),
+/// for comparing names as a file system that ignores letter case does. A byte that begins no
+/// well-formed sequence stays as it is.
+std::string fold_case(std::string_view text);
+
 }  // namespace tessavel

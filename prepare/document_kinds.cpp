@@ -20,6 +20,14 @@ const std::array<DocumentKind, 2> KINDS{{
 
 std::span<const DocumentKind> document_kinds() { return KINDS; }
 
+std::vector<Document> documents_of(const ScanResult& found) {
+    std::vector<Document> documents;
+    for (const DocumentKind& kind : KINDS) {
+        for (const std::string& name : found.*kind.scanned) documents.push_back({&kind, name});
+    }
+    return documents;
+}
+
 const DocumentKind* document_kind_of(std::string_view name) {
     for (const DocumentKind& kind : KINDS) {
         if (kind.is_name(name)) return &kind;

@@ -29,6 +29,16 @@ struct DocumentKind {
 /// Every kind, in the order their files are converted and their failures listed.
 std::span<const DocumentKind> document_kinds();
 
+/// One document of a folder, of its kind.
+struct Document {
+    const DocumentKind* kind;
+    std::string name;
+};
+
+/// The documents the scan found, kind by kind in the order of document_kinds(), each kind's in
+/// the scan's order.
+std::vector<Document> documents_of(const ScanResult& found);
+
 /// The kind whose name rule `name` follows; nullptr for none.
 const DocumentKind* document_kind_of(std::string_view name);
 

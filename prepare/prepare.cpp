@@ -1,9 +1,6 @@
 #include "prepare/prepare.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
-#include <map>
 #include <optional>
 #include <system_error>
 
@@ -18,6 +15,7 @@
 #include "prepare/document_kinds.h"
 #include "prepare/document_workers.h"
 #include "prepare/folder_scan.h"
+#include "prepare/page_names.h"
 #include "prepare/mupdf/mupdf_call.h"
 #include "prepare/mupdf/render_document.h"
 
@@ -57,29 +55,16 @@ struct Converted {
     std::optional<std::string> failure;
 };
 
-// One document of the folder, of its kind.
-struct Document {
-    const DocumentKind* kind;
-    std::string name;
-};
-
-std::vector<Document> _documents(const ScanResult& found) {
-    std::vector<Document> documents;
-    for (const DocumentKind& kind : document_kinds()) {
-        for (const std::string& name : found.*kind.scanned) documents.push_back({&kind, name});
-    }
-    return documents;
-}
-
-// Converts one document. It is closed on every path.
-Converted _convert(DocumentContext& ctx, const Document& document, const fs::path& folder, const fs::path& work_dir) {
+// Converts one document to pages named by `page_stem`. It is closed on every path.
+Converted _convert(DocumentContext& ctx, const Document& document, const std::string& page_stem, const fs::path& folder,
+                   const fs::path& work_dir) {
     if (names_a_device(document.name)) return {{}, std::string(DEVICE_NAME_REASON)};
     const std::string label(document.kind->label);
     try {
         const DocumentPtr doc = document.kind->open(ctx, folder / path_from_utf8(document.name));
         if (needs_password(ctx.get(), doc.get())) return {{}, label + " 已加密，需要密码"};
         if (count_pages(ctx.get(), doc.get()) <= 0) return {{}, label + " 没有可用的页面"};
-        return {render_document(ctx.get(), doc.get(), document.name, work_dir), std::nullopt};
+        return {render_document(ctx.get(), doc.get(), page_stem, work_dir), std::nullopt};
     } catch (const std::exception& e) {
         return {{}, std::string(e.what())};
     } catch (...) {
@@ -97,20 +82,10 @@ void _count(const Converted& converted, const std::string& name, PrepareResult& 
     }
 }
 
-// Documents whose pages get the same file names ("a.pdf" and "a.PDF", or names that differ in
-// case on a file system that does not tell case) go to one worker, in the folder's order, so
-// the later one finds the earlier one's pages as it always did.
-std::vector<std::vector<std::size_t>> _by_page_names(const std::vector<Document>& documents) {
-    std::vector<std::vector<std::size_t>> groups;
-    std::map<std::string, std::size_t> group_of;
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        std::string key = page_file_name(documents[i].name, 1);
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const auto [at, added] = group_of.try_emplace(key, groups.size());
-        if (added) groups.emplace_back();
-        groups[at->second].push_back(i);
-    }
+// Every document writes page names of its own (page_stems), so each is converted on its own.
+std::vector<std::vector<std::size_t>> _one_by_one(std::size_t count) {
+    std::vector<std::vector<std::size_t>> groups(count);
+    for (std::size_t i = 0; i < count; ++i) groups[i] = {i};
     return groups;
 }
 
@@ -157,11 +132,14 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
 
     _copy_images(folder, found, result);
 
-    const std::vector<Document> documents = _documents(found);
+    const std::vector<Document> documents = documents_of(found);
+    const std::vector<std::string> stems = page_stems(documents, found.images);
     std::vector<Converted> converted(documents.size());
     for_each_document(
-        _by_page_names(documents), document_workers(),
-        [&](DocumentContext& own, std::size_t i) { converted[i] = _convert(own, documents[i], folder, result.work_dir); },
+        _one_by_one(documents.size()), document_workers(),
+        [&](DocumentContext& own, std::size_t i) {
+            converted[i] = _convert(own, documents[i], stems[i], folder, result.work_dir);
+        },
         [&](std::size_t i) {
             say("转换 " + std::string(documents[i].kind->label) + "：" + readable_name(documents[i].name));
         });

@@ -23,18 +23,16 @@ bool _has_content(const fs::path& path) {
 
 }  // namespace
 
-std::string page_file_name(std::string_view document_name, int number) {
-    // The name passed a document rule, so it ends in ".pdf" or ".ofd" in some letter case.
-    const std::string_view stem = document_name.substr(0, document_name.size() >= 4 ? document_name.size() - 4 : 0);
+std::string page_file_name(std::string_view stem, int number) {
     return std::string(stem) + "_" + std::to_string(number) + ".jpg";
 }
 
-RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view document_name, const fs::path& out_dir,
+RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view page_stem, const fs::path& out_dir,
                         std::chrono::milliseconds page_time_limit) {
     RenderCounts counts;
     const int pages = count_pages(ctx, doc);
     for (int n = 1; n <= pages; ++n) {
-        const fs::path destination = out_dir / path_from_utf8(page_file_name(document_name, n));
+        const fs::path destination = out_dir / path_from_utf8(page_file_name(page_stem, n));
         if (_has_content(destination)) {
             ++counts.reused;
             continue;

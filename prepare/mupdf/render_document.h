@@ -1,6 +1,6 @@
 #pragma once
-// All pages of one opened document (PDF or OFD) to JPG files named after the document and
-// the page number.
+// All pages of one opened document (PDF or OFD) to JPG files named by a stem and the page
+// number.
 
 #include <mupdf/fitz.h>
 
@@ -18,15 +18,15 @@ struct RenderCounts {
     int reused = 0;    ///< pages whose file was already there and not empty
 };
 
-/// The page file name "<stem>_<n>.jpg" for page `number` (from 1) of the document
-/// `document_name`, whose extension has four characters (".pdf", ".ofd").
-std::string page_file_name(std::string_view document_name, int number);
+/// The page file name "<stem>_<n>.jpg" for page `number` (from 1).
+std::string page_file_name(std::string_view stem, int number);
 
-/// Renders every page of `doc` in order into `out_dir`, skipping pages whose file already
+/// Renders every page of `doc` in order into `out_dir` under the names page_file_name gives
+/// with `page_stem`, skipping pages whose file already
 /// exists with a size above 0. The first page that cannot be loaded, rendered or saved ends
 /// the call with its error; pages written before it stay. A page whose drawing and text take
 /// longer than `page_time_limit` fails so, and is not saved.
-RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view document_name,
+RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view page_stem,
                         const std::filesystem::path& out_dir,
                         std::chrono::milliseconds page_time_limit = PAGE_TIME_LIMIT);
 

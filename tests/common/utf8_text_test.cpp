@@ -84,5 +84,33 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"only_spaces", " \u3000 \t", "", ""}),
     [](const auto& info) { return info.param.name; });
 
+struct FoldCase {
+    std::string name;
+    std::string a;
+    std::string b;
+    bool same;
+};
+
+class CaseFolding : public ::testing::TestWithParam<FoldCase> {};
+
+// Names that a file system ignoring letter case takes for one name fold alike; others do not.
+TEST_P(CaseFolding, FoldsNamesAlikeExactlyWhenOnlyTheirCaseDiffers) {
+    EXPECT_EQ(fold_case(GetParam().a) == fold_case(GetParam().b), GetParam().same)
+        << fold_case(GetParam().a) << " / " << fold_case(GetParam().b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CaseFolding,
+    ::testing::Values(FoldCase{"ascii", "Invoice_1.JPG", "invoice_1.jpg", true},
+                      FoldCase{"fullwidth_latin", "发票Ａ.pdf", "发票ａ.PDF", true},
+                      FoldCase{"latin_accents", "ÉTÉ.ofd", "été.ofd", true},
+                      FoldCase{"greek", "ΣΟΦΙΑ", "σοφια", true},
+                      FoldCase{"chinese_unchanged", "发票", "发票", true},
+                      FoldCase{"different_letters", "a_1.jpg", "b_1.jpg", false},
+                      FoldCase{"halfwidth_and_fullwidth_differ", "a.pdf", "ａ.pdf", false},
+                      FoldCase{"ill_formed_bytes_kept", "A\xB7\xA2.pdf", "a\xB7\xA2.PDF", true},
+                      FoldCase{"ill_formed_bytes_differ", "a\xB7\xA2", "a\xB7\xA3", false}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tessavel

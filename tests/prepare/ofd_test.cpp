@@ -1,8 +1,6 @@
 // OFD files through the real preparation: archives built here, valid and hostile, and the
 // repository's OFD sample against its PDF twin.
 
-#include <zip.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "prepare/prepare.h"
 #include "run/status_texts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_ofds.h"
 #include "tests/support/test_pdfs.h"
 #include "textlayer/jpeg_segment.h"
 
@@ -32,67 +31,14 @@ using tessavel::testing::write_bytes;
 
 namespace {
 
-using Parts = std::map<std::string, std::string>;
-
-const std::string NS = R"( xmlns:ofd="http://www.ofdspec.org/2016")";
-
-std::string page_xml(const std::string& objects, const std::string& extra = "") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Page" + NS + ">" + extra +
-           "<ofd:Content><ofd:Layer ID=\"9\">" + objects + "</ofd:Layer></ofd:Content></ofd:Page>";
-}
-
-std::string text_object(const std::string& text, double x, double y, const std::string& attrs = "") {
-    return "<ofd:TextObject ID=\"20\" Boundary=\"" + std::to_string(x) + " " + std::to_string(y) +
-           " 150 10\" Font=\"2\" Size=\"5\"" + attrs + "><ofd:FillColor Value=\"0 0 0\"/><ofd:TextCode X=\"0\" Y=\"5\">" +
-           text + "</ofd:TextCode></ofd:TextObject>";
-}
-
-// A one-page document, 210 × 140 mm, whose text is drawn in the named font 宋体.
-Parts valid_parts(const std::string& text = "INVOICE 12345678") {
-    return {
-        {"OFD.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD" + NS +
-                        " Version=\"1.1\" DocType=\"OFD\"><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
-                        "</ofd:DocBody></ofd:OFD>"},
-        {"Doc_0/Document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Document" + NS +
-                                   "><ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
-                                   "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                   "<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"
-                                   "</ofd:Document>"},
-        {"Doc_0/PublicRes.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Res" + NS +
-                                    " BaseLoc=\"Res\"><ofd:Fonts><ofd:Font ID=\"2\" FontName=\"宋体\"/></ofd:Fonts>"
-                                    "</ofd:Res>"},
-        {"Doc_0/Pages/Page_0/Content.xml", page_xml(text_object(text, 10, 10))},
-    };
-}
-
-// Writes the parts as a zip; `stored` keeps them uncompressed, so their bytes can be found.
-void write_ofd(const fs::path& path, const Parts& parts, bool stored = false) {
-    int error = 0;
-    zip_t* zip = zip_open(path_to_utf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        if (stored) zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
-}
-
-Parts with(Parts parts, const std::string& name, const std::string& bytes) {
-    parts[name] = bytes;
-    return parts;
-}
-
-Parts without(Parts parts, const std::string& name) {
-    parts.erase(name);
-    return parts;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
+using Parts = tessavel::testing::OfdParts;
+using tessavel::testing::ofd_page_xml;
+using tessavel::testing::ofd_text_object;
+using tessavel::testing::replaced;
+using tessavel::testing::valid_ofd_parts;
+using tessavel::testing::with_part;
+using tessavel::testing::without_part;
+using tessavel::testing::write_ofd;
 
 std::optional<textlayer::TextLayer> layer_of(const fs::path& jpeg) {
     const std::string bytes = read_bytes(jpeg);
@@ -147,7 +93,7 @@ TEST(OfdContent, CharactersArePlacedByTheirDeltasAndRepeatGroups) {
                              "<ofd:TextCode X=\"50\" Y=\"8\">FG</ofd:TextCode></ofd:TextObject>"
                              "<ofd:PathObject ID=\"21\" Boundary=\"0 0 10 10\" Visible=\"false\">"
                              "<ofd:AbbreviatedData>M 0 0 L 5 5</ofd:AbbreviatedData></ofd:PathObject>";
-    write_ofd(file, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml", page_xml(text)));
+    write_ofd(file, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", ofd_page_xml(text)));
     OfdBook book(file);
     ASSERT_EQ(book.page_count(), 1);
     const OfdPage page = book.page(0);
@@ -184,8 +130,8 @@ class OfdArc : public ::testing::TestWithParam<ArcCase> {};
 TEST_P(OfdArc, BecomesQuarterCurvesThroughTheArc) {
     TempFolder folder;
     const fs::path file = folder.path() / "a.ofd";
-    write_ofd(file, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml",
-                         page_xml("<ofd:PathObject ID=\"21\" Boundary=\"0 0 20 20\"><ofd:AbbreviatedData>" +
+    write_ofd(file, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml",
+                         ofd_page_xml("<ofd:PathObject ID=\"21\" Boundary=\"0 0 20 20\"><ofd:AbbreviatedData>" +
                                   GetParam().data + "</ofd:AbbreviatedData></ofd:PathObject>")));
     OfdBook book(file);
     const OfdPage page = book.page(0);
@@ -209,16 +155,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, OfdArc,
 
 TEST(OfdPrepare, PagesAreRenderedWithTheirTextLayerAndReusedOnTheNextRun) {
     TempFolder folder;
-    const std::string objects = text_object("INVOICE 12345678", 10, 10) +
-                                text_object("HIDDEN", 10, 40, " Fill=\"false\"") +
+    const std::string objects = ofd_text_object("INVOICE 12345678", 10, 10) +
+                                ofd_text_object("HIDDEN", 10, 40, " Fill=\"false\"") +
                                 "<ofd:PathObject ID=\"30\" Boundary=\"5 5 200 130\" LineWidth=\"0.5\">"
                                 "<ofd:AbbreviatedData>M 0 0 L 200 0 L 200 130 L 0 130 C</ofd:AbbreviatedData>"
                                 "</ofd:PathObject>";
-    Parts parts = with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml", page_xml(objects));
+    Parts parts = with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", ofd_page_xml(objects));
     parts["Doc_0/Document.xml"] = replaced(parts["Doc_0/Document.xml"], "</ofd:Pages>",
                                            "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_1/Content.xml\"/></ofd:Pages>");
     parts["Doc_0/Pages/Page_1/Content.xml"] =
-        page_xml(text_object("SECOND PAGE", 10, 10), "<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
+        ofd_page_xml(ofd_text_object("SECOND PAGE", 10, 10), "<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
     write_ofd(folder.path() / path_from_utf8("票据.OFD"), parts);
 
     const PrepareResult first = prepare::prepare(folder.path());
@@ -243,7 +189,7 @@ TEST(OfdPrepare, PagesAreRenderedWithTheirTextLayerAndReusedOnTheNextRun) {
 
 TEST(OfdPrepare, DamagedEmbeddedFontFallsBackToTheSystemsChineseFont) {
     TempFolder folder;
-    Parts parts = valid_parts("发票号码：12345678");
+    Parts parts = valid_ofd_parts("发票号码：12345678");
     parts["Doc_0/PublicRes.xml"] = replaced(parts["Doc_0/PublicRes.xml"], "FontName=\"宋体\"/>",
                                             "FontName=\"宋体\"><ofd:FontFile>font_2.ttf</ofd:FontFile></ofd:Font>");
     parts["Doc_0/Res/font_2.ttf"] = "not a font at all";
@@ -270,7 +216,7 @@ TEST_P(HostileOfd, GetsAReasonAndTheRunGoesOn) {
     TempFolder folder;
     const fs::path bad = folder.path() / "bad.ofd";
     GetParam().write(bad);
-    write_ofd(folder.path() / "good.ofd", valid_parts());
+    write_ofd(folder.path() / "good.ofd", valid_ofd_parts());
     const auto before = snapshot(folder.path(), std::string(WORK_DIR));
     const auto outside = snapshot(folder.path().parent_path(), file_name_utf8(folder.path()));
 
@@ -296,33 +242,33 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"not_a_zip", [](const fs::path& p) { write_bytes(p, "PK\x03\x04 but nothing else"); }, "zip"},
         HostileCase{"cut_in_half",
                     [](const fs::path& p) {
-                        write_ofd(p, valid_parts());
+                        write_ofd(p, valid_ofd_parts());
                         const std::string bytes = read_bytes(p);
                         write_bytes(p, bytes.substr(0, bytes.size() / 2));
                     },
                     "zip"},
         HostileCase{"data_damaged",
                     [](const fs::path& p) {
-                        write_ofd(p, valid_parts(), true);
+                        write_ofd(p, valid_ofd_parts(), true);
                         std::string bytes = read_bytes(p);
                         bytes[bytes.find("INVOICE")] = 'X';
                         write_bytes(p, bytes);
                     },
                     "已损坏"},
-        HostileCase{"no_entry", [](const fs::path& p) { write_ofd(p, without(valid_parts(), "OFD.xml")); }, "OFD.xml"},
+        HostileCase{"no_entry", [](const fs::path& p) { write_ofd(p, without_part(valid_ofd_parts(), "OFD.xml")); }, "OFD.xml"},
         HostileCase{"missing_page",
-                    [](const fs::path& p) { write_ofd(p, without(valid_parts(), "Doc_0/Pages/Page_0/Content.xml")); },
+                    [](const fs::path& p) { write_ofd(p, without_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml")); },
                     "缺少部件"},
         HostileCase{"root_outside",
                     [](const fs::path& p) {
-                        Parts parts = valid_parts();
+                        Parts parts = valid_ofd_parts();
                         parts["OFD.xml"] = replaced(parts["OFD.xml"], "Doc_0/Document.xml", "../../../etc/passwd");
                         write_ofd(p, parts);
                     },
                     "包外"},
         HostileCase{"page_outside",
                     [](const fs::path& p) {
-                        Parts parts = valid_parts();
+                        Parts parts = valid_ofd_parts();
                         parts["Doc_0/Document.xml"] =
                             replaced(parts["Doc_0/Document.xml"], "Pages/Page_0/Content.xml", "../../good.ofd");
                         write_ofd(p, parts);
@@ -330,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "包外"},
         HostileCase{"entity_bomb",
                     [](const fs::path& p) {
-                        Parts parts = valid_parts(std::string("&lol9;"));
+                        Parts parts = valid_ofd_parts(std::string("&lol9;"));
                         auto& page = parts["Doc_0/Pages/Page_0/Content.xml"];
                         page = replaced(page, "?>", "?>" + BOMB_DOCTYPE);
                         write_ofd(p, parts);
@@ -338,20 +284,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "DTD"},
         HostileCase{"huge_part",
                     [](const fs::path& p) {
-                        const std::string page = page_xml("") + std::string((64u << 20) + 1, ' ');
-                        write_ofd(p, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml", page));
+                        const std::string page = ofd_page_xml("") + std::string((64u << 20) + 1, ' ');
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", page));
                     },
                     "过大"},
         HostileCase{"huge_page",
                     [](const fs::path& p) {
-                        write_ofd(p, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml",
-                                          page_xml("", "<ofd:Area><ofd:PhysicalBox>0 0 210 200000</ofd:PhysicalBox>"
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml",
+                                          ofd_page_xml("", "<ofd:Area><ofd:PhysicalBox>0 0 210 200000</ofd:PhysicalBox>"
                                                        "</ofd:Area>")));
                     },
                     "页面过大"},
         HostileCase{"page_not_xml",
                     [](const fs::path& p) {
-                        write_ofd(p, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml", "<ofd:Page><unclosed"));
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", "<ofd:Page><unclosed"));
                     },
                     "不是有效的 XML"},
         HostileCase{"nested_too_deep",
@@ -359,12 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string blocks;
                         for (int i = 0; i < 40; ++i) blocks += "<ofd:PageBlock>";
                         for (int i = 0; i < 40; ++i) blocks += "</ofd:PageBlock>";
-                        write_ofd(p, with(valid_parts(), "Doc_0/Pages/Page_0/Content.xml", page_xml(blocks)));
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", ofd_page_xml(blocks)));
                     },
                     "嵌套过深"},
         HostileCase{"no_pages",
                     [](const fs::path& p) {
-                        Parts parts = valid_parts();
+                        Parts parts = valid_ofd_parts();
                         parts["Doc_0/Document.xml"] = replaced(
                             parts["Doc_0/Document.xml"], "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>", "");
                         write_ofd(p, parts);

@@ -7,19 +7,26 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <sstream>
 
 #include "common/error.h"
 #include "common/fixed_names.h"
+#include "common/input_files.h"
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "prepare/prepare.h"
 #include "run/status_texts.h"
+#include "textlayer/jpeg_segment.h"
 #include "tests/support/encrypted_pdf.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_ofds.h"
 #include "tests/support/test_pdfs.h"
 
 namespace fs = std::filesystem;
@@ -170,15 +177,6 @@ TEST_F(PrepareTest, EmptyPageFileIsRenderedAgainButEmptyImageCopyIsLeftAlone) {
     EXPECT_EQ(fs::file_size(work() / "b.jpg"), 0u);
 }
 
-TEST_F(PrepareTest, ImageNamedLikeAPageIsCopiedFirstAndThatPageReused) {
-    add_pdf("收据.pdf", tt::a4_pages(2));
-    add_image("收据_1.jpg", 40, 30);
-
-    const auto r = run();
-    expect_counts(r, 1, 1, 1, 0);
-    EXPECT_EQ(tt::read_bytes(work() / u8("收据_1.jpg")), tt::read_bytes(dir() / u8("收据_1.jpg")));
-    EXPECT_EQ(tt::jpeg_size(work() / u8("收据_2.jpg")), (std::pair{1654, 2339}));
-}
 
 // PDFs are converted side by side; what the run hears and gets back keeps the folder's order.
 TEST_F(PrepareTest, ManyPdfsGiveTheirPagesFailuresAndLinesInTheFolderOrder) {
@@ -206,18 +204,116 @@ TEST_F(PrepareTest, ManyPdfsGiveTheirPagesFailuresAndLinesInTheFolderOrder) {
     EXPECT_EQ(tt::names_in(work() / u8(UNKNOWN)), (std::vector<std::string>{"p2.pdf", "p5.pdf"}));
 }
 
-#ifndef _WIN32  // a Windows folder cannot hold both names
-// "a.PDF" comes first in the folder's order and writes a_1 .. a_3; "a.pdf" then finds its two
-// pages there, however many documents are converted at once.
-TEST_F(PrepareTest, PdfsWhosePagesShareNamesAreConvertedOneAfterTheOther) {
-    add_pdf("a.PDF", tt::a4_pages(3));
-    add_pdf("a.pdf", tt::a4_pages(2));
-    add_pdf("b.pdf", tt::a4_pages(1));
-    const auto r = run();
-    expect_counts(r, 4, 2, 0, 0);
-    EXPECT_TRUE(r.failed.empty());
+// Documents whose pages would take one name, or the name of one of the folder's own images:
+// each gets page names of its own, every page of every document is rendered from its own
+// document, the images are copied as they are, and a second run finds every page again.
+struct SharedNameDocument {
+    std::string name;
+    int pages;
+    std::string label;  ///< page n says "<label> <n>"
+};
+
+struct SharedNameCase {
+    const char* name;
+    std::vector<SharedNameDocument> documents;  ///< PDFs and OFDs by their names
+    std::vector<std::string> images;
+    std::map<std::string, std::string> pages;  ///< page file and the text its page says
+    bool names_differ_in_case_only = false;  ///< a Windows folder cannot hold such names
+};
+
+void PrintTo(const SharedNameCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedNames : public PrepareTest, public ::testing::WithParamInterface<SharedNameCase> {};
+
+std::string _layer_text(const fs::path& page) {
+    const std::string bytes = tt::read_bytes(page);
+    const auto layer =
+        tessavel::textlayer::read_text_layer(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    std::string text;
+    if (layer) {
+        for (const auto& box : layer->boxes) text += box.text + "\n";
+    }
+    return text;
 }
+
+TEST_P(SharedNames, EveryDocumentKeepsPagesOfItsOwn) {
+    const SharedNameCase& c = GetParam();
+#ifdef _WIN32
+    if (c.names_differ_in_case_only) GTEST_SKIP() << "a Windows folder cannot hold both names";
 #endif
+    for (const SharedNameDocument& d : c.documents) {
+        if (tessavel::is_ofd_name(d.name)) {
+            tt::write_ofd(dir() / u8(d.name), tt::ofd_pages(d.pages, 210, 140, d.label));
+            continue;
+        }
+        std::vector<tt::TestPage> pages = tt::a4_pages(d.pages);
+        for (int n = 1; n <= d.pages; ++n) pages[static_cast<std::size_t>(n - 1)].text = d.label + " " + std::to_string(n);
+        add_pdf(d.name, pages);
+    }
+    for (const std::string& image : c.images) add_image(image, 40, 30);
+
+    const auto r = run();
+    EXPECT_TRUE(r.failed.empty()) << r.failed[0].name << ": " << r.failed[0].reason;
+    expect_counts(r, static_cast<int>(c.pages.size()), 0, static_cast<int>(c.images.size()), 0);
+    std::vector<std::string> expected;
+    for (const auto& [page, text] : c.pages) {
+        expected.push_back(page);
+        EXPECT_NE(_layer_text(work() / u8(page)).find(text + "\n"), std::string::npos)
+            << page << " is not the page that says " << text << ": " << _layer_text(work() / u8(page));
+    }
+    for (const std::string& image : c.images) {
+        expected.push_back(image);
+        EXPECT_EQ(tt::read_bytes(work() / u8(image)), tt::read_bytes(dir() / u8(image))) << image;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tt::names_in(work()), expected);
+
+    const auto first = tt::snapshot(work());
+    const auto again = run();
+    expect_counts(again, 0, static_cast<int>(c.pages.size()), 0, static_cast<int>(c.images.size()));
+    EXPECT_EQ(tt::snapshot(work()), first) << "a file of the work folder was written again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SharedNames,
+    ::testing::Values(
+        SharedNameCase{"pdf_and_ofd_of_one_stem",
+                       {{"a.pdf", 1, "PDF"}, {"a.ofd", 3, "OFD"}},
+                       {},
+                       {{"a_pdf_1.jpg", "PDF 1"}, {"a_ofd_1.jpg", "OFD 1"}, {"a_ofd_2.jpg", "OFD 2"}, {"a_ofd_3.jpg", "OFD 3"}}},
+        SharedNameCase{"pdfs_whose_names_differ_in_case",
+                       {{"a.PDF", 3, "UPPER"}, {"a.pdf", 2, "LOWER"}, {"b.pdf", 1, "B"}},
+                       {},
+                       {{"a_pdf_1.jpg", "UPPER 1"}, {"a_pdf_2.jpg", "UPPER 2"}, {"a_pdf_3.jpg", "UPPER 3"},
+                        {"a_pdf2_1.jpg", "LOWER 1"}, {"a_pdf2_2.jpg", "LOWER 2"}, {"b_1.jpg", "B 1"}},
+                       true},
+        SharedNameCase{"ofds_whose_names_differ_in_case",
+                       {{"a.OFD", 1, "UPPER"}, {"a.ofd", 2, "LOWER"}},
+                       {},
+                       {{"a_ofd_1.jpg", "UPPER 1"}, {"a_ofd2_1.jpg", "LOWER 1"}, {"a_ofd2_2.jpg", "LOWER 2"}},
+                       true},
+        SharedNameCase{"stems_of_fullwidth_letters_in_two_cases",
+                       {{"发票Ａ.pdf", 1, "PDF"}, {"发票ａ.ofd", 1, "OFD"}},
+                       {},
+                       {{"发票Ａ_pdf_1.jpg", "PDF 1"}, {"发票ａ_ofd_1.jpg", "OFD 1"}},
+                       true},
+        SharedNameCase{"image_named_like_a_page",
+                       {{"收据.pdf", 2, "PDF"}},
+                       {"收据_1.jpg"},
+                       {{"收据_pdf_1.jpg", "PDF 1"}, {"收据_pdf_2.jpg", "PDF 2"}}},
+        SharedNameCase{"image_named_like_a_later_page_in_other_case",
+                       {{"x.pdf", 1, "PDF"}},
+                       {"X_12.JPG"},
+                       {{"x_pdf_1.jpg", "PDF 1"}}},
+        SharedNameCase{"images_that_no_page_is_named_like",
+                       {{"x.pdf", 1, "PDF"}},
+                       {"x_01.jpg", "x_1.png", "x_a.jpg"},
+                       {{"x_1.jpg", "PDF 1"}}},
+        SharedNameCase{"name_made_for_one_is_another_documents_own",
+                       {{"a.pdf", 1, "A"}, {"a_pdf.pdf", 1, "A_PDF"}, {"a.ofd", 1, "OFD"}},
+                       {"a_pdf2_1.jpg"},
+                       {{"a_pdf_1.jpg", "A_PDF 1"}, {"a_pdf3_1.jpg", "A 1"}, {"a_ofd_1.jpg", "OFD 1"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrepareTest, PageThatCannotBeLoadedKeepsEarlierPagesAndIsTriedAgainNextTime) {
     auto pages = tt::a4_pages(4);

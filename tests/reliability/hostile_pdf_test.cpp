@@ -193,7 +193,7 @@ protected:
         doc_ = pc::open_pdf(ctx_.get(), pdf_);
     }
     pc::RenderCounts render(std::chrono::milliseconds limit) {
-        return pc::render_document(ctx_.get(), doc_.get(), "nested.pdf", folder_.path(), limit);
+        return pc::render_document(ctx_.get(), doc_.get(), "nested", folder_.path(), limit);
     }
     fs::path page_file() const { return folder_.path() / "nested_1.jpg"; }
 
