@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "prepare/mupdf/mupdf_call.h"
+#include "prepare/mupdf/page_work.h"
 
 namespace tessavel::prepare {
 
@@ -31,13 +32,19 @@ fz_irect _raster_box(fz_rect bounds, double scale) {
                     static_cast<int>(y0 + height)};
 }
 
+fz_matrix _page_to_raster(double scale) { return fz_scale(static_cast<float>(scale), static_cast<float>(scale)); }
+
 }  // namespace
 
 PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie) {
     const fz_rect bounds = bound_page(ctx, page);
     PixmapPtr pixmap = new_white_rgb_pixmap(ctx, _raster_box(bounds, scale));
-    draw_page(ctx, page, pixmap.get(), fz_scale(static_cast<float>(scale), static_cast<float>(scale)), cookie);
+    draw_page(ctx, page, pixmap.get(), _page_to_raster(scale), cookie);
     return pixmap;
+}
+
+double drawing_work(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie) {
+    return page_work(ctx, page, _page_to_raster(scale), _raster_box(bound_page(ctx, page), scale), cookie);
 }
 
 textlayer::RasterView raster_of(fz_context* ctx, fz_pixmap* pixmap) {

@@ -18,6 +18,10 @@ inline constexpr int MAX_RASTER_SIDE = 65500;
 /// (may be null) is told to abort. Throws DocumentError.
 PixmapPtr render_page(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie = nullptr);
 
+/// The work (page_work) of drawing the page as render_page draws it at `scale`. Refuses a
+/// raster too large as render_page does. Throws DocumentError.
+double drawing_work(fz_context* ctx, fz_page* page, double scale, fz_cookie* cookie = nullptr);
+
 /// The pixels of an RGB pixmap without alpha made by render_page, three components each.
 textlayer::RasterView raster_of(fz_context* ctx, fz_pixmap* pixmap);
 

@@ -40,6 +40,7 @@ RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view
         PageBudget budget(page_time_limit);
         const PagePtr page = load_page(ctx, doc, n - 1);
         const double scale = zoom_for(ctx, page.get());
+        budget.check(n, drawing_work(ctx, page.get(), scale, budget.cookie()));
         const PixmapPtr pixmap = render_page(ctx, page.get(), scale, budget.cookie());
         budget.check(n);
         const textlayer::RasterView raster = raster_of(ctx, pixmap.get());

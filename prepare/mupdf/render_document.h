@@ -25,7 +25,8 @@ std::string page_file_name(std::string_view stem, int number);
 /// with `page_stem`, skipping pages whose file already
 /// exists with a size above 0. The first page that cannot be loaded, rendered or saved ends
 /// the call with its error; pages written before it stay. A page whose drawing and text take
-/// longer than `page_time_limit` fails so, and is not saved.
+/// longer than `page_time_limit`, or whose drawing is more work than MAX_PAGE_WORK, fails so
+/// and is not saved.
 RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view page_stem,
                         const std::filesystem::path& out_dir,
                         std::chrono::milliseconds page_time_limit = PAGE_TIME_LIMIT);

@@ -21,17 +21,32 @@ const std::string ENTRY_PART = "OFD.xml";
 
 bool _is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
-// The whitespace-separated words of an attribute or element text.
-std::vector<std::string_view> _words(std::string_view text) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && _is_space(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !_is_space(text[i])) ++i;
-        if (i > start) words.push_back(text.substr(start, i - start));
+// The whitespace-separated words of an attribute or element text, one at a time: a path's data
+// may hold millions of them.
+class Words {
+public:
+    explicit Words(std::string_view text) : text_(text) {}
+
+    /// The next word; false when none is left.
+    bool next(std::string_view& word) {
+        while (at_ < text_.size() && _is_space(text_[at_])) ++at_;
+        const std::size_t start = at_;
+        while (at_ < text_.size() && !_is_space(text_[at_])) ++at_;
+        word = text_.substr(start, at_ - start);
+        return at_ > start;
     }
-    return words;
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// Takes `count` more path segments or characters from what is left to the page, or refuses it.
+void _take(std::size_t& left, std::size_t count) {
+    if (count > left) {
+        throw DocumentError("OFD 页面内容过多（路径段和文字超过 " + std::to_string(MAX_OFD_PAGE_ITEMS / 10'000) + " 万个）");
+    }
+    left -= count;
 }
 
 bool _number(std::string_view word, double& value) {
@@ -42,7 +57,8 @@ bool _number(std::string_view word, double& value) {
 
 std::vector<double> _numbers(std::string_view text) {
     std::vector<double> values;
-    for (const std::string_view word : _words(text)) {
+    Words words(text);
+    for (std::string_view word; words.next(word);) {
         double v = 0;
         if (!_number(word, v)) return {};
         values.push_back(v);
@@ -79,7 +95,8 @@ OfdMatrix _matrix(std::string_view text) {
 std::optional<OfdColor> _color(const pugi::xml_node& node) {
     if (!node) return std::nullopt;
     std::vector<double> v;
-    for (const std::string_view word : _words(node.attribute("Value").as_string())) {
+    Words words(node.attribute("Value").as_string());
+    for (std::string_view word; words.next(word);) {
         double c = 0;
         if (word.starts_with('#')) {
             unsigned hex = 0;
@@ -116,15 +133,15 @@ OfdMatrix _placement(const pugi::xml_node& node) {
 // DeltaX and DeltaY: numbers, where "g n d" stands for n times d.
 std::vector<double> _deltas(std::string_view text, std::size_t at_most) {
     std::vector<double> deltas;
-    const std::vector<std::string_view> words = _words(text);
-    for (std::size_t i = 0; i < words.size() && deltas.size() < at_most; ++i) {
+    Words words(text);
+    for (std::string_view word; deltas.size() < at_most && words.next(word);) {
         double d = 0;
-        if (words[i] == "g" && i + 2 < words.size()) {
+        std::string_view count, delta;
+        if (word == "g" && words.next(count) && words.next(delta)) {
             double n = 0;
-            if (!_number(words[i + 1], n) || !_number(words[i + 2], d)) break;
+            if (!_number(count, n) || !_number(delta, d)) break;
             for (double k = 0; k < n && deltas.size() < at_most; ++k) deltas.push_back(d);
-            i += 2;
-        } else if (_number(words[i], d)) {
+        } else if (_number(word, d)) {
             deltas.push_back(d);
         } else {
             break;
@@ -133,11 +150,12 @@ std::vector<double> _deltas(std::string_view text, std::size_t at_most) {
     return deltas;
 }
 
-void _read_text_codes(const pugi::xml_node& node, OfdText& text) {
+void _read_text_codes(const pugi::xml_node& node, OfdText& text, std::size_t& left) {
     double x = NAN;
     double y = NAN;
     for (const pugi::xml_node& code : node.children()) {
         if (code.type() != pugi::node_element || local_name(code) != "TextCode") continue;
+        _take(left, code_point_count(code.child_value()));
         const std::u32string chars = decode_utf8(code.child_value());
         if (chars.empty()) continue;
         x = _attr_number(code, "X", NAN);
@@ -154,7 +172,7 @@ void _read_text_codes(const pugi::xml_node& node, OfdText& text) {
     }
 }
 
-OfdText _text_object(const pugi::xml_node& node) {
+OfdText _text_object(const pugi::xml_node& node, std::size_t& left) {
     OfdText text;
     text.font_id = node.attribute("Font").as_string();
     text.size = _attr_number(node, "Size", 0);
@@ -166,7 +184,7 @@ OfdText _text_object(const pugi::xml_node& node) {
     if (auto c = _color(child_named(node, "FillColor"))) text.fill_color = *c;
     if (auto c = _color(child_named(node, "StrokeColor"))) text.stroke_color = *c;
     text.place = _placement(node);
-    _read_text_codes(node, text);
+    _read_text_codes(node, text, left);
     return text;
 }
 
@@ -217,21 +235,19 @@ void _arc(double x0, double y0, const double* v, std::vector<OfdSegment>& out) {
 
 // The abbreviated path language: S or M start a sub-path, L a line, Q a quadratic and B a
 // cubic curve, A an elliptical arc, C closes.
-std::vector<OfdSegment> _segments(std::string_view data) {
+std::vector<OfdSegment> _segments(std::string_view data, std::size_t& left) {
     std::vector<OfdSegment> segments;
-    const std::vector<std::string_view> words = _words(data);
+    Words words(data);
     double cx = 0, cy = 0;
-    std::size_t i = 0;
     const auto take = [&](std::size_t n, double* out) {
-        if (i + n > words.size()) return false;
+        std::string_view word;
         for (std::size_t k = 0; k < n; ++k) {
-            if (!_number(words[i + k], out[k])) return false;
+            if (!words.next(word) || !_number(word, out[k])) return false;
         }
-        i += n;
         return true;
     };
-    while (i < words.size()) {
-        const std::string_view op = words[i++];
+    for (std::string_view op; words.next(op);) {
+        const std::size_t before = segments.size();
         double v[7];
         if ((op == "M" || op == "S") && take(2, v)) {
             segments.push_back({OfdSegment::move, {v[0], v[1]}});
@@ -256,11 +272,12 @@ std::vector<OfdSegment> _segments(std::string_view data) {
         } else {
             break;  // what follows an unreadable command cannot be placed
         }
+        _take(left, segments.size() - before);
     }
     return segments;
 }
 
-OfdPath _path_object(const pugi::xml_node& node) {
+OfdPath _path_object(const pugi::xml_node& node, std::size_t& left) {
     OfdPath path;
     path.fill = _attr_bool(node, "Fill", false);
     path.stroke = _attr_bool(node, "Stroke", true);
@@ -269,24 +286,24 @@ OfdPath _path_object(const pugi::xml_node& node) {
     if (auto c = _color(child_named(node, "FillColor"))) path.fill_color = *c;
     if (auto c = _color(child_named(node, "StrokeColor"))) path.stroke_color = *c;
     path.place = _placement(node);
-    path.segments = _segments(child_named(node, "AbbreviatedData").child_value());
+    path.segments = _segments(child_named(node, "AbbreviatedData").child_value(), left);
     return path;
 }
 
-void _collect(const pugi::xml_node& parent, std::vector<OfdObject>& objects, int depth) {
+void _collect(const pugi::xml_node& parent, std::vector<OfdObject>& objects, int depth, std::size_t& left) {
     if (depth > MAX_BLOCK_DEPTH) throw DocumentError("OFD 页面内容嵌套过深");
     for (const pugi::xml_node& node : parent.children()) {
         if (node.type() != pugi::node_element) continue;
         if (!_attr_bool(node, "Visible", true)) continue;
         const std::string_view name = local_name(node);
         if (name == "TextObject") {
-            objects.emplace_back(_text_object(node));
+            objects.emplace_back(_text_object(node, left));
         } else if (name == "PathObject") {
-            objects.emplace_back(_path_object(node));
+            objects.emplace_back(_path_object(node, left));
         } else if (name == "ImageObject") {
             objects.emplace_back(OfdImage{node.attribute("ResourceID").as_string(), _placement(node)});
         } else if (name == "PageBlock" || name == "Layer") {
-            _collect(node, objects, depth + 1);
+            _collect(node, objects, depth + 1, left);
         }
     }
 }
@@ -344,9 +361,9 @@ void OfdBook::_read_resources(const std::string& res_part) {
     }
 }
 
-void OfdBook::_read_objects(const std::string& content_part, OfdPage& page) {
+void OfdBook::_read_objects(const std::string& content_part, OfdPage& page, std::size_t& left) {
     const pugi::xml_document content = package_.read_xml(content_part);
-    _collect(child_named(content.document_element(), "Content"), page.objects, 0);
+    _collect(child_named(content.document_element(), "Content"), page.objects, 0, left);
 }
 
 OfdPage OfdBook::page(int index) {
@@ -359,13 +376,14 @@ OfdPage OfdBook::page(int index) {
     OfdPage page;
     page.width = box[2];
     page.height = box[3];
+    std::size_t left = MAX_OFD_PAGE_ITEMS;
     for (const pugi::xml_node& use : root.children()) {
         if (use.type() != pugi::node_element || local_name(use) != "Template") continue;
         const auto found = templates_.find(use.attribute("TemplateID").as_string());
         if (found == templates_.end()) throw DocumentError("OFD 页面引用的模板不存在");
-        _read_objects(found->second, page);
+        _read_objects(found->second, page, left);
     }
-    _collect(child_named(root, "Content"), page.objects, 0);
+    _collect(child_named(root, "Content"), page.objects, 0, left);
     if (box[0] != 0 || box[1] != 0) {
         const OfdMatrix to_corner{1, 0, 0, 1, -box[0], -box[1]};
         for (OfdObject& object : page.objects) {

@@ -74,6 +74,11 @@ struct OfdImage {
 
 using OfdObject = std::variant<OfdText, OfdPath, OfdImage>;
 
+/// Path segments and characters one page may hold, templates included: a page of more is
+/// refused while it is read, before its records (some 60 bytes each) take ten times a page
+/// raster's memory. An invoice page holds a few thousand.
+inline constexpr std::size_t MAX_OFD_PAGE_ITEMS = 2'000'000;
+
 struct OfdPage {
     double width = 0;
     double height = 0;
@@ -96,7 +101,8 @@ public:
     explicit OfdBook(const std::filesystem::path& path);
 
     int page_count() const { return static_cast<int>(pages_.size()); }
-    /// Page `index` counts from 0. Throws DocumentError when its parts are missing or damaged.
+    /// Page `index` counts from 0. Throws DocumentError when its parts are missing or damaged,
+    /// or hold more than MAX_OFD_PAGE_ITEMS path segments and characters.
     OfdPage page(int index);
 
     const OfdFont* font(const std::string& id) const;
@@ -106,7 +112,7 @@ public:
 
 private:
     void _read_resources(const std::string& res_part);
-    void _read_objects(const std::string& content_part, OfdPage& page);
+    void _read_objects(const std::string& content_part, OfdPage& page, std::size_t& left);
 
     OfdPackage package_;
     std::vector<std::string> pages_;              // content part of each page

@@ -308,6 +308,33 @@ INSTANTIATE_TEST_SUITE_P(
                         write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml", ofd_page_xml(blocks)));
                     },
                     "嵌套过深"},
+        HostileCase{"too_many_path_segments",
+                    [](const fs::path& p) {
+                        std::string data = "M 0 0";
+                        for (std::size_t i = 0; i < MAX_OFD_PAGE_ITEMS; ++i) data += i % 2 ? " L 1 1" : " L 2 1";
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml",
+                                               ofd_page_xml("<ofd:PathObject ID=\"21\" Boundary=\"0 0 10 10\">"
+                                                            "<ofd:AbbreviatedData>" + data +
+                                                            "</ofd:AbbreviatedData></ofd:PathObject>")));
+                    },
+                    "内容过多"},
+        HostileCase{"one_template_drawn_again_and_again",
+                    [](const fs::path& p) {
+                        Parts parts = valid_ofd_parts();
+                        std::string data = "M 0 0";
+                        for (int i = 0; i < 10'000; ++i) data += " L 1 1";
+                        parts["Doc_0/Tpls/T.xml"] = ofd_page_xml("<ofd:PathObject ID=\"21\" Boundary=\"0 0 10 10\">"
+                                                                 "<ofd:AbbreviatedData>" + data +
+                                                                 "</ofd:AbbreviatedData></ofd:PathObject>");
+                        parts["Doc_0/Document.xml"] = replaced(parts["Doc_0/Document.xml"], "</ofd:CommonData>",
+                                                               "<ofd:TemplatePage ID=\"5\" BaseLoc=\"Tpls/T.xml\"/>"
+                                                               "</ofd:CommonData>");
+                        std::string uses;
+                        for (int i = 0; i < 250; ++i) uses += "<ofd:Template TemplateID=\"5\"/>";
+                        parts["Doc_0/Pages/Page_0/Content.xml"] = ofd_page_xml(ofd_text_object("X", 10, 10), uses);
+                        write_ofd(p, parts);
+                    },
+                    "内容过多"},
         HostileCase{"no_pages",
                     [](const fs::path& p) {
                         Parts parts = valid_ofd_parts();

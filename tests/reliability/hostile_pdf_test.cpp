@@ -1,10 +1,12 @@
 // PDFs built to hurt: huge and absurdly shaped pages, ten thousand pages, names at the
-// file system's length limit. Each either converts completely or fails with its reason;
-// nothing stands half-written under a final name and memory stays bounded.
+// file system's length limit, pages (OFD's too) whose drawing alone would take minutes. Each
+// either converts completely or fails with its reason; nothing stands half-written under a
+// final name and memory stays bounded.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -18,8 +20,10 @@
 #include "prepare/prepare.h"
 #include "prepare/mupdf/render_document.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_ofds.h"
 #include "tests/support/test_pdfs.h"
 #include "tests/reliability/child_process.h"
+#include "tests/reliability/heavy_pages.h"
 #include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +158,60 @@ INSTANTIATE_TEST_SUITE_P(
                                    }(),
                                    11, 9},
                       LongNameCase{"stem_250_bytes_no_page_fits", std::string(250, 'b') + ".pdf", 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Pages whose drawing is one long call MuPDF does not interrupt (heavy_pages.h): before any
+// pixel is drawn the page is refused in the words of the time limit, in little memory, and the
+// document beside it converts. Drawn, the PDFs take 3 to 80 s here (the stroked path of three
+// million segments 666 MB too), the OFD of a million segments minutes.
+struct HeavyPageCase {
+    const char* name;
+    std::string file;
+    std::function<std::string()> bytes;  ///< the PDF, or the OFD's page path data
+};
+
+void PrintTo(const HeavyPageCase& c, std::ostream* os) { *os << c.name; }
+
+class HeavyPage : public ::testing::TestWithParam<HeavyPageCase> {};
+
+TEST_P(HeavyPage, IsRefusedBeforeItIsDrawnWithTheTimeLimitsReason) {
+    const HeavyPageCase& c = GetParam();
+    tt::TempFolder folder;
+    const fs::path file = folder.path() / c.file;
+    if (c.file.ends_with(".ofd")) {
+        const std::string path = "<ofd:PathObject ID=\"21\" Boundary=\"0 0 210 297\" LineWidth=\"0.2\">"
+                                 "<ofd:AbbreviatedData>" + c.bytes() + "</ofd:AbbreviatedData></ofd:PathObject>";
+        tt::write_ofd(file, tt::with_part(tt::ofd_pages(1, 210, 297), "Doc_0/Pages/Page_0/Content.xml",
+                                          tt::ofd_page_xml(path)));
+    } else {
+        tt::write_bytes(file, c.bytes());
+    }
+    tt::write_pdf(folder.path() / "good.pdf", tt::a4_pages(1));
+
+    const tt::ChildOutcome child = tt::run_in_child([&] { return _prepare_report(folder.path()); });
+    EXPECT_EQ(child.report, "1 0 1\n" + c.file + "\t页面渲染超时（第 1 页超过 30 秒）\n");
+    EXPECT_LT(child.peak_rss_kb, 160 * 1024) << "the drawing was begun";
+    const fs::path work = folder.path() / WORK;
+    EXPECT_FALSE(fs::exists(work / "heavy_1.jpg"));
+    EXPECT_TRUE(tt::is_complete_jpeg(work / "good_1.jpg"));
+    EXPECT_TRUE(fs::exists(work / UNKNOWN / c.file));
+    tt::expect_no_temporary_files(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeavyPage,
+    ::testing::Values(
+        HeavyPageCase{"pdf_path_filled_across_the_page_20000_times", "heavy.pdf", [] { return tt::zigzag_pdf(20000, "f"); }},
+        HeavyPageCase{"pdf_path_stroked_across_the_page_3_million_times", "heavy.pdf",
+                      [] { return tt::zigzag_pdf(3'000'000, "S"); }},
+        HeavyPageCase{"pdf_stroke_of_tiny_dashes", "heavy.pdf", [] { return tt::zigzag_pdf(1000, "S", "[0.1 0.1]"); }},
+        HeavyPageCase{"pdf_2000_glyphs_of_300_points_drawn_from_outlines", "heavy.pdf",
+                      [] { return tt::stacked_glyphs_pdf(2000, 300); }},
+        HeavyPageCase{"pdf_mesh_of_2000_triangles_across_the_page", "heavy.pdf", [] { return tt::mesh_pdf(2000); }},
+        HeavyPageCase{"pdf_tiling_of_tiles_a_twentieth_point_square", "heavy.pdf", [] { return tt::tiling_pdf(0.05); }},
+        HeavyPageCase{"ofd_path_across_the_page_10000_times", "heavy.ofd", [] { return tt::zigzag_ofd_path(10000); }},
+        HeavyPageCase{"ofd_path_across_the_page_a_million_times", "heavy.ofd",
+                      [] { return tt::zigzag_ofd_path(1'000'000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
