@@ -107,7 +107,7 @@ int run_batch(const BatchOptions& options) {
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;
-    if (options.jsonl) jsonl.emplace(path_from_utf8(*options.jsonl));
+    if (options.jsonl) jsonl.emplace(path_from_utf8(*options.jsonl), check.folder);
 
     RunOutcome outcome = recognise(check, options);
     if (outcome.failure || !outcome.done) {

@@ -47,9 +47,13 @@ std::string json_number(double value) {
     return std::string(buf, result.ptr);
 }
 
+IoError _refusal(const std::filesystem::path& path, const std::string& why) {
+    return IoError("无法写入 JSONL 文件：" + readable_name(path_to_utf8(path)) + "（" + why + "）");
+}
+
 IoError _write_failure(const std::filesystem::path& path) {
     const std::error_code ec(errno != 0 ? errno : EIO, std::generic_category());
-    return IoError("无法写入 JSONL 文件：" + path_to_utf8(path) + "（" + system_error_text(ec) + "）");
+    return _refusal(path, system_error_text(ec));
 }
 
 }  // namespace
@@ -76,23 +80,61 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
 
 namespace {
 
-bool _is_device(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+// The system's own bound on links followed in one path.
+constexpr int MAX_LINKS = 40;
+
+// The file a write to `path` reaches: at the end of its links, followed one by one (a link that
+// leads nowhere gives the file it names, which the write then makes).
+fs::path _through_links(const fs::path& path) {
+    fs::path at = path;
+    for (int links = 0; links <= MAX_LINKS; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(system_path(at), ec)) || ec) return at;
+        const fs::path to = fs::read_symlink(system_path(at), ec);
+        if (ec) throw _refusal(path, system_error_text(ec));
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    throw _refusal(path, system_error_text(std::make_error_code(std::errc::too_many_symbolic_link_levels)));
+}
+
+// Whether the file at `path` would stand in `folder` or below it, however either is written.
+bool _inside(const fs::path& path, const fs::path& folder) {
+    if (folder.empty()) return false;
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);  // /dev/stdout is a link to one
-    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-           !std::filesystem::is_directory(status);
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    for (fs::path dir = real.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::equivalent(system_path(dir), system_path(folder), ec)) return true;
+        if (dir == dir.parent_path()) break;
+    }
+    return false;
+}
+
+bool _is_device(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);  // /dev/stdout is a link to one
+    return !ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
 }  // namespace
 
-JsonlWriter::JsonlWriter(std::filesystem::path final_path)
+JsonlWriter::JsonlWriter(std::filesystem::path final_path, const std::filesystem::path& chosen_folder)
     : final_path_(std::move(final_path)), direct_(_is_device(final_path_)) {
+    // Refused before any work: a run would end with nowhere to put its lines, or with an input
+    // of the folder overwritten.
+    if (entry_kind(final_path_) == EntryKind::folder) throw _refusal(final_path_, "这是一个文件夹");
     if (direct_) {
-        out_.open(final_path_, std::ios::binary | std::ios::out);
+        out_.open(system_path(final_path_), std::ios::binary | std::ios::out);
         if (!out_) throw _write_failure(final_path_);
         return;
     }
-    temp_path_ = temp_path_beside(final_path_);
+    target_ = _through_links(final_path_);
+    if (_inside(target_, chosen_folder)) throw _refusal(final_path_, "它在要识别的文件夹里，请写到别处");
+    const fs::path folder = target_.parent_path();
+    remove_stale_temp_files(folder.empty() ? fs::path(".") : folder);
+    temp_path_ = temp_path_beside(target_);
     out_.open(system_path(temp_path_), std::ios::binary | std::ios::trunc);
     if (!out_) throw _write_failure(final_path_);
 }
@@ -112,7 +154,7 @@ void JsonlWriter::write(const parser::InvoiceRecord& record, std::span<const che
 void JsonlWriter::commit() {
     out_.close();
     if (!out_) throw _write_failure(final_path_);
-    if (!direct_) commit_temp_file(temp_path_, final_path_);
+    if (!direct_) commit_temp_file(temp_path_, target_);
     committed_ = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The --jsonl file: one JSON object per record, under a temporary name until the run ends.
-// A target that is no regular file (a pipe, a terminal, /dev/null) is written directly: a
-// rename would put a plain file in place of the device.
+// A link is written through: the temporary name stands beside the file the link leads to, and
+// the link stays. A target that is no regular file (a pipe, a terminal, /dev/null) is written
+// directly: a rename would put a plain file in place of the device.
 
 #include <filesystem>
 #include <fstream>
@@ -20,9 +21,12 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
 
 class JsonlWriter {
 public:
-    /// Opens a temporary file beside `final_path`, or `final_path` itself when it exists and is
-    /// no regular file. Throws IoError.
-    explicit JsonlWriter(std::filesystem::path final_path);
+    /// Opens a temporary file beside the file `final_path` names (through its links), or that
+    /// file itself when it exists and is no regular file. Refuses, naming `final_path`, a
+    /// folder and a file in `chosen_folder` (the folder being recognised, whose files are never
+    /// changed; empty for none). First removes the temporary files that runs killed before
+    /// their end left beside it. Throws IoError.
+    explicit JsonlWriter(std::filesystem::path final_path, const std::filesystem::path& chosen_folder = {});
     JsonlWriter(const JsonlWriter&) = delete;
     JsonlWriter& operator=(const JsonlWriter&) = delete;
     /// Removes the temporary file unless commit() has put it in place.
@@ -34,10 +38,11 @@ public:
     void commit();
 
 private:
-    std::filesystem::path final_path_;
+    std::filesystem::path final_path_;  // as given, for messages
+    bool direct_ = false;
+    std::filesystem::path target_;  // the file written, at the end of final_path_'s links
     std::filesystem::path temp_path_;
     std::ofstream out_;
-    bool direct_ = false;
     bool committed_ = false;
 };
 

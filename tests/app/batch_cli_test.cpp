@@ -318,6 +318,28 @@ TEST_F(BatchCommand, AnUnwritableWorkbookIsExitCodeTwo) {
     EXPECT_TRUE(fs::is_regular_file(jsonl));  // the records themselves were fine
 }
 
+// A --jsonl target that is a folder, or a file of the chosen folder, is refused before any
+// work: the target named, nothing prepared, nothing written, the file left as it was.
+TEST_F(BatchCommand, AJsonlTargetThatCannotTakeTheLinesIsRefusedBeforeAnyWork) {
+    copy_sample("电子发票_办公用品.pdf");
+    fs::create_directory(logs.path() / "lines");
+    const std::string input = tessavel::path_to_utf8(in("电子发票_办公用品.pdf"));
+    const std::string inputs_bytes = read_bytes(in("电子发票_办公用品.pdf"));
+    const struct {
+        std::string target;
+        std::string why;
+    } cases[] = {{tessavel::path_to_utf8(logs.path() / "lines"), "这是一个文件夹"},
+                 {input, "它在要识别的文件夹里，请写到别处"}};
+    for (const auto& c : cases) {
+        const Outcome o = run({folder_text(), "--jsonl", c.target});
+        EXPECT_EQ(o.code, 2) << c.target;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, "无法写入 JSONL 文件：" + c.target + "（" + c.why + "）\n");
+        EXPECT_FALSE(fs::exists(in("处理后"))) << "work began before the refusal";
+        EXPECT_EQ(read_bytes(in("电子发票_办公用品.pdf")), inputs_bytes);
+    }
+}
+
 TEST_F(BatchCommand, HelpVersionAndBadArguments) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <ostream>
 #include <thread>
 
 #ifndef _WIN32
@@ -9,6 +11,10 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "common/error.h"
+#include "common/safe_write.h"
+#include "common/utf8_path.h"
+#include "tests/support/ended_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -143,6 +149,132 @@ TEST(JsonlWriter, APipeIsWrittenDirectlyAndStaysAPipe) {
     EXPECT_EQ(received.rfind(R"({"file":"a.jpg",)", 0), 0u) << received;
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(testing::names_in(dir.path()), std::vector<std::string>{"records.fifo"});
+}
+#endif
+
+// A target named through links is written where the links lead, under a temporary name beside
+// that file first; every link stays as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  ///< link and what it names, in order made
+    std::string target;                                    ///< the file the lines must reach
+    bool target_exists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonlThroughLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(JsonlThroughLinks, WritesTheFileTheLinksLeadToAndKeepsTheLinks) {
+    const LinkCase& c = GetParam();
+    testing::TempFolder dir;
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    if (c.target_exists) testing::write_bytes(dir.path() / c.target, "old lines\n");
+    for (const auto& [link, to] : c.links) std::filesystem::create_symlink(to, dir.path() / link);
+    const auto links_before = testing::snapshot(dir.path());
+    {
+        JsonlWriter writer(dir.path() / c.links.front().first, dir.path() / "chosen");
+        parser::InvoiceRecord r;
+        r.file = "a.jpg";
+        writer.write(r, {});
+        writer.commit();
+    }
+    EXPECT_EQ(testing::read_bytes(dir.path() / c.target).rfind(R"({"file":"a.jpg",)", 0), 0u);
+    for (const auto& [link, to] : c.links) {
+        ASSERT_TRUE(std::filesystem::is_symlink(dir.path() / link)) << link << " was replaced";
+        EXPECT_EQ(std::filesystem::read_symlink(dir.path() / link), to);
+    }
+    for (const std::string folder : {".", "elsewhere"}) {
+        for (const std::string& name : testing::names_in(dir.path() / folder)) {
+            EXPECT_FALSE(name.starts_with("_tsv")) << "a temporary file was left: " << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, JsonlThroughLinks,
+    ::testing::Values(LinkCase{"link_to_a_file", {{"out.jsonl", "records.jsonl"}}, "records.jsonl", true},
+                      LinkCase{"link_to_no_file_yet", {{"out.jsonl", "records.jsonl"}}, "records.jsonl", false},
+                      LinkCase{"link_to_a_link_in_another_folder",
+                               {{"elsewhere/last.jsonl", "records.jsonl"}, {"out.jsonl", "elsewhere/last.jsonl"}},
+                               "elsewhere/records.jsonl",
+                               true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Targets that would end the run with nowhere to put its lines, or overwrite one of the files
+// being recognised, are refused when the writer is made, naming the target; nothing is written.
+struct RefusedCase {
+    const char* name;
+    std::string target;  ///< under the test's folder, which holds "chosen/a.pdf" and "other/"
+    std::string why;
+    bool needs_links = false;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonlRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(JsonlRefused, BeforeAnyLineWithTheTargetNamed) {
+    const RefusedCase& c = GetParam();
+#ifdef _WIN32
+    if (c.needs_links) GTEST_SKIP() << "links need the system's privilege on Windows";
+#endif
+    testing::TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "chosen" / "处理后");
+    std::filesystem::create_directory(dir.path() / "other");
+    testing::write_bytes(dir.path() / "chosen" / "a.pdf", "%PDF-1.4 the user's own");
+    if (c.needs_links) {
+        std::filesystem::create_symlink(dir.path() / "chosen" / "a.pdf", dir.path() / "other" / "to_a.pdf");
+        std::filesystem::create_symlink(dir.path() / "other", dir.path() / "other_link");
+        std::filesystem::create_symlink(dir.path() / "chosen", dir.path() / "chosen_link");
+    }
+    const auto before = testing::snapshot(dir.path());
+    const std::filesystem::path target = dir.path() / path_from_utf8(c.target);
+    try {
+        JsonlWriter writer(target, dir.path() / "other" / ".." / "chosen");
+        ADD_FAILURE() << "the target was taken";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "无法写入 JSONL 文件：" + path_to_utf8(target) + "（" + c.why + "）");
+    }
+    EXPECT_EQ(testing::snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, JsonlRefused,
+    ::testing::Values(RefusedCase{"a_folder", "other", "这是一个文件夹"},
+                      RefusedCase{"a_link_to_a_folder", "other_link", "这是一个文件夹", true},
+                      RefusedCase{"an_input_of_the_chosen_folder", "chosen/a.pdf", "它在要识别的文件夹里，请写到别处"},
+                      RefusedCase{"a_new_file_in_the_work_folder", "chosen/处理后/r.jsonl", "它在要识别的文件夹里，请写到别处"},
+                      RefusedCase{"a_link_outside_to_an_input", "other/to_a.pdf", "它在要识别的文件夹里，请写到别处", true},
+                      RefusedCase{"the_folder_named_through_a_link", "chosen_link/r.jsonl", "它在要识别的文件夹里，请写到别处",
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonlWriter, APathThatLeavesTheChosenFolderByItsParentIsTaken) {
+    testing::TempFolder dir;
+    std::filesystem::create_directory(dir.path() / "chosen");
+    {
+        JsonlWriter writer(dir.path() / "chosen" / ".." / "r.jsonl", dir.path() / "chosen");
+        writer.commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "r.jsonl"));
+}
+
+#ifndef _WIN32  // the ended writer is a forked child
+// A run killed before its end leaves its temporary file beside the target; the next run removes
+// it, and keeps those of a run still going.
+TEST(JsonlWriter, TemporaryFilesOfKilledRunsBesideTheTargetAreRemoved) {
+    testing::TempFolder dir;
+    const auto target = dir.path() / "out.jsonl";
+    const std::filesystem::path stale = testing::left_by_an_ended_process(target);
+    const std::filesystem::path live = temp_path_beside(target);  // this process: still running
+    testing::write_bytes(live, "being written");
+    {
+        JsonlWriter writer(target);
+        writer.commit();
+    }
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
 }
 #endif
 

@@ -25,6 +25,7 @@
 #include "run/status_texts.h"
 #include "textlayer/jpeg_segment.h"
 #include "tests/support/encrypted_pdf.h"
+#include "tests/support/ended_writer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_ofds.h"
 #include "tests/support/test_pdfs.h"
@@ -110,28 +111,11 @@ TEST_F(PrepareTest, RendersEveryPageAndCopiesImagesKeepingTheirTimes) {
 }
 
 #ifndef _WIN32  // the ended process is a forked child
-// A temporary name made by a process that has ended since, as a run killed mid-copy leaves it.
-fs::path _left_by_an_ended_process(const fs::path& final_path) {
-    const fs::path temp = tessavel::temp_path_beside(final_path);
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    // The same name with the ended child's process id in place of ours.
-    std::string leaf = temp.filename().string();
-    const std::size_t first = leaf.find('-');
-    const std::size_t second = leaf.find('-', first + 1);
-    char pid[16];
-    std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(child));
-    leaf.replace(first + 1, second - first - 1, pid);
-    tt::write_bytes(temp.parent_path() / leaf, std::string(4096, 'x'));
-    return temp.parent_path() / leaf;
-}
-
 TEST_F(PrepareTest, LeftoversOfAKilledRunAreRemovedAndThoseOfALiveRunKept) {
     add_pdf("a.pdf", tt::a4_pages(1));
     fs::create_directories(work() / u8(UNKNOWN));
-    const fs::path stale_page = _left_by_an_ended_process(work() / "a_1.jpg");
-    const fs::path stale_copy = _left_by_an_ended_process(work() / u8(UNKNOWN) / "b.jpg");
+    const fs::path stale_page = tt::left_by_an_ended_process(work() / "a_1.jpg");
+    const fs::path stale_copy = tt::left_by_an_ended_process(work() / u8(UNKNOWN) / "b.jpg");
     const fs::path live = tessavel::temp_path_beside(work() / "c.jpg");  // this process: still running
     tt::write_bytes(live, "being written");
 

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <map>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/fixed_names.h"
 #include "common/utf8_path.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
 #include "tests/reliability/mixed_folder.h"
 #include "tests/reliability/program_run.h"
 #include "tests/reliability/work_folder_checks.h"
@@ -81,5 +84,53 @@ INSTANTIATE_TEST_SUITE_P(Programs, KilledRun,
                          ::testing::Values(KillCase{{"selftest", tt::selftest_argv, tt::fill_mixed_folder}, 6},
                                            KillCase{{"batch", tt::batch_argv, tt::fill_recognition_folder}, 4}),
                          [](const auto& info) { return std::string(info.param.command.name); });
+
+// A batch run stopped by any signal while it holds its lines leaves their temporary file
+// beside the --jsonl target; the next run removes it and writes the lines.
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedJsonlRun : public ::testing::TestWithParam<StopCase> {};
+
+std::vector<std::string> _temporary_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : tt::names_in(folder)) {
+        if (name.starts_with("_tsv") && name.ends_with(".part")) names.push_back(name);
+    }
+    return names;
+}
+
+TEST_P(StoppedJsonlRun, LeavesATemporaryFileThatTheNextRunRemoves) {
+    tt::TempFolder chosen;
+    tt::fill_recognition_folder(chosen.path());
+    tt::TempFolder lines("lines");
+    const fs::path records = lines.path() / "records.jsonl";
+    std::vector<std::string> argv = tt::batch_argv(chosen.path());
+    argv.insert(argv.end(), {"--jsonl", tessavel::path_to_utf8(records)});
+    {
+        tt::Program program(argv);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (_temporary_names(lines.path()).empty() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        program.send(GetParam().signal);
+        program.wait();
+    }
+    ASSERT_EQ(_temporary_names(lines.path()).size(), 1u) << "the run was not stopped while it held its lines";
+
+    const tt::ProgramOutcome again = tt::run_program(argv);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(_temporary_names(lines.path()).empty()) << "the stopped run's temporary file is still there";
+    EXPECT_NE(tt::read_bytes(records).find("\"file\":"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedJsonlRun,
+                         ::testing::Values(StopCase{"terminated", SIGTERM}, StopCase{"interrupted", SIGINT},
+                                           StopCase{"killed", SIGKILL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

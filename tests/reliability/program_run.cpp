@@ -52,8 +52,10 @@ Program::~Program() {
     ::unlink(err_path_.c_str());
 }
 
-void Program::kill_now() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
+void Program::kill_now() { send(SIGKILL); }
+
+void Program::send(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
 }
 
 std::string Program::error_so_far() const { return read_bytes(err_path_); }

@@ -27,6 +27,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     void kill_now();
+    /// Sends `signal` (SIGTERM, SIGINT, …) to the program.
+    void send(int signal);
     /// What the program has written to its standard error so far.
     std::string error_so_far() const;
     /// Waits for the end and collects the output.
