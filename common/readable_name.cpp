@@ -1,13 +1,9 @@
 #include "common/readable_name.h"
 
 #ifndef _WIN32
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
-
 #include <cstdio>
-#include <memory>
-#include <optional>
 
+#include "common/gb18030_text.h"
 #include "common/utf8_text.h"
 #endif
 
@@ -16,32 +12,10 @@ namespace tessavel {
 #ifndef _WIN32
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
-};
-
 bool _is_utf8(std::string_view text) {
     bool valid = true;
     for_each_code_point(text, [&valid](const CodePoint& c, std::size_t) { return valid = c.well_formed; });
     return valid;
-}
-
-std::optional<std::string> _from_gb18030(std::string_view raw) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("GB18030", &status));
-    if (U_FAILURE(status)) return std::nullopt;
-    // A byte sequence GB18030 does not define is no GB18030 name: stop rather than substitute.
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::u16string wide(raw.size() + 1, u'\0');
-    const int32_t units = ucnv_toUChars(converter.get(), wide.data(), static_cast<int32_t>(wide.size()), raw.data(),
-                                        static_cast<int32_t>(raw.size()), &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    std::string utf8(static_cast<std::size_t>(units) * 3 + 1, '\0');
-    int32_t bytes = 0;
-    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &bytes, wide.data(), units, &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    utf8.resize(static_cast<std::size_t>(bytes));
-    return utf8;
 }
 
 std::string _escaped(std::string_view raw) {
@@ -69,7 +43,7 @@ std::string readable_name(std::string_view raw) {
     return std::string(raw);
 #else
     if (_is_utf8(raw)) return std::string(raw);
-    if (auto decoded = _from_gb18030(raw)) return *decoded;
+    if (auto decoded = utf8_from_gb18030(raw)) return *decoded;
     return _escaped(raw);
 #endif
 }

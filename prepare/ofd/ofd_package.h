@@ -22,6 +22,10 @@ inline constexpr std::size_t MAX_OFD_PART_BYTES = 64u << 20;
 /// All parts read from one file together, so many small parts cannot add up to a bomb either.
 inline constexpr std::size_t MAX_OFD_UNPACKED_BYTES = 512u << 20;
 
+/// Whether an XML text's declaration names GB18030 or one of its subsets, GBK and GB2312, in
+/// any letter case.
+bool declares_gb18030(std::string_view xml);
+
 /// The folder of a part path ("Doc_0/Document.xml" gives "Doc_0"; a top-level part gives "").
 std::string part_folder(std::string_view part);
 
@@ -44,8 +48,9 @@ public:
     /// The bytes of one part. Throws DocumentError when it is missing, declares more than the limits
     /// allow or cannot be unpacked (damaged data, checksum wrong).
     std::string read(const std::string& part);
-    /// One part parsed as XML. A document type declaration is refused (its entities could
-    /// expand without bound), as is text that is no well-formed XML.
+    /// One part parsed as XML: UTF-8 or UTF-16, or GB18030 (GBK, GB2312) when its declaration
+    /// names it. A document type declaration is refused (its entities could expand without
+    /// bound), as is text that is no well-formed XML or no text of its declared encoding.
     pugi::xml_document read_xml(const std::string& part);
 
 private:

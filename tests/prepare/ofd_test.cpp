@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -187,6 +188,44 @@ TEST(OfdPrepare, PagesAreRenderedWithTheirTextLayerAndReusedOnTheNextRun) {
     EXPECT_EQ(second.reused, 2);
 }
 
+// Parts that declare GB18030, or its subsets GBK and GB2312, are read in that encoding: the
+// page's Chinese text, and the font name of its resources, come out as written.
+struct DeclaredEncodingCase {
+    const char* name;
+    std::string declaration;
+};
+
+void PrintTo(const DeclaredEncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class OfdDeclaredEncoding : public ::testing::TestWithParam<DeclaredEncodingCase> {};
+
+TEST_P(OfdDeclaredEncoding, PartsAreReadInTheirDeclaredEncoding) {
+    const std::string utf8_declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const auto in_gb = [&](std::string text) {
+        text = replaced(text, utf8_declaration, GetParam().declaration);
+        text = replaced(text, "发票号码：", "\xB7\xA2\xC6\xB1\xBA\xC5\xC2\xEB\xA3\xBA");
+        return text;
+    };
+    TempFolder folder;
+    Parts parts = valid_ofd_parts("发票号码：12345678");
+    parts["Doc_0/Pages/Page_0/Content.xml"] = in_gb(parts["Doc_0/Pages/Page_0/Content.xml"]);
+    parts["Doc_0/PublicRes.xml"] =
+        replaced(replaced(parts["Doc_0/PublicRes.xml"], utf8_declaration, GetParam().declaration), "宋体", "\xCB\xCE\xCC\xE5");
+    write_ofd(folder.path() / "a.ofd", parts);
+    const PrepareResult r = prepare::prepare(folder.path());
+    ASSERT_TRUE(r.failed.empty()) << r.failed[0].reason;
+    const auto layer = layer_of(r.work_dir / "a_1.jpg");
+    ASSERT_TRUE(layer.has_value());
+    EXPECT_EQ(layer_text(*layer), "发票号码：12345678\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, OfdDeclaredEncoding,
+    ::testing::Values(DeclaredEncodingCase{"gb18030", "<?xml version=\"1.0\" encoding=\"GB18030\"?>"},
+                      DeclaredEncodingCase{"gbk_in_single_quotes", "<?xml version='1.0' encoding='GBK'?>"},
+                      DeclaredEncodingCase{"gb2312_in_lower_case", "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\"?>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OfdPrepare, DamagedEmbeddedFontFallsBackToTheSystemsChineseFont) {
     TempFolder folder;
     Parts parts = valid_ofd_parts("发票号码：12345678");
@@ -335,6 +374,12 @@ INSTANTIATE_TEST_SUITE_P(
                         write_ofd(p, parts);
                     },
                     "内容过多"},
+        HostileCase{"bytes_no_gb18030_text_has",
+                    [](const fs::path& p) {
+                        write_ofd(p, with_part(valid_ofd_parts(), "Doc_0/Pages/Page_0/Content.xml",
+                                               "<?xml version=\"1.0\" encoding=\"GB18030\"?><ofd:Page>\x81\x20</ofd:Page>"));
+                    },
+                    "GB18030"},
         HostileCase{"no_pages",
                     [](const fs::path& p) {
                         Parts parts = valid_ofd_parts();
