@@ -70,6 +70,8 @@ void _read_names(const fs::path& folder, std::vector<std::string>& names, std::e
 
 bool is_image_name(std::string_view name) { return _has_extension(name, IMG_EXTS); }
 
+bool is_tiff_name(std::string_view name) { return _has_extension(name, TIFF_EXTS); }
+
 bool is_pdf_name(std::string_view name) { return _has_extension(name, PDF_EXTS); }
 
 bool is_ofd_name(std::string_view name) { return _has_extension(name, OFD_EXTS); }

@@ -14,6 +14,7 @@ namespace tessavel {
 
 inline constexpr std::array<std::string_view, 7> IMG_EXTS = {
     ".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff", ".webp"};
+inline constexpr std::array<std::string_view, 2> TIFF_EXTS = {".tif", ".tiff"};
 inline constexpr std::array<std::string_view, 1> PDF_EXTS = {".pdf"};
 inline constexpr std::array<std::string_view, 1> OFD_EXTS = {".ofd"};
 
@@ -29,6 +30,8 @@ std::string extension_of(std::string_view name);
 /// A name is an image when it does not begin with SKIP_PREFIX and its extension is in
 /// IMG_EXTS. The name alone decides: no test is made that the entry is a file.
 bool is_image_name(std::string_view name);
+/// The same rule with TIFF_EXTS: the images that may hold several pages.
+bool is_tiff_name(std::string_view name);
 /// The same rule with PDF_EXTS.
 bool is_pdf_name(std::string_view name);
 /// The same rule with OFD_EXTS.

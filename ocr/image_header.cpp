@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/jpeg_markers.h"
+#include "common/tiff_pages.h"
 
 namespace tessavel::ocr {
 
@@ -52,32 +53,10 @@ void _read_jpeg(Bytes b, ImageHeader& h) {
 }
 
 void _read_tiff(Bytes b, ImageHeader& h) {
-    const bool little = b[0] == 'I';
-    auto u16 = [&](std::size_t at) { return little ? _le(b, at, 2) : _be(b, at, 2); };
-    auto u32 = [&](std::size_t at) { return little ? _le(b, at, 4) : _be(b, at, 4); };
-    const std::size_t ifd = u32(4);
-    if (ifd + 2 > b.size()) return;
-    const std::size_t count = u16(ifd);
-    long long width = -1;
-    long long height = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = ifd + 2 + i * 12;
-        if (entry + 12 > b.size()) break;
-        const std::uint32_t tag = u16(entry);
-        const std::uint32_t type = u16(entry + 2);
-        const long long value = type == 3 ? u16(entry + 8) : u32(entry + 8);
-        if (tag == 256) width = value;
-        if (tag == 257) height = value;
-    }
-    if (width >= 0 && height >= 0) _set(h, width, height);
-    // Each directory ends with the offset of the next page's; a loop or a cut stops the count.
-    std::size_t next_at = ifd + 2 + count * 12;
-    for (std::size_t seen = ifd; next_at + 4 <= b.size() && h.frames < MAX_COUNTED_FRAMES; ++h.frames) {
-        const std::size_t next = u32(next_at);
-        if (next <= seen || next + 2 > b.size()) break;
-        seen = next;
-        next_at = next + 2 + u16(next) * 12;
-    }
+    const std::vector<TiffPage> pages = tiff_pages(b);
+    if (pages.empty()) return;
+    if (pages.front().width >= 0 && pages.front().height >= 0) _set(h, pages.front().width, pages.front().height);
+    h.frames = static_cast<int>(pages.size());
 }
 
 void _count_webp_frames(Bytes b, ImageHeader& h) {

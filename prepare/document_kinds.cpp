@@ -5,15 +5,20 @@
 #include "common/input_files.h"
 #include "prepare/ofd/ofd_document.h"
 #include "prepare/pdf/pdf_document.h"
+#include "prepare/tiff/tiff_document.h"
 #include "prepare/prepare.h"
 
 namespace tessavel::prepare {
 
 namespace {
 
-const std::array<DocumentKind, 2> KINDS{{
-    {"PDF", is_pdf_name, &ScanResult::pdfs, &PrepareResult::pdf_count, open_pdf_document},
-    {"OFD", is_ofd_name, &ScanResult::ofds, &PrepareResult::ofd_count, open_ofd_document},
+bool _pdf(const std::filesystem::path&, std::string_view name) { return is_pdf_name(name); }
+bool _ofd(const std::filesystem::path&, std::string_view name) { return is_ofd_name(name); }
+
+const std::array<DocumentKind, 3> KINDS{{
+    {"PDF", _pdf, &ScanResult::pdfs, &PrepareResult::pdf_count, open_pdf_document},
+    {"OFD", _ofd, &ScanResult::ofds, &PrepareResult::ofd_count, open_ofd_document},
+    {"TIFF", is_paged_tiff, &ScanResult::tiffs, &PrepareResult::tiff_count, open_tiff_document},
 }};
 
 }  // namespace
@@ -28,9 +33,9 @@ std::vector<Document> documents_of(const ScanResult& found) {
     return documents;
 }
 
-const DocumentKind* document_kind_of(std::string_view name) {
+const DocumentKind* document_kind_of(const std::filesystem::path& file, std::string_view name) {
     for (const DocumentKind& kind : KINDS) {
-        if (kind.is_name(name)) return &kind;
+        if (kind.takes(file, name)) return &kind;
     }
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of document whose pages a preparation renders, each behind the same few entries:
-// its name for people, the rule for its file names, where the scan lists it and how one file
-// opens as a MuPDF document. A new kind is one more row here and a folder of its own.
+// its name for people, the rule for its files, where the scan lists it and how one file opens
+// as a MuPDF document. A new kind is one more row here and a folder of its own.
 
 #include <filesystem>
 #include <span>
@@ -18,8 +18,9 @@ namespace tessavel::prepare {
 struct PrepareResult;
 
 struct DocumentKind {
-    std::string_view label;                                 ///< "PDF", "OFD": stage lines and reasons
-    bool (*is_name)(std::string_view name);                 ///< the folder rule for its names
+    std::string_view label;  ///< "PDF", "OFD", "TIFF": stage lines, reasons and page names
+    /// The folder's rule for its files: whether the entry `name`, at `file`, is one.
+    bool (*takes)(const std::filesystem::path& file, std::string_view name);
     std::vector<std::string> ScanResult::*scanned;          ///< the scan's list of its files
     int PrepareResult::*prepared;                           ///< the preparation's count of them
     /// Throws DocumentError with the reason a file cannot be opened.
@@ -39,7 +40,7 @@ struct Document {
 /// the scan's order.
 std::vector<Document> documents_of(const ScanResult& found);
 
-/// The kind whose name rule `name` follows; nullptr for none.
-const DocumentKind* document_kind_of(std::string_view name);
+/// The kind whose rule the entry `name`, at `file`, follows; nullptr for none.
+const DocumentKind* document_kind_of(const std::filesystem::path& file, std::string_view name);
 
 }  // namespace tessavel::prepare

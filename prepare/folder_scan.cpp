@@ -22,11 +22,12 @@ ScanResult scan(const fs::path& folder) {
     std::error_code ec;
     for (const std::string& name : list_names(folder, ec)) {
         // A device name is no file to this system, yet the user must hear why it is left out.
-        if (!_is_file(folder / path_from_utf8(name)) && !names_a_device(name)) continue;
-        if (is_image_name(name)) {
-            result.images.push_back(name);
-        } else if (const DocumentKind* kind = document_kind_of(name)) {
+        const fs::path file = folder / path_from_utf8(name);
+        if (!_is_file(file) && !names_a_device(name)) continue;
+        if (const DocumentKind* kind = document_kind_of(file, name)) {
             (result.*kind->scanned).push_back(name);
+        } else if (is_image_name(name)) {
+            result.images.push_back(name);
         }
     }
     return result;

@@ -1,6 +1,6 @@
 #pragma once
-// The first-level scan of a chosen folder: which names are images, PDFs and OFDs, by the rule
-// of common/input_files.h.
+// The first-level scan of a chosen folder: which names are images, PDFs, OFDs and TIFFs of
+// several pages, by the rule of common/input_files.h and the document kinds.
 
 #include <filesystem>
 #include <string>
@@ -8,14 +8,17 @@
 
 namespace tessavel::prepare {
 
-/// Image, PDF and OFD names of a folder's first level, each in code-point order.
+/// Image, PDF, OFD and paged TIFF names of a folder's first level, each in code-point order.
 struct ScanResult {
-    std::vector<std::string> images;
+    std::vector<std::string> images;  ///< TIFFs of one page among them
     std::vector<std::string> pdfs;
     std::vector<std::string> ofds;
+    /// TIFFs of more than one page: documents whose pages are rendered, as a PDF's; images
+    /// when nothing is converted.
+    std::vector<std::string> tiffs;
 
-    /// PDFs and OFDs: the files whose pages are rendered.
-    bool has_documents() const { return !pdfs.empty() || !ofds.empty(); }
+    /// The files whose pages are rendered.
+    bool has_documents() const { return !pdfs.empty() || !ofds.empty() || !tiffs.empty(); }
 };
 
 /// Lists the folder's first level. A folder that cannot be listed gives empty lists.

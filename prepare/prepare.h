@@ -1,6 +1,6 @@
 #pragma once
-// A chosen folder prepared for recognition: PDF and OFD pages rendered to JPG files and the
-// folder's own images copied into the work folder.
+// A chosen folder prepared for recognition: the pages of its PDFs, OFDs and TIFFs of several
+// pages rendered to JPG files and the folder's own images copied into the work folder.
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +20,7 @@ struct PrepareResult {
     bool new_dir = false;            ///< true when work_dir is the work sub-folder
     int pdf_count = 0;
     int ofd_count = 0;
+    int tiff_count = 0;  ///< TIFFs of several pages
     int rendered = 0;
     int reused = 0;
     int copied_images = 0;

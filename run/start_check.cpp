@@ -17,7 +17,8 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹", {}};
     }
     const prepare::ScanResult found = prepare::scan(folder);
-    if (found.images.empty() && !(use_pdf && found.has_documents())) {
+    // A TIFF of several pages is read as an image (its first page) when nothing is converted.
+    if (found.images.empty() && found.tiffs.empty() && !(use_pdf && found.has_documents())) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
             return {StartVerdict::nothing_to_do, {},

@@ -24,10 +24,16 @@ std::string prep_summary(const prepare::PrepareResult& result) {
     if (!result.new_dir) return "";
     std::vector<std::string> pieces;
     std::string documents;
-    if (result.pdf_count > 0 || result.ofd_count == 0) documents = "PDF " + std::to_string(result.pdf_count) + " 个";
+    if (result.pdf_count > 0 || (result.ofd_count == 0 && result.tiff_count == 0)) {
+        documents = "PDF " + std::to_string(result.pdf_count) + " 个";
+    }
     if (result.ofd_count > 0) {
         if (!documents.empty()) documents += "，";
         documents += "OFD " + std::to_string(result.ofd_count) + " 个";
+    }
+    if (result.tiff_count > 0) {
+        if (!documents.empty()) documents += "，";
+        documents += "多页 TIFF " + std::to_string(result.tiff_count) + " 个";
     }
     pieces.push_back(documents + " → 图片 " + std::to_string(result.rendered + result.reused) + " 页");
     if (result.reused > 0) pieces.push_back("其中 " + std::to_string(result.reused) + " 页沿用已有文件");

@@ -13,8 +13,8 @@ namespace tessavel::run {
 /// The status line for a stage text of the preparation: its first 34 characters.
 std::string stage_status(std::string_view text);
 
-/// One line describing a preparation for the end-of-run dialog; empty when no work folder
-/// was made.
+/// One line describing a preparation for the end-of-run dialog (its PDFs, OFDs and TIFFs of
+/// several pages, the pages and images); empty when no work folder was made.
 std::string prep_summary(const prepare::PrepareResult& result);
 
 /// The status line once preparation has ended with n images.

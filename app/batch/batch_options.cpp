@@ -35,9 +35,9 @@ BatchOptions parse_batch_args(const std::vector<std::string>& args) {
 std::string usage_text() {
     return "用法：tessavel-batch FOLDER [--no-pdf] [--jsonl FILE]\n"
            "\n"
-           "识别 FOLDER 中的全部票据图片（PDF、OFD 先逐页转成 JPG），把结果写入工作目录里的 Tessavel.xlsx。\n"
+           "识别 FOLDER 中的全部票据图片（PDF、OFD 和多页 TIFF 先逐页转成 JPG），把结果写入工作目录里的 Tessavel.xlsx。\n"
            "\n"
-           "  --no-pdf      不转换 PDF 和 OFD，只识别文件夹里原有的图片\n"
+           "  --no-pdf      不转换 PDF 和 OFD，也不拆分多页 TIFF，只识别文件夹里原有的图片\n"
            "  --jsonl FILE  另把每张图片的识别结果写成一行 JSON\n"
            "  --help        显示本说明\n"
            "  --version     显示版本\n"

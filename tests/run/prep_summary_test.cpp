@@ -30,6 +30,11 @@ pc::PrepareResult with_ofds(pc::PrepareResult r, int ofds) {
     return r;
 }
 
+pc::PrepareResult with_tiffs(pc::PrepareResult r, int tiffs) {
+    r.tiff_count = tiffs;
+    return r;
+}
+
 class Summary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(Summary, DescribesThePreparationInOneLine) { EXPECT_EQ(tessavel::run::prep_summary(GetParam().result), GetParam().expected); }
@@ -44,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"all_failed", made(2, 0, 0, 0, 0, 2), "PDF 2 个 → 图片 0 页，失败 2 个"},
         SummaryCase{"ofd_only", with_ofds(made(0, 2, 0, 0, 0, 0), 1), "OFD 1 个 → 图片 2 页"},
         SummaryCase{"pdf_and_ofd", with_ofds(made(2, 3, 1, 1, 0, 1), 3),
-                    "PDF 2 个，OFD 3 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 1 张，失败 1 个"}),
+                    "PDF 2 个，OFD 3 个 → 图片 4 页，其中 1 页沿用已有文件，原始图片 1 张，失败 1 个"},
+        SummaryCase{"paged_tiff_only", with_tiffs(made(0, 3, 0, 2, 0, 0), 1), "多页 TIFF 1 个 → 图片 3 页，原始图片 2 张"},
+        SummaryCase{"every_kind", with_tiffs(with_ofds(made(1, 5, 0, 0, 0, 0), 1), 2),
+                    "PDF 1 个，OFD 1 个，多页 TIFF 2 个 → 图片 5 页"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/utf8_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
+#include "tests/support/test_tiffs.h"
 
 namespace tessavel::run {
 namespace {
@@ -117,6 +118,25 @@ TEST(RunRecognition, TheEngineIsCreatedOnlyForPagesWithoutASoundLayer) {
     run_recognition(folder.path(), true, mixed.sink(), mixed.factory());
     ASSERT_EQ(std::get<DoneMessage>(mixed.messages.back()).n, 4);
     EXPECT_EQ(mixed.engines, 1);
+}
+
+// A TIFF of several pages gives a record for each of its pages, as a PDF does; when nothing is
+// converted it is one image, read by its first page.
+TEST(RunRecognition, EveryPageOfAPagedTiffIsARecordOfItsOwn) {
+    TempFolder folder;
+    put(folder, "a.jpg");
+    testing::write_bytes(folder.path() / "scan.tif", testing::tiff_bytes({{600, 400}, {600, 400}, {600, 400}}));
+    const auto files = [&](bool convert) {
+        Recorder recorder;
+        run_recognition(folder.path(), convert, recorder.sink(), recorder.factory());
+        std::vector<std::string> names;
+        for (const RunMessage& m : recorder.messages) {
+            if (const auto* row = std::get_if<RowMessage>(&m)) names.push_back(row->record.file);
+        }
+        return names;
+    };
+    EXPECT_EQ(files(true), (std::vector<std::string>{"a.jpg", "scan_1.jpg", "scan_2.jpg", "scan_3.jpg"}));
+    EXPECT_EQ(files(false), (std::vector<std::string>{"a.jpg", "scan.tif"}));
 }
 
 TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {

@@ -1,0 +1,53 @@
+#include "run/start_check.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/utf8_path.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_pdfs.h"
+#include "tests/support/test_tiffs.h"
+
+namespace tessavel::run {
+namespace {
+
+// What a folder holding these files allows, with and without conversion.
+struct StartCase {
+    const char* name;
+    std::vector<std::string> files;
+    bool convert;
+    StartVerdict verdict;
+    std::string only_documents;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class StartOnFolder : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartOnFolder, GoesWhenSomethingCanBeRead) {
+    const StartCase& c = GetParam();
+    testing::TempFolder folder;
+    for (const std::string& name : c.files) {
+        const auto path = folder.path() / path_from_utf8(name);
+        if (name.ends_with(".pdf")) testing::write_pdf(path, testing::a4_pages(1));
+        if (name.ends_with(".tif")) testing::write_bytes(path, testing::tiff_bytes({{60, 40}, {60, 40}}));
+    }
+    const StartCheck check = check_start(path_to_utf8(folder.path()), c.convert);
+    EXPECT_EQ(check.verdict, c.verdict) << check.text;
+    EXPECT_EQ(check.only_documents, c.only_documents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StartOnFolder,
+    ::testing::Values(StartCase{"paged_tiff_converted", {"scan.tif"}, true, StartVerdict::go, ""},
+                      StartCase{"paged_tiff_read_as_an_image", {"scan.tif"}, false, StartVerdict::go, ""},
+                      StartCase{"pdf_not_converted", {"a.pdf"}, false, StartVerdict::nothing_to_do, "PDF"},
+                      StartCase{"pdf_and_paged_tiff_not_converted", {"a.pdf", "scan.tif"}, false, StartVerdict::go, ""},
+                      StartCase{"nothing", {}, true, StartVerdict::nothing_to_do, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessavel::run
