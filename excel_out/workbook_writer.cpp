@@ -4,9 +4,16 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "common/error.h"
 #include "common/file_system.h"
@@ -41,6 +48,71 @@ void _probe_creatable(const fs::path& temp) {
     const std::string reason = created ? std::string() : _system_reason();
     remove_file(temp);
     if (!created) throw ExcelError("无法在「" + path_to_utf8(temp.parent_path()) + "」中创建工作簿文件：" + reason);
+}
+
+// libxlsxwriter prints its own lines ("[ERROR] workbook_close(): ...") to the standard error
+// stream beside the reason this program gives. The Windows build compiles the library without
+// them (scripts/windows/patches); Debian's library cannot be, so while it saves, the stream
+// points at the null device. Lines others write meanwhile are lost: a run writes none then.
+class LibraryLinesMuted {
+public:
+    LibraryLinesMuted() {
+#ifndef _WIN32
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~LibraryLinesMuted() {
+#ifndef _WIN32
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+#endif
+    }
+    LibraryLinesMuted(const LibraryLinesMuted&) = delete;
+    LibraryLinesMuted& operator=(const LibraryLinesMuted&) = delete;
+
+private:
+    [[maybe_unused]] int saved_ = -1;
+    const std::lock_guard<std::mutex> one_at_a_time_{_muting()};
+
+    static std::mutex& _muting() {
+        static std::mutex mutex;
+        return mutex;
+    }
+};
+
+// Whether the system's error `code` says why a file could not be written: a disk that is full
+// or read-only, a file too large or not to be created. The library's clean-up after a failure
+// may leave other codes behind, which would name the wrong reason.
+bool _is_write_failure(int code) {
+    switch (code) {
+    case ENOSPC: case EFBIG: case EACCES: case EPERM: case EROFS:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return true;
+    default: return false;
+    }
+}
+
+// Saves and frees the workbook. Where the library's failure comes from the system, the
+// system's reason is given instead of the library's English one.
+lxw_error _close(lxw_workbook* workbook, std::string& system_reason) {
+    const LibraryLinesMuted muted;
+    errno = 0;
+    const lxw_error error = workbook_close(workbook);
+    const int code = errno;
+    const bool from_the_system = error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE ||
+                                 error == LXW_ERROR_ZIP_FILE_OPERATION;
+    if (from_the_system && _is_write_failure(code)) {
+        system_reason = system_error_text(std::error_code(code, std::generic_category()));
+    }
+    return error;
 }
 
 void _apply_font(lxw_format* format, const Font& font) {
@@ -84,7 +156,8 @@ WorkbookWriter::~WorkbookWriter() {
     if (!workbook_) return;
     // libxlsxwriter frees a workbook only by saving it; save the abandoned one under its
     // temporary name and drop that file.
-    workbook_close(workbook_);
+    std::string ignored;
+    _close(workbook_, ignored);
     remove_file(temp_);
 }
 
@@ -140,10 +213,12 @@ void WorkbookWriter::activate(lxw_worksheet* sheet) { worksheet_activate(sheet);
 void WorkbookWriter::commit() {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it whatever it returns
-    const lxw_error error = workbook_close(workbook);
+    std::string system_reason;
+    const lxw_error error = _close(workbook, system_reason);
     if (error != LXW_NO_ERROR) {
         remove_file(temp_);
-        throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
+        throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" +
+                         (system_reason.empty() ? std::string(lxw_strerror(error)) : system_reason));
     }
     try {
         exact_numbers_.apply(temp_);

@@ -161,6 +161,7 @@ xlsx() {
   local src="$W/libxlsxwriter-src"
   cp -r "$S/libxlsxwriter-1.1.4" "$src"
   patch -d "$src" -p1 <"$here/patches/libxlsxwriter-wide-paths.patch" >"$L/libxlsxwriter-patch.log"
+  patch -d "$src" -p1 <"$here/patches/libxlsxwriter-quiet.patch" >>"$L/libxlsxwriter-patch.log"
   cm libxlsxwriter "$src" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF $MZ
   [[ -f "$P/lib/pkgconfig/xlsxwriter.pc" ]] || write_pc xlsxwriter "-lxlsxwriter -lz"
 }

@@ -76,6 +76,14 @@ void _fill_disk(const fs::path& folder) {
     }
 }
 
+// No line of a library's own ("[ERROR] workbook_close(): ...") reaches the user beside the
+// program's reasons.
+void _expect_only_own_lines(const std::string& err) {
+    for (const char* library_line : {"[ERROR]", "[WARNING]", "workbook_close"}) {
+        EXPECT_EQ(err.find(library_line), std::string::npos) << err;
+    }
+}
+
 TEST_F(BatchFault, FullDiskFailsEachWriteWithItsReason) {
     std::vector<tt::TestPage> scanned;
     for (int i = 0; i < 3; ++i) scanned.push_back({595.28, 841.89, "Scan", tt::make_jpeg_bytes(1240, 1754), false});
@@ -96,8 +104,25 @@ TEST_F(BatchFault, FullDiskFailsEachWriteWithItsReason) {
     _fill_disk(work());
     const tt::ProgramOutcome second = tt::run_program(tt::batch_argv(dir()));
     EXPECT_EQ(second.exit_code, EXIT_FAILED) << second.out << second.err;
-    EXPECT_NE(second.err.find("导出 Excel 失败："), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("导出 Excel 失败：无法保存工作簿「"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("磁盘空间不足"), std::string::npos) << second.err;
+    _expect_only_own_lines(first.err);
+    _expect_only_own_lines(second.err);
     fs::remove(work() / "filler");
+    expect_only_whole_files();
+}
+
+// The same with a limit on the size of every file written, which needs no disk of its own:
+// the pages are there from a first run, the workbook is too large to be written.
+TEST_F(BatchFault, WorkbookTooLargeToWriteIsReportedInTheProgramsOwnWords) {
+    ASSERT_EQ(tt::run_program(tt::batch_argv(dir())).exit_code, 0);
+    fs::remove(work() / WORKBOOK);
+    const tt::ProgramOutcome run = tt::run_program(tt::batch_argv(dir()), 4096);
+    EXPECT_EQ(run.exit_code, EXIT_FAILED) << run.out << run.err;
+    EXPECT_NE(run.err.find("导出 Excel 失败：无法保存工作簿「" + tessavel::path_to_utf8(work() / WORKBOOK) + "」：File too large"),
+              std::string::npos)
+        << run.err;
+    _expect_only_own_lines(run.err);
     expect_only_whole_files();
 }
 
