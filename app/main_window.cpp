@@ -377,7 +377,7 @@ void App::_handle(const run::RunMessage& message) {
                        progress->setValue(m.i);
                        lbl_stat->setText(qs(run::progress_status(m.i, m.n, m.name)));
                    },
-                   [this](const run::DoneMessage& m) { _finish(m.work, *m.prep, m.n); },
+                   [this](const run::DoneMessage& m) { _finish(m); },
                    [this](const run::FailedMessage& m) { _abandon(m.text); },
                },
                message);
@@ -436,17 +436,17 @@ void App::_mark_findings() {
     }
 }
 
-void App::_finish(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n) {
+void App::_finish(const run::DoneMessage& done) {
     running = false;
     if (progress->maximum() == 0) progress->setRange(0, 1);
-    work_dir = work;
+    work_dir = done.work;
     btn_run->setEnabled(true);
     btn_open->setEnabled(true);
-    _refresh_rows(run::merge_goods_lists(records));
-    findings = run::check_run(records);
+    const run::RunClose close = run::close_run(done, records);
+    findings = close.findings;
+    _refresh_rows(close.changed);
     _mark_findings();
-    const run::RunEnd end =
-        run::finish_run(work, prep, img_n, records, findings, [this] { return export_workbook(); });
+    const run::RunEnd& end = close.end;
     const QString text = qs(join_lines(end.lines));
     switch (end.kind) {
     case run::RunEndKind::no_image:
@@ -454,6 +454,7 @@ void App::_finish(const std::filesystem::path& work, const prepare::PrepareResul
         lbl_stat->setText(qs("无可用图片"));
         break;
     case run::RunEndKind::written:
+        btn_export->setEnabled(true);
         show_dialog(DialogKind::information, text);
         lbl_out->setText(qs("已导出 ") + qs(OUT_XLSX));
         break;

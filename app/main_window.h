@@ -20,6 +20,7 @@
 #include "parser/invoice_fields.h"
 #include "run/engine_factory.h"
 #include "run/message_queue.h"
+#include "run/run_message.h"
 
 class QCheckBox;
 class QLabel;
@@ -115,7 +116,7 @@ private:
     void _refresh_rows(const std::vector<std::size_t>& changed);
     void _flush_rows();
     void _mark_findings();
-    void _finish(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n);
+    void _finish(const run::DoneMessage& done);
     void _abandon(const std::string& reason);
 
     run::EngineFactory make_engine_;

@@ -22,7 +22,6 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
-#include "run/goods_list_merge.h"
 #include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
@@ -114,20 +113,15 @@ int run_batch(const BatchOptions& options) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    // The lists of goods go into their invoices first: the folder checks and the records
-    // written see the merged invoices. The lines are written once the run is over.
-    run::merge_goods_lists(outcome.records);
-    const std::vector<checks::Finding> findings = run::check_run(outcome.records);
+    // The records written are those the end of the run merged and checked.
+    const run::RunClose close = run::close_run(*outcome.done, outcome.records);
     if (jsonl) {
         for (std::size_t i = 0; i < outcome.records.size(); ++i) {
-            jsonl->write(outcome.records[i], checks::findings_of(findings, i));
+            jsonl->write(outcome.records[i], checks::findings_of(close.findings, i));
         }
         jsonl->commit();
     }
-    const run::DoneMessage& done = *outcome.done;
-    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records, findings, [&] {
-        return run::export_records(outcome.records, findings, done.work);
-    });
+    const run::RunEnd& end = close.end;
     switch (end.kind) {
     case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
     case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;
