@@ -112,13 +112,6 @@ private:
     int height_;
 };
 
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
 }  // namespace
 
 App::App(QWidget* root_window, run::EngineFactory make_engine)
@@ -362,7 +355,7 @@ void App::_poll() {
 void App::_handle(const run::RunMessage& message) {
     // Whatever follows a row (the end of the run above all) sees the list with every row in it.
     if (!std::holds_alternative<run::RowMessage>(message)) _flush_rows();
-    std::visit(Overloaded{
+    std::visit(run::Overloaded{
                    [this](const run::StageMessage& m) { lbl_stat->setText(qs(run::stage_status(m.text))); },
                    [this](const run::PrepMessage& m) {
                        progress->setRange(0, std::max(m.n, 1));

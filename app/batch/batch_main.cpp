@@ -75,19 +75,15 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) 
     ProgressPrinter printer(write_standard_error, terminal, terminal ? terminal_width() : 80);
     RunOutcome outcome;
     const auto on_message = [&](run::RunMessage message) {
-        if (auto* m = std::get_if<run::StageMessage>(&message)) {
-            printer.stage(m->text);
-        } else if (auto* m = std::get_if<run::PrepMessage>(&message)) {
-            printer.prepared(run::prep_status(*m->prep, m->n));
-        } else if (auto* m = std::get_if<run::RowMessage>(&message)) {
-            outcome.records.push_back(std::move(m->record));
-        } else if (auto* m = std::get_if<run::ProgressMessage>(&message)) {
-            printer.image_done(m->i, m->n, m->name);
-        } else if (auto* m = std::get_if<run::DoneMessage>(&message)) {
-            outcome.done = std::move(*m);
-        } else if (auto* m = std::get_if<run::FailedMessage>(&message)) {
-            outcome.failure = std::move(m->text);
-        }
+        std::visit(run::Overloaded{
+                       [&](run::StageMessage& m) { printer.stage(m.text); },
+                       [&](run::PrepMessage& m) { printer.prepared(run::prep_status(*m.prep, m.n)); },
+                       [&](run::RowMessage& m) { outcome.records.push_back(std::move(m.record)); },
+                       [&](run::ProgressMessage& m) { printer.image_done(m.i, m.n, m.name); },
+                       [&](run::DoneMessage& m) { outcome.done = std::move(m); },
+                       [&](run::FailedMessage& m) { outcome.failure = std::move(m.text); },
+                   },
+                   message);
     };
     run::run_recognition(check.folder, options.use_pdf, on_message);
     printer.finish();
