@@ -45,26 +45,11 @@ constexpr int POLL_MS = 120;
 constexpr const char* FONT_FAMILY = "微软雅黑";
 constexpr const char* NATIVE_STYLE = "windowsvista";
 
-struct Column {
-    const char* key;
-    const char* heading;
-    int width;
-    Qt::Alignment alignment;
-};
-
-constexpr Qt::Alignment LEFT = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment CENTRE = Qt::AlignCenter;
 
-const std::array<Column, 8> COLUMNS = {{
-    {"file", "文件名", 260, LEFT},
-    {"no", "发票号码", 165, CENTRE},
-    {"date", "开票日期", 85, CENTRE},
-    {"buyer", "购买方", 110, LEFT},
-    {"seller", "销售方", 180, LEFT},
-    {"nitems", "项目数", 55, CENTRE},
-    {"total", "价税合计", 90, CENTRE},
-    {"state", "状态", 70, CENTRE},
-}};
+Qt::Alignment alignment_of(run::CellAlignment alignment) {
+    return alignment == run::CellAlignment::left ? Qt::AlignLeft | Qt::AlignVCenter : CENTRE;
+}
 
 QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -240,7 +225,8 @@ QWidget* App::_build_list_band() {
     auto* box = new QVBoxLayout(band);
     box->setContentsMargins(12, 0, 12, 6);
     tree = new QTreeWidget(band);
-    tree->setColumnCount(static_cast<int>(COLUMNS.size()));
+    const auto columns = run::result_columns();
+    tree->setColumnCount(static_cast<int>(columns.size()));
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setSortingEnabled(false);
@@ -251,10 +237,10 @@ QWidget* App::_build_list_band() {
     tree->header()->setFont(styles_.headings);
     tree->header()->setSectionsClickable(false);
     auto* heading = tree->headerItem();
-    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
-        heading->setText(c, qs(COLUMNS[static_cast<std::size_t>(c)].heading));
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        heading->setText(c, qs(columns[static_cast<std::size_t>(c)].heading));
         heading->setTextAlignment(c, CENTRE);
-        tree->setColumnWidth(c, COLUMNS[static_cast<std::size_t>(c)].width);
+        tree->setColumnWidth(c, columns[static_cast<std::size_t>(c)].width);
     }
     box->addWidget(tree);
     return band;
@@ -377,18 +363,19 @@ void App::_handle(const run::RunMessage& message) {
 }
 
 void App::_add_row(const parser::InvoiceRecord& record) {
-    const std::array<std::string, 8> values = run::row_values(record);
+    const auto columns = run::result_columns();
+    const std::vector<std::string> values = run::row_values(record);
     auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         item->setText(c, qs(values[static_cast<std::size_t>(c)]));
-        item->setTextAlignment(c, COLUMNS[static_cast<std::size_t>(c)].alignment);
+        item->setTextAlignment(c, alignment_of(columns[static_cast<std::size_t>(c)].alignment));
     }
     _colour_row(item, record);
     pending_rows_.append(item);
 }
 
 void App::_colour_row(QTreeWidgetItem* item, const parser::InvoiceRecord& record) {
-    for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+    for (int c = 0; c < item->columnCount(); ++c) {
         if (run::is_unrecognised(record)) item->setForeground(c, styles_.fail_colour);
         else item->setData(c, Qt::ForegroundRole, QVariant());  // the list's own text colour
     }
@@ -399,8 +386,8 @@ void App::_refresh_rows(const std::vector<std::size_t>& changed) {
     for (std::size_t i : changed) {
         QTreeWidgetItem* item = tree->topLevelItem(static_cast<int>(i));
         if (!item) continue;
-        const std::array<std::string, 8> values = run::row_values(records[i]);
-        for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) item->setText(c, qs(values[static_cast<std::size_t>(c)]));
+        const std::vector<std::string> values = run::row_values(records[i]);
+        for (int c = 0; c < static_cast<int>(values.size()); ++c) item->setText(c, qs(values[static_cast<std::size_t>(c)]));
         _colour_row(item, records[i]);
     }
 }
@@ -422,7 +409,7 @@ void App::_mark_findings() {
     for (std::size_t r = 0; r < tips.size(); ++r) {
         QTreeWidgetItem* row = tree->topLevelItem(static_cast<int>(r));
         if (tips[r].isEmpty() || !row) continue;
-        for (int c = 0; c < static_cast<int>(COLUMNS.size()); ++c) {
+        for (int c = 0; c < row->columnCount(); ++c) {
             row->setForeground(c, styles_.check_colour);
             row->setToolTip(c, tips[r]);
         }
