@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -81,28 +80,27 @@ int main(int argc, char** argv) {
         std::printf("shown_ms=%.0f ocr_runtime_loaded=%s\n", ms_since_process_start(),
                     ocr_runtime_loaded() ? "yes" : "no");
         std::fflush(stdout);
-        window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
-        QTimer::singleShot(300, window.root, [&] {
-            window.root->grab().save(out_dir + "/window_start.png");
+        window.set_show_dialog([&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; });
+        QTimer::singleShot(300, window.root(), [&] {
+            window.root()->grab().save(out_dir + "/window_start.png");
             if (folder.isEmpty()) {
                 QApplication::quit();
                 return;
             }
-            window.folder = folder.toStdString();
-            window.ent->setText(folder);
+            window.set_folder(folder);
             QElapsedTimer clock;
             clock.start();
             window.start();
-            auto* wait = new QTimer(window.root);
+            auto* wait = new QTimer(window.root());
             QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
-                if (window.running) return;
+                if (window.running()) return;
                 wait->stop();
                 std::printf("run_ms=%lld ocr_runtime_loaded=%s\n", static_cast<long long>(clock.elapsed()),
                             ocr_runtime_loaded() ? "yes" : "no");
                 for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
                 // Let the layout take in the last texts before the picture is taken.
-                QTimer::singleShot(300, window.root, [&] {
-                    window.root->grab().save(out_dir + "/window_after_run.png");
+                QTimer::singleShot(300, window.root(), [&] {
+                    window.root()->grab().save(out_dir + "/window_after_run.png");
                     QApplication::quit();
                 });
             });

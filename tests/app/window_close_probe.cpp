@@ -18,12 +18,13 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const int close_after_ms = std::atoi(argv[2]);
     return tessavel::app::run_window(argc, argv, [folder, close_after_ms](tessavel::app::App& app) {
-        app.folder = folder;
+        app.set_folder(QString::fromStdString(folder));
         app.start();
-        QTimer::singleShot(close_after_ms, app.root, [&app] {
-            std::printf("closing, running=%d rows=%d\n", app.running ? 1 : 0, app.tree->topLevelItemCount());
+        QTimer::singleShot(close_after_ms, app.root(), [&app] {
+            std::printf("closing, running=%d rows=%d\n", app.running() ? 1 : 0,
+                        app.parts_for_tests().result_list->topLevelItemCount());
             std::fflush(stdout);
-            app.root->close();
+            app.root()->close();
         });
     });
 }
