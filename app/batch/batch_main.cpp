@@ -36,9 +36,9 @@ constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NOTHING = 1;
 constexpr int EXIT_FAILED = 2;
 
-// The window's text points at its check box; the command line has an option instead.
-std::string _only_documents_text(const std::string& kinds) {
-    return "该文件夹里只有 " + kinds + "：不加 --no-pdf 再运行一次，" + kinds + " 就会转成图片后识别";
+// The window's text points at its check box; the command line names the option as it was given.
+std::string _only_documents_text(const std::string& kinds, const std::string& no_convert_option) {
+    return "该文件夹里只有 " + kinds + "：不加 " + no_convert_option + " 再运行一次，" + kinds + " 就会转成图片后识别";
 }
 
 bool stderr_is_terminal() {
@@ -85,19 +85,21 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) 
                    },
                    message);
     };
-    run::run_recognition(check.folder, options.use_pdf, on_message);
+    run::run_recognition(check.folder, options.convert_documents, on_message);
     printer.finish();
     return outcome;
 }
 
 int run_batch(const BatchOptions& options) {
-    const run::StartCheck check = run::check_start(options.folder, options.use_pdf);
+    const run::StartCheck check = run::check_start(options.folder, options.convert_documents);
     if (check.verdict == run::StartVerdict::no_folder) {
         write_standard_error(check.text + "：" + options.folder + "\n");
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        write_standard_output((check.only_documents.empty() ? check.text : _only_documents_text(check.only_documents)) +
+        write_standard_output((check.only_documents.empty()
+                                   ? check.text
+                                   : _only_documents_text(check.only_documents, options.no_convert_option)) +
                               "\n");
         return EXIT_NOTHING;
     }

@@ -19,8 +19,9 @@ struct ArgsCase {
     std::string name;
     std::vector<std::string> args;
     std::string folder;
-    bool use_pdf;
+    bool convert_documents;
     std::optional<std::string> jsonl;
+    std::string no_convert_option = "";
 };
 
 class BatchArgs : public ::testing::TestWithParam<ArgsCase> {};
@@ -28,15 +29,19 @@ class BatchArgs : public ::testing::TestWithParam<ArgsCase> {};
 TEST_P(BatchArgs, Parse) {
     const BatchOptions options = parse_batch_args(GetParam().args);
     EXPECT_EQ(options.folder, GetParam().folder);
-    EXPECT_EQ(options.use_pdf, GetParam().use_pdf);
+    EXPECT_EQ(options.convert_documents, GetParam().convert_documents);
     EXPECT_EQ(options.jsonl, GetParam().jsonl);
+    EXPECT_EQ(options.no_convert_option, GetParam().no_convert_option);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchArgs,
     ::testing::Values(ArgsCase{"folder_alone", {"D:/收据"}, "D:/收据", true, std::nullopt},
-                      ArgsCase{"no_pdf_after", {"d", "--no-pdf"}, "d", false, std::nullopt},
-                      ArgsCase{"options_first", {"--jsonl", "r.jsonl", "--no-pdf", "d"}, "d", false, "r.jsonl"},
+                      ArgsCase{"no_pdf_after", {"d", "--no-pdf"}, "d", false, std::nullopt, "--no-pdf"},
+                      ArgsCase{"options_first", {"--jsonl", "r.jsonl", "--no-pdf", "d"}, "d", false, "r.jsonl", "--no-pdf"},
+                      ArgsCase{"no_convert_after", {"d", "--no-convert"}, "d", false, std::nullopt, "--no-convert"},
+                      ArgsCase{"no_convert_first", {"--no-convert", "--jsonl", "r.jsonl", "d"}, "d", false, "r.jsonl",
+                               "--no-convert"},
                       ArgsCase{"dash_folder_after_double_dash", {"--", "-odd"}, "-odd", true, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 

@@ -202,7 +202,7 @@ void MainWindowTest::pick_folder_replaces_the_entry() {
 void MainWindowTest::start_dialogs_data() {
     QTest::addColumn<QString>("layout");  // what the folder holds, ";"-separated; "" for nothing
     QTest::addColumn<QString>("value");   // the folder value: "@" is the folder, else taken as it stands
-    QTest::addColumn<bool>("use_pdf");
+    QTest::addColumn<bool>("convert_documents");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     const int warning = int(DialogKind::warning);
@@ -227,7 +227,7 @@ void MainWindowTest::start_dialogs_data() {
 void MainWindowTest::start_dialogs() {
     QFETCH(QString, layout);
     QFETCH(QString, value);
-    QFETCH(bool, use_pdf);
+    QFETCH(bool, convert_documents);
     QFETCH(int, kind);
     QFETCH(QString, text);
     QTemporaryDir dir;
@@ -245,7 +245,7 @@ void MainWindowTest::start_dialogs() {
     w.parts.queue->put(tessavel::run::RowMessage{earlier});
     QTRY_COMPARE(w.parts.result_list->topLevelItemCount(), 1);
 
-    w.parts.convert_documents->setChecked(use_pdf);
+    w.parts.convert_documents->setChecked(convert_documents);
     w.start_on(value.replace("@", dir.path()));
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), kind);
