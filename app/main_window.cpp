@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,8 +20,11 @@
 #include <exception>
 #include <thread>
 
+#include "app/event_hook.h"
 #include "app/qt_text.h"
 #include "app/result_list.h"
+#include "app/window_geometry.h"
+#include "app/window_settings.h"
 #include "common/error.h"
 #include "common/file_system.h"
 #include "common/fixed_names.h"
@@ -37,6 +41,11 @@ namespace tessavel::app {
 namespace {
 
 constexpr int POLL_MS = 120;
+// The window's own size where the screen has room for it, and the least it may be made.
+constexpr QSize USUAL_SIZE(1080, 720);
+constexpr QSize SMALLEST_SIZE(920, 600);
+// Until the window is shown its frame is unknown: a Windows 10 title bar and borders.
+constexpr QMargins ASSUMED_FRAME(8, 31, 8, 8);
 
 void _set_text_colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -44,29 +53,13 @@ void _set_text_colour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-// Reports every key release of the widget it watches; the key itself still reaches it.
-class KeyReleaseFilter : public QObject {
-public:
-    KeyReleaseFilter(QObject* parent, std::function<void()> on_release)
-        : QObject(parent), on_release_(std::move(on_release)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) on_release_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> on_release_;
-};
-
 }  // namespace
 
 App::App(QWidget* root_window, run::EngineFactory make_engine)
     : root_(root_window), make_engine_(std::move(make_engine)), styles_(make_window_styles()) {
     root_->setWindowTitle(from_utf8(APP_TITLE));
-    root_->resize(1080, 720);
-    root_->setMinimumSize(920, 600);
     _build_widgets();
+    _restore_settings();
     _connect_desktop();
     _start_polling();
 }
@@ -118,8 +111,8 @@ QWidget* App::_build_top_band() {
     folder_row->addWidget(folder_label);
     folder_row->addSpacing(6);
     folder_edit_ = new QLineEdit(band);
-    folder_edit_->installEventFilter(new KeyReleaseFilter(
-        folder_edit_, [this] { folder_ = trim_whitespace(folder_edit_->text().toStdString()); }));
+    new EventHook(folder_edit_, QEvent::KeyRelease,
+                  [this] { folder_ = trim_whitespace(folder_edit_->text().toStdString()); });
     folder_row->addWidget(folder_edit_, 1);
     folder_row->addSpacing(6);
     auto* browse = new QPushButton(from_utf8("浏览…"), band);
@@ -191,6 +184,40 @@ QWidget* App::_build_bottom_band() {
     QObject::connect(export_button_, &QPushButton::clicked, [this] { reexport(); });
     row->addWidget(export_button_);
     return band;
+}
+
+// ---- size and settings -----------------------------------------------------------------
+
+// The window opens at the size it had when last closed, else the usual one, within the screen's
+// free area; the columns share the list as they last did.
+void App::_restore_settings() {
+    const WindowMemory memory = read_window_memory();
+    result_list_->set_column_widths(memory.column_widths);
+    _place(memory.size.isValid() ? memory.size : USUAL_SIZE, ASSUMED_FRAME);
+    new EventHook(root_, QEvent::Show, [this] { _keep_on_screen(); });
+    new EventHook(root_, QEvent::Close, [this] { _save_settings(); });
+}
+
+void App::_place(QSize wanted, const QMargins& frame) {
+    const WindowPlace place = place_window(wanted, SMALLEST_SIZE, root_->screen()->availableGeometry(), frame);
+    root_->setMinimumSize(place.minimum);
+    root_->setGeometry(place.geometry);
+}
+
+// Once shown the frame is known; a window that does not fit with it is placed again.
+void App::_keep_on_screen() {
+    if (shown_) return;
+    shown_ = true;
+    const QRect outer = root_->frameGeometry();
+    const QRect inner = root_->geometry();
+    if (root_->screen()->availableGeometry().contains(outer)) return;
+    _place(root_->size(), QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                   outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+}
+
+void App::_save_settings() {
+    const bool filled = root_->isMaximized() || root_->isFullScreen();
+    write_window_memory({filled ? root_->normalGeometry().size() : root_->size(), result_list_->column_widths()});
 }
 
 // The desktop's own dialogs and file manager; tests put recorders in their place.

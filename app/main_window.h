@@ -4,6 +4,8 @@
 // way Qt's own examples cut theirs: the constructor hands out to the widgets, the run
 // control and the export, and the list of results is a class of its own (app/result_list).
 
+#include <QMargins>
+#include <QSize>
 #include <QTimer>
 
 #include <atomic>
@@ -104,6 +106,11 @@ private:
     QWidget* _build_list_band();
     QWidget* _build_bottom_band();
     void _connect_desktop();
+    // size and settings
+    void _restore_settings();
+    void _place(QSize wanted, const QMargins& frame);
+    void _keep_on_screen();
+    void _save_settings();
     // run control
     void _start_polling();
     static void _worker(std::shared_ptr<run::MessageQueue> queue, std::filesystem::path folder, bool convert_documents,
@@ -114,6 +121,7 @@ private:
     void _abandon(const std::string& reason);
 
     QWidget* root_;
+    bool shown_ = false;  // the first show has placed the window with its real frame
     run::EngineFactory make_engine_;
     WindowStyles styles_;
 

@@ -1,11 +1,15 @@
 #pragma once
 // The window's list of results: one row per record of the run, in record order, red for a
 // page that could not be used and amber, with the findings as its tooltip, for a record the
-// checks have something to say about.
+// checks have something to say about. Its columns share the list's width whatever the
+// window's (a cell too narrow for its text shows it elided and whole in its tooltip), so the
+// list never scrolls sideways; a column dragged wider takes from those after it.
 
 #include <QList>
 
 #include <cstddef>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/window_styles.h"
@@ -40,11 +44,24 @@ public:
     /// Removes every row.
     void clear();
 
+    /// The columns' widths now, by the column's key.
+    std::map<std::string, int> column_widths() const;
+    /// Gives the columns named in `widths` their parts of the list's width as those widths
+    /// would; the others keep their usual parts.
+    void set_column_widths(const std::map<std::string, int>& widths);
+
 private:
     void _colour_row(QTreeWidgetItem* item, const parser::InvoiceRecord& record) const;
+    void _fit_columns();
+    void _apply_widths(const std::vector<int>& widths);
+    void _column_dragged(int column, int width);
 
     QTreeWidget* tree_;
     WindowStyles styles_;
+    // The widths the columns share the list's width by: the table's, the kept ones, or those
+    // a drag left.
+    std::vector<int> shares_;
+    bool fitting_ = false;  // the list itself is setting widths, not the user
     // Rows made during one drain, added to the list in one call: a list that is told of each
     // row on its own keeps the UI thread ten times longer on a burst of rows.
     QList<QTreeWidgetItem*> pending_rows_;

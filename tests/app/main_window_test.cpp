@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <cmath>
 #include <semaphore>
 
 #include "common/error.h"
@@ -151,11 +152,16 @@ void MainWindowTest::list_columns() {
     QVERIFY(!tree->isHeaderHidden());
     QVERIFY(!tree->rootIsDecorated());
     QVERIFY(!tree->isSortingEnabled());
+    // The columns share the list's whole width in the proportions of their usual widths.
+    const int total = tree->viewport()->width();
+    int sum = 0;
     for (int c = 0; c < 8; ++c) {
         QCOMPARE(tree->headerItem()->text(c), headings[c]);
-        if (c < 7) QCOMPARE(tree->columnWidth(c), widths[c]);  // the last one takes what is left
+        QVERIFY2(std::abs(tree->columnWidth(c) - widths[c] * total / 1015.0) <= 1.0, qPrintable(QString::number(c)));
+        sum += tree->columnWidth(c);
     }
-    QVERIFY(tree->columnWidth(7) >= 70);
+    QCOMPARE(sum, total);
+    QCOMPARE(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
     tessavel::parser::InvoiceRecord record;

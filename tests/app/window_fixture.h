@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,10 +38,22 @@ struct Dialog {
     QString text;
 };
 
+/// Points the window's settings at `folder` instead of the user's own; returns it.
+inline std::shared_ptr<QTemporaryDir> keep_settings_in(std::shared_ptr<QTemporaryDir> folder) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
+    return folder;
+}
+
 class Window {
 public:
+    /// A window whose settings live in a folder of its own, which it removes.
     explicit Window(run::EngineFactory make_engine = run::real_engine_factory())
-        : root(std::make_unique<QWidget>()),
+        : Window(std::make_shared<QTemporaryDir>(), std::move(make_engine)) {}
+
+    /// A window whose settings live in `settings`, shared with other windows of the test.
+    Window(std::shared_ptr<QTemporaryDir> settings, run::EngineFactory make_engine = run::real_engine_factory())
+        : settings_dir(keep_settings_in(std::move(settings))),
+          root(std::make_unique<QWidget>()),
           app(std::make_unique<App>(root.get(), std::move(make_engine))),
           parts(app->parts_for_tests()) {
         app->set_show_dialog([this](DialogKind kind, const QString& text) { dialogs.push_back({kind, text}); });
@@ -88,6 +101,7 @@ public:
         return true;
     }
 
+    std::shared_ptr<QTemporaryDir> settings_dir;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<App> app;
     AppParts parts;  ///< the window's widgets and state
