@@ -67,9 +67,10 @@ App::App(QWidget* root_window, run::EngineFactory make_engine)
 App::~App() = default;
 
 AppParts App::parts_for_tests() {
-    return {folder_edit_,  run_button_,    convert_documents_, progress_bar_, status_label_,
-            result_list_->widget(), open_button_, output_label_, export_button_, queue_.get(),
-            &folder_,      &work_dir_,     &findings_};
+    return {folder_edit_,  run_button_,    convert_documents_, progress_bar_,
+            status_label_, result_list_->widget(), open_button_, output_label_,
+            export_button_, queue_.get(),  &folder_,           &work_dir_,
+            &findings_};
 }
 
 // ---- widgets ---------------------------------------------------------------------------
@@ -186,6 +187,22 @@ QWidget* App::_build_bottom_band() {
     return band;
 }
 
+// The desktop's own dialogs and file manager; tests put recorders in their place.
+void App::_connect_desktop() {
+    show_dialog_ = [this](DialogKind kind, const QString& text) {
+        const QString title = from_utf8(APP_TITLE);
+        switch (kind) {
+        case DialogKind::warning: QMessageBox::warning(root_, title, text); break;
+        case DialogKind::information: QMessageBox::information(root_, title, text); break;
+        case DialogKind::error: QMessageBox::critical(root_, title, text); break;
+        }
+    };
+    choose_folder_ = [this] {
+        return QFileDialog::getExistingDirectory(root_, from_utf8("选择票据所在文件夹（图片 / PDF）"));
+    };
+    open_url_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
 // ---- size and settings -----------------------------------------------------------------
 
 // The window opens at the size it had when last closed, else the usual one, within the screen's
@@ -220,21 +237,7 @@ void App::_save_settings() {
     write_window_memory({filled ? root_->normalGeometry().size() : root_->size(), result_list_->column_widths()});
 }
 
-// The desktop's own dialogs and file manager; tests put recorders in their place.
-void App::_connect_desktop() {
-    show_dialog_ = [this](DialogKind kind, const QString& text) {
-        const QString title = from_utf8(APP_TITLE);
-        switch (kind) {
-        case DialogKind::warning: QMessageBox::warning(root_, title, text); break;
-        case DialogKind::information: QMessageBox::information(root_, title, text); break;
-        case DialogKind::error: QMessageBox::critical(root_, title, text); break;
-        }
-    };
-    choose_folder_ = [this] {
-        return QFileDialog::getExistingDirectory(root_, from_utf8("选择票据所在文件夹（图片 / PDF）"));
-    };
-    open_url_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-}
+// ---- the folder ------------------------------------------------------------------------
 
 void App::set_folder(const QString& folder) {
     const QString native = QDir::toNativeSeparators(folder);
@@ -245,11 +248,6 @@ void App::set_folder(const QString& folder) {
 void App::pick_folder() {
     const QString chosen = choose_folder_();
     if (!chosen.isEmpty()) set_folder(chosen);
-}
-
-void App::open_folder() {
-    if (!work_dir_ || entry_kind(*work_dir_) != EntryKind::folder) return;
-    open_url_(QUrl::fromLocalFile(from_utf8(path_to_utf8(*work_dir_))));
 }
 
 // ---- run control -----------------------------------------------------------------------
@@ -392,6 +390,11 @@ void App::reexport() {
     } catch (const std::exception& e) {
         show_dialog_(DialogKind::error, from_utf8(run::export_failure_text(e.what())));
     }
+}
+
+void App::open_folder() {
+    if (!work_dir_ || entry_kind(*work_dir_) != EntryKind::folder) return;
+    open_url_(QUrl::fromLocalFile(from_utf8(path_to_utf8(*work_dir_))));
 }
 
 }  // namespace tessavel::app

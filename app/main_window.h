@@ -1,8 +1,9 @@
 #pragma once
 // The main window: the folder row, the result list and the run that fills it. The run itself
 // is the toolkit-free one of run/; this class only shows its messages. Its work is cut the
-// way Qt's own examples cut theirs: the constructor hands out to the widgets, the run
-// control and the export, and the list of results is a class of its own (app/result_list).
+// way Qt's own examples cut theirs: the constructor hands out to the widgets, the size and
+// settings, and the run control; the export answers its buttons; the list of results is a
+// class of its own (app/result_list).
 
 #include <QMargins>
 #include <QSize>
@@ -78,8 +79,8 @@ public:
 
     /// Puts `folder` into the entry, as choosing it would.
     void set_folder(const QString& folder);
+    /// The browse button: the chosen folder into the entry; nothing when cancelled.
     void pick_folder();
-    void open_folder();
     /// The run button: checks the folder value and starts one worker thread.
     void start();
     /// Writes the workbook of the last run from its recognised records and enables the
@@ -87,6 +88,8 @@ public:
     excel_out::ExportInfo export_workbook();
     /// The re-export button: export_workbook, reporting a failure in an error box.
     void reexport();
+    /// The open button: the last run's work folder in the file manager, while it exists.
+    void open_folder();
 
     QWidget* root() const { return root_; }
     /// True from an accepted start until the run's end or failure is shown.
@@ -96,7 +99,7 @@ public:
     /// True while a worker thread of some run has not yet returned.
     bool worker_alive() const { return *live_workers_ > 0; }
 
-    /// The one way in for tests.
+    /// The widgets and state, for tests only: the window's one way in besides the above.
     AppParts parts_for_tests();
 
 private:
