@@ -64,7 +64,10 @@ App::App(QWidget* root_window, run::EngineFactory make_engine)
     _start_polling();
 }
 
-App::~App() = default;
+App::~App() {
+    delete shown_hook_;
+    delete closed_hook_;
+}
 
 AppParts App::parts_for_tests() {
     return {folder_edit_,  run_button_,    convert_documents_, progress_bar_,
@@ -211,8 +214,8 @@ void App::_restore_settings() {
     const WindowMemory memory = read_window_memory();
     result_list_->set_column_widths(memory.column_widths);
     _place(memory.size.isValid() ? memory.size : USUAL_SIZE, ASSUMED_FRAME);
-    new EventHook(root_, QEvent::Show, [this] { _keep_on_screen(); });
-    new EventHook(root_, QEvent::Close, [this] { _save_settings(); });
+    shown_hook_ = new EventHook(root_, QEvent::Show, [this] { _keep_on_screen(); });
+    closed_hook_ = new EventHook(root_, QEvent::Close, [this] { _save_settings(); });
 }
 
 void App::_place(QSize wanted, const QMargins& frame) {

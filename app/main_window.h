@@ -124,6 +124,9 @@ private:
     void _abandon(const std::string& reason);
 
     QWidget* root_;
+    // Hooks on the root that call into this object; the root may outlive it, so they go with it.
+    QObject* shown_hook_ = nullptr;
+    QObject* closed_hook_ = nullptr;
     bool shown_ = false;  // the first show has placed the window with its real frame
     run::EngineFactory make_engine_;
     WindowStyles styles_;

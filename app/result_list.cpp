@@ -92,13 +92,17 @@ ResultList::ResultList(QWidget* parent, const WindowStyles& styles) : tree_(new 
         shares_.push_back(columns[static_cast<std::size_t>(c)].width);
     }
     _apply_widths(shares_);
-    QObject::connect(header, &QHeaderView::sectionResized, tree_, [this](int column, int, int width) {
+    dragged_ = QObject::connect(header, &QHeaderView::sectionResized, tree_, [this](int column, int, int width) {
         if (!fitting_) _column_dragged(column, width);
     });
-    new EventHook(tree_->viewport(), QEvent::Resize, [this] { _fit_columns(); });
+    resized_ = new EventHook(tree_->viewport(), QEvent::Resize, [this] { _fit_columns(); });
 }
 
-ResultList::~ResultList() { qDeleteAll(pending_rows_); }
+ResultList::~ResultList() {
+    QObject::disconnect(dragged_);
+    delete resized_;
+    qDeleteAll(pending_rows_);
+}
 
 void ResultList::add_row(const parser::InvoiceRecord& record) {
     const auto columns = run::result_columns();

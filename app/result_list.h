@@ -6,6 +6,7 @@
 // list never scrolls sideways; a column dragged wider takes from those after it.
 
 #include <QList>
+#include <QMetaObject>
 
 #include <cstddef>
 #include <map>
@@ -62,6 +63,9 @@ private:
     // a drag left.
     std::vector<int> shares_;
     bool fitting_ = false;  // the list itself is setting widths, not the user
+    // What calls back into this object from the list's widgets, undone when it goes first.
+    QMetaObject::Connection dragged_;
+    QObject* resized_ = nullptr;
     // Rows made during one drain, added to the list in one call: a list that is told of each
     // row on its own keeps the UI thread ten times longer on a burst of rows.
     QList<QTreeWidgetItem*> pending_rows_;
