@@ -16,7 +16,7 @@ namespace tessavel::batch {
 
 namespace {
 
-std::string json_string(const std::string& text) {
+std::string _json_string(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -40,7 +40,7 @@ std::string json_string(const std::string& text) {
     return out + "\"";
 }
 
-std::string json_number(double value) {
+std::string _json_number(double value) {
     if (!std::isfinite(value)) return "null";
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
@@ -58,20 +58,20 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
     std::string checked;
     for (const checks::Finding& finding : findings) {
         if (!checked.empty()) checked += ",";
-        checked += "{\"check\":" + json_string(std::string(checks::check_title(finding.check))) +
-                   ",\"note\":" + json_string(finding.note) + "}";
+        checked += "{\"check\":" + _json_string(std::string(checks::check_title(finding.check))) +
+                   ",\"note\":" + _json_string(finding.note) + "}";
     }
     std::string items;
     for (const parser::LineItem& item : record.items) {
         if (!items.empty()) items += ",";
-        items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
-                 ",\"amount\":" + json_number(item.amount) + "}";
+        items += "{\"name\":" + _json_string(item.name) + ",\"qty\":" + _json_string(item.qty) +
+                 ",\"amount\":" + _json_number(item.amount) + "}";
     }
-    return "{\"file\":" + json_string(readable_name(record.file)) + ",\"invoice_no\":" + json_string(record.invoice_no) +
-           ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
-           ",\"seller\":" + json_string(record.seller) +
-           ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
-           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
+    return "{\"file\":" + _json_string(readable_name(record.file)) + ",\"invoice_no\":" + _json_string(record.invoice_no) +
+           ",\"date\":" + _json_string(record.date) + ",\"buyer\":" + _json_string(record.buyer) +
+           ",\"seller\":" + _json_string(record.seller) +
+           ",\"total\":" + (record.total ? _json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
+           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + _json_string(record.reason) + ",\"findings\":[" + checked + "]}";
 }
 
 namespace {
