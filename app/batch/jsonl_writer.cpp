@@ -1,12 +1,11 @@
 #include "app/batch/jsonl_writer.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <system_error>
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/json_text.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
@@ -15,37 +14,6 @@
 namespace tessavel::batch {
 
 namespace {
-
-std::string _json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                static constexpr char HEX[] = "0123456789abcdef";
-                out += "\\u00";
-                out += HEX[byte >> 4];
-                out += HEX[byte & 0xF];
-            } else {
-                out += c;  // UTF-8 passes through unchanged
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string _json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
 
 IoError _write_failure(const std::filesystem::path& path) {
     const std::error_code ec(errno != 0 ? errno : EIO, std::generic_category());
@@ -58,20 +26,20 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
     std::string checked;
     for (const checks::Finding& finding : findings) {
         if (!checked.empty()) checked += ",";
-        checked += "{\"check\":" + _json_string(std::string(checks::check_title(finding.check))) +
-                   ",\"note\":" + _json_string(finding.note) + "}";
+        checked += "{\"check\":" + json_string(std::string(checks::check_title(finding.check))) +
+                   ",\"note\":" + json_string(finding.note) + "}";
     }
     std::string items;
     for (const parser::LineItem& item : record.items) {
         if (!items.empty()) items += ",";
-        items += "{\"name\":" + _json_string(item.name) + ",\"qty\":" + _json_string(item.qty) +
-                 ",\"amount\":" + _json_number(item.amount) + "}";
+        items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
+                 ",\"amount\":" + json_number(item.amount) + "}";
     }
-    return "{\"file\":" + _json_string(readable_name(record.file)) + ",\"invoice_no\":" + _json_string(record.invoice_no) +
-           ",\"date\":" + _json_string(record.date) + ",\"buyer\":" + _json_string(record.buyer) +
-           ",\"seller\":" + _json_string(record.seller) +
-           ",\"total\":" + (record.total ? _json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
-           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + _json_string(record.reason) + ",\"findings\":[" + checked + "]}";
+    return "{\"file\":" + json_string(readable_name(record.file)) + ",\"invoice_no\":" + json_string(record.invoice_no) +
+           ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
+           ",\"seller\":" + json_string(record.seller) +
+           ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
+           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
 }
 
 namespace {
