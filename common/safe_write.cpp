@@ -234,8 +234,6 @@ void write_file_atomically(const fs::path& final_path, std::string_view bytes) {
     commit_temp_file(temp, final_path);
 }
 
-bool entry_exists(const fs::path& path) { return entry_kind(path, false) != EntryKind::none; }
-
 void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     const fs::path temp = temp_path_beside(target);
     const std::error_code ec = _copy_keeping_time(source, temp);
