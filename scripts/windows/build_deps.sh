@@ -18,7 +18,7 @@
 # Sources come from `apt-get source` under a private apt configuration (the system's sources are
 # never touched) and are unpacked only after their .dsc matches the pinned checksum; dpkg-source
 # then checks every file the .dsc names. nlohmann-json, header-only, is copied from its installed
-# Debian package. Needs the Windows packages of scripts/apt-packages.txt (scripts/setup.sh).
+# Debian package. Needs the Windows packages of scripts/setup/apt-packages.txt (scripts/setup.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TESSAVEL_WIN_CACHE:-/var/cache/tessavel-win64}"
@@ -27,8 +27,8 @@ X=x86_64-w64-mingw32
 S="$cache/src"
 B="$cache/build"
 TC="$here/toolchain-mingw64.cmake"
-# shellcheck source=../debian_sources.sh
-source "$here/../debian_sources.sh"
+# shellcheck source=../setup/debian_sources.sh
+source "$here/../setup/debian_sources.sh"
 
 # Source package, version, sha256 of its .dsc (bookworm main).
 read -r -d '' SOURCES <<'EOF' || true

@@ -3,7 +3,7 @@
 # image codecs (cmake/opencv.cmake). They go into a per-machine cache outside any clone
 # (TESSAVEL_SRC_CACHE, default /var/cache/tessavel-src), shared by every clone on the machine;
 # a second run downloads nothing.
-#   bash scripts/fetch_sources.sh          fetch and unpack what is missing
+#   bash scripts/setup/fetch_sources.sh    fetch and unpack what is missing
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TESSAVEL_SRC_CACHE:-/var/cache/tessavel-src}"
