@@ -7,18 +7,20 @@
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 
-# Each module and what it may include, from the ground up. Modules on one floor do not
-# include each other either: that is how two of them would come to know each other.
+# Each module and what it may include, from the ground up: the arrows that exist, no more, so
+# that a new one is a decision taken here. Each points down the floors; modules on one floor
+# do not include each other (that is how two of them would come to know each other). A
+# module's sub-folders (prepare/pdf/, app/batch/) are the module.
 declare -A may_include=(
   [common]="common"
   [ocr]="common ocr"
   [parser]="common ocr parser"
   [textlayer]="common ocr textlayer"
-  [checks]="common ocr parser textlayer checks"
-  [prepare]="common ocr parser textlayer checks prepare"
-  [excel_out]="common ocr parser textlayer checks excel_out"
+  [checks]="common parser checks"
+  [prepare]="common textlayer prepare"
+  [excel_out]="common parser checks excel_out"
   [run]="common ocr parser textlayer checks prepare excel_out run"
-  [app]="common ocr parser textlayer checks prepare excel_out run app"
+  [app]="common parser checks prepare excel_out run app"
 )
 # Known breaches, each with the reason it stands and who removes it: "file -> module".
 allowed_breaches=(

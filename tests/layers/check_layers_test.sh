@@ -46,6 +46,20 @@ case_ checks_between_the_parser_and_the_workbook_holds 0 "held" \
   excel_out/e.cpp '#include "checks/finding.h"'
 case_ checks_including_the_workbook_fails 1 "checks/c.cpp:1 includes excel_out/" \
   checks/c.cpp '#include "excel_out/sheet_columns.h"'
+case_ arrows_that_exist_hold 0 "held" \
+  prepare/mupdf/m.cpp '#include "textlayer/text_layer.h"' \
+  prepare/p.cpp '#include "prepare/mupdf/mupdf_call.h"' \
+  excel_out/e.cpp '#include "parser/invoice_fields.h"' \
+  run/r.cpp '#include "ocr/ocr_engine.h"' \
+  app/batch/b.cpp '#include "checks/finding.h"'
+case_ preparation_including_the_parser_fails 1 "prepare/ofd/o.cpp:1 includes parser/" \
+  prepare/ofd/o.cpp '#include "parser/invoice_fields.h"'
+case_ checks_including_the_engine_fails 1 "checks/c.cpp:1 includes ocr/" \
+  checks/c.cpp '#include "ocr/detection.h"'
+case_ workbook_including_the_text_layer_fails 1 "excel_out/e.cpp:1 includes textlayer/" \
+  excel_out/e.cpp '#include "textlayer/text_layer.h"'
+case_ window_including_the_engine_fails 1 "app/w.cpp:1 includes ocr/" \
+  app/w.cpp '#include "ocr/ppocr_engine.h"'
 case_ qt_below_app_fails 1 "run/q.cpp:1: Qt below app/" \
   run/q.cpp '#include <QString>'
 case_ qt_in_app_holds 0 "held" \
