@@ -112,10 +112,12 @@ breach() {
   breaches=$((breaches + 1))
 }
 
-is_allowed() {
-  local entry
-  for entry in "${allowed_breaches[@]}"; do
-    [[ "$entry" == "$1" ]] && return 0
+listed() {  # entry list-entries...: whether the entry is one of the list's
+  local entry="$1"
+  shift
+  local listed_entry
+  for listed_entry in "$@"; do
+    [[ "$listed_entry" == "$entry" ]] && return 0
   done
   return 1
 }
@@ -128,7 +130,7 @@ for module in "${!may_include[@]}"; do
     target="${target%%/*}"
     [[ -n "${may_include[$target]+set}" ]] || continue  # not a product module (tests/, a library)
     [[ " ${may_include[$module]} " == *" $target "* ]] && continue
-    is_allowed "${file#"$root/"} -> $target" && continue
+    listed "${file#"$root/"} -> $target" "${allowed_breaches[@]}" && continue
     breach "${file#"$root/"}:$line includes $target/, which $module/ may not include"
   done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' \
              "$root/$module" || true)
@@ -146,14 +148,6 @@ for module in "${!may_include[@]}"; do
              "$root/$module" || true)
 done
 
-helper_allowed() {
-  local entry
-  for entry in "${unprefixed_helpers_allowed[@]}"; do
-    [[ "$entry" == "$1" ]] && return 0
-  done
-  return 1
-}
-
 sources=()
 for module in "${!may_include[@]}"; do
   [[ -d "$root/$module" ]] || continue
@@ -162,7 +156,7 @@ done
 if ((${#sources[@]} > 0)); then
   while IFS=: read -r file line name; do
     [[ -n "$file" ]] || continue
-    helper_allowed "${file#"$root/"}" && continue
+    listed "${file#"$root/"}" "${unprefixed_helpers_allowed[@]}" && continue
     breach "${file#"$root/"}:$line: $name() is file-local (anonymous namespace), so its name begins with _"
   done < <(awk "$unprefixed_helpers_awk" "${sources[@]}")
 fi
