@@ -52,8 +52,8 @@ case_ arrows_that_exist_hold 0 "held" \
   excel_out/e.cpp '#include "parser/invoice_fields.h"' \
   run/r.cpp '#include "ocr/ocr_engine.h"' \
   app/batch/b.cpp '#include "checks/finding.h"'
-case_ preparation_including_the_parser_fails 1 "prepare/ofd/o.cpp:1 includes parser/" \
-  prepare/ofd/o.cpp '#include "parser/invoice_fields.h"'
+case_ preparation_including_the_engine_fails 1 "prepare/ofd/o.cpp:1 includes ocr/" \
+  prepare/ofd/o.cpp '#include "ocr/ocr_engine.h"'
 case_ checks_including_the_engine_fails 1 "checks/c.cpp:1 includes ocr/" \
   checks/c.cpp '#include "ocr/detection.h"'
 case_ workbook_including_the_text_layer_fails 1 "excel_out/e.cpp:1 includes textlayer/" \
