@@ -8,7 +8,7 @@ namespace {
 
 constexpr CivilDate FIRST_PLAUSIBLE{2000, 1, 1};
 
-void check_date(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
+void _check_date(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
                 std::vector<Finding>& out) {
     if (record.date.empty()) return;
     const std::optional<CivilDate> date = date_parts(record.date);
@@ -26,7 +26,7 @@ void check_date(const parser::InvoiceRecord& record, std::size_t index, const Ci
 
 void check_plausibility(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
                         std::vector<Finding>& out) {
-    check_date(record, index, today, out);
+    _check_date(record, index, today, out);
     if (!record.buyer.empty() && record.buyer == record.seller) {
         out.push_back(finding_on(record, index, Check::buyer_is_seller, "购买方和销售方都是「" + record.buyer + "」"));
     }

@@ -2,7 +2,7 @@
 #
 # Both platforms compile Debian trixie's zxing-cpp 2.3.0 source, so a page's QR code reads alike
 # on Linux and on Windows. On Windows it is the dependency prefix's static library; on Linux its
-# core is compiled here from the per-machine source cache (scripts/fetch_sources.sh). The old
+# core is compiled here from the per-machine source cache (scripts/setup/fetch_sources.sh). The old
 # writer is built too: the tests draw their QR codes with it; the product never links it in.
 
 if(WIN32)
@@ -13,9 +13,9 @@ if(WIN32)
 endif()
 
 set(TESSAVEL_ZXING_SOURCE_DIR "${TESSAVEL_SRC_CACHE}/src/zxing-cpp-2.3.0"
-    CACHE PATH "Debian trixie's zxing-cpp source (scripts/fetch_sources.sh)")
+    CACHE PATH "Debian trixie's zxing-cpp source (scripts/setup/fetch_sources.sh)")
 if(NOT EXISTS "${TESSAVEL_ZXING_SOURCE_DIR}/core/CMakeLists.txt")
-  message(FATAL_ERROR "zxing-cpp 2.3.0 source missing in ${TESSAVEL_ZXING_SOURCE_DIR}: run scripts/fetch_sources.sh")
+  message(FATAL_ERROR "zxing-cpp 2.3.0 source missing in ${TESSAVEL_ZXING_SOURCE_DIR}: run scripts/setup/fetch_sources.sh")
 endif()
 
 set(ZXING_READERS ON)

@@ -29,7 +29,7 @@ struct Headings {
     std::optional<double> tax_x;
 };
 
-const Pattern& column_number() {
+const Pattern& _column_number() {
     static const Pattern p("([￥¥]?)(" + std::string(NUM) + ")(?:/.+)?");
     return p;
 }
@@ -37,7 +37,7 @@ const Pattern& column_number() {
 // The heading's horizontal position: its own centre, or the middle of the boxes its
 // letter-spaced word was read across.
 template <class Words, class Excluded>
-std::optional<double> heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
+std::optional<double> _heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
                                 const Words& words, const Excluded& excluded) {
     if (contains_any(lines[i].text, words) && !contains_any(lines[i].text, excluded)) return lines[i].cx;
     for (std::string_view w : words) {
@@ -52,20 +52,20 @@ struct HeadingLine {
 };
 
 // The first rule a line meets decides its kind.
-HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
+HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
     const std::array<std::string_view, 0> none{};
-    if (auto x = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
-    if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
-    if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
-    if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
-    if (auto x = heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
+    if (auto x = _heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
+    if (auto x = _heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
+    if (auto x = _heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
+    if (auto x = _heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    if (auto x = _heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
     return {};
 }
 
 // Every invoice and receipt prints the amount column right after the unit price's. When a
 // photo's amount heading is misread ("全额", "金顺"), the next heading to the right of "单价"
 // stands in, unless it heads another known column.
-std::optional<double> beside_unit_price(const std::vector<TextLine>& lines, const TextLine& unit_price) {
+std::optional<double> _beside_unit_price(const std::vector<TextLine>& lines, const TextLine& unit_price) {
     const TextLine* next = nullptr;
     for (const TextLine& l : lines) {
         if (l.cx <= unit_price.cx || !within(l.cy, unit_price.cy, ROW_HEIGHT)) continue;
@@ -79,13 +79,13 @@ std::optional<double> beside_unit_price(const std::vector<TextLine>& lines, cons
 
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
 // stands on the amount heading's row is the table's own.
-Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
+Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
     std::vector<double> name_rows;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const HeadingLine heading = heading_of(spaced, lines, i);
+        const HeadingLine heading = _heading_of(spaced, lines, i);
         if (heading.kind == Heading::name) {
             name_rows.push_back(lines[i].cy);
         } else if (heading.kind == Heading::qty && !h.qty_x) {
@@ -100,7 +100,7 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
         }
     }
     if (!h.amount_x && unit_price) {
-        h.amount_x = beside_unit_price(lines, *unit_price);
+        h.amount_x = _beside_unit_price(lines, *unit_price);
         if (h.amount_x) amount_y = unit_price->cy;
     }
     if (name_rows.empty()) return h;
@@ -121,14 +121,14 @@ struct TableEnd {
 // A number written with its yen sign.
 bool _is_yen_sum(const TableCell& c) { return c.candidate && c.value && c.qty_text.empty(); }
 
-bool yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
+bool _yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
     return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
         return &other != &line && within(other.cy, line.cy, ROW_HEIGHT) && _is_yen_sum(table_cell(other));
     });
 }
 
 // The first totals line below the heading row; without one the table runs to the lowest line.
-TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
+TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -138,7 +138,7 @@ TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines
         // half ("合廿"). Such a "合" still ends the table where its row states a sum in yen, as
         // no item row does.
         if (spaced.bare(i).starts_with(TOTAL_ROW_FIRST_HALF) && code_point_count(spaced.bare(i)) <= 2 &&
-            yen_sum_on_row(lines, lines[i])) {
+            _yen_sum_on_row(lines, lines[i])) {
             end = lines[i].cy;
             continue;
         }
@@ -160,7 +160,7 @@ struct RowResult {
     std::optional<double> tax;
 };
 
-std::string row_name(const std::vector<TableCell>& row) {
+std::string _row_name(const std::vector<TableCell>& row) {
     const std::string* name = nullptr;
     std::size_t length = 0;
     for (const TableCell& c : row) {
@@ -174,7 +174,7 @@ std::string row_name(const std::vector<TableCell>& row) {
     return name ? *name : std::string();
 }
 
-std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) {
+std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h) {
     if (!h.qty_x) return {};
     const std::optional<double> q = claim(row, *h.qty_x);
     if (!q) return {};
@@ -184,9 +184,9 @@ std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) 
     return {};
 }
 
-std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Headings& h) {
+std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Headings& h) {
     RowResult r;
-    r.name = row_name(row);
+    r.name = _row_name(row);
     const std::optional<double> amount = h.amount_x ? claim(row, *h.amount_x) : std::nullopt;
     const bool qty_digit = h.qty_x && std::any_of(row.begin(), row.end(), [&](const TableCell& c) {
         return has_digit(c.line->text) && within(c.line->cx, *h.qty_x, COL_TOL);
@@ -198,21 +198,21 @@ std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Hea
     r.item = true;
     r.amount = *amount;
     if (h.tax_x) r.tax = claim(row, *h.tax_x);
-    r.qty = quantity_text(row, h);
+    r.qty = _quantity_text(row, h);
     return r;
 }
 
-bool begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
+bool _begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
 
 // On fully electronic invoices a long name wraps and the amount stands on its first line, so
 // the second line is a name-only row between its item and the next "*类别*" item.
-bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
+bool _continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
     return k > 0 && k + 1 < rows.size() && rows[k - 1].item && rows[k + 1].item &&
-           begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
+           _begins_with_star(rows[k + 1].name) && !_begins_with_star(rows[k].name);
 }
 
 // Item rows carry the "*分类*" names; name-only rows are their wrapped tails.
-void mend_item_names(std::vector<RowResult>& rows) {
+void _mend_item_names(std::vector<RowResult>& rows) {
     std::vector<std::string> names;
     for (const RowResult& r : rows) {
         if (r.item) names.push_back(r.name);
@@ -224,7 +224,7 @@ void mend_item_names(std::vector<RowResult>& rows) {
     }
 }
 
-std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
+std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -232,7 +232,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount, r.tax});
             pending.clear();
-        } else if (continues_previous(rows, k)) {
+        } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
         } else {
             pending += r.name;
@@ -247,7 +247,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
 TableCell table_cell(const TextLine& line) {
     TableCell c;
     c.line = &line;
-    if (auto m = column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
+    if (auto m = _column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
         c.candidate = true;
         c.value = to_f32(m->groups[2]);
         if (m->groups[1].empty()) c.qty_text = m->groups[2];
@@ -271,7 +271,7 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
 
 namespace {
 
-std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y) {
+std::vector<TableCell> _sum_row(const std::vector<TextLine>& lines, double end_y) {
     std::vector<TableCell> row;
     for (const TextLine& line : lines) {
         if (within(line.cy, end_y, ROW_HEIGHT)) row.push_back(table_cell(line));
@@ -281,7 +281,7 @@ std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y)
 
 // With no amount heading read at all, the totals row shows the column: its first sum, left to
 // right, is the amounts' (the taxes' follows).
-std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
+std::optional<double> _amount_column_of_sums(const std::vector<TableCell>& row) {
     const TableCell* first = nullptr;
     for (const TableCell& c : row) {
         if (c.candidate && c.value && *c.value != 0 && (!first || c.line->cx < first->line->cx)) first = &c;
@@ -290,7 +290,7 @@ std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
 }
 
 // The totals row's own amount and tax, in the table's columns.
-void read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
+void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
     if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
@@ -303,15 +303,15 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     ItemTable table;
     if (lines.empty()) return table;
     const SpacedWords spaced(lines);
-    Headings h = find_headings(spaced, lines);
+    Headings h = _find_headings(spaced, lines);
     if (!h.name_y) return table;
     table.tax_column = h.tax_x.has_value();
-    const TableEnd end = table_end(spaced, lines, *h.name_y);
+    const TableEnd end = _table_end(spaced, lines, *h.name_y);
     const double end_y = end.y;
     if (end.totals_line) {
-        const std::vector<TableCell> sums = sum_row(lines, end_y);
-        if (!h.amount_x) h.amount_x = amount_column_of_sums(sums);
-        read_sum_row(sums, h, table);
+        const std::vector<TableCell> sums = _sum_row(lines, end_y);
+        if (!h.amount_x) h.amount_x = _amount_column_of_sums(sums);
+        _read_sum_row(sums, h, table);
     }
 
     std::vector<const TextLine*> band;
@@ -329,10 +329,10 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
         std::vector<TableCell> cells;
         cells.reserve(row.size());
         for (const TextLine* l : row) cells.push_back(table_cell(*l));
-        if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
+        if (auto r = _reduce_row(cells, h)) results.push_back(std::move(*r));
     }
-    mend_item_names(results);
-    table.items = join_rows(results);
+    _mend_item_names(results);
+    table.items = _join_rows(results);
     return table;
 }
 

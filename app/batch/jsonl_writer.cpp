@@ -1,12 +1,11 @@
 #include "app/batch/jsonl_writer.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <system_error>
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/json_text.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
@@ -15,37 +14,6 @@
 namespace tessavel::batch {
 
 namespace {
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                static constexpr char HEX[] = "0123456789abcdef";
-                out += "\\u00";
-                out += HEX[byte >> 4];
-                out += HEX[byte & 0xF];
-            } else {
-                out += c;  // UTF-8 passes through unchanged
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
 
 IoError _write_failure(const std::filesystem::path& path) {
     const std::error_code ec(errno != 0 ? errno : EIO, std::generic_category());

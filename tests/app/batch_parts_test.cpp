@@ -9,6 +9,7 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "tests/support/recognised_record.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -68,15 +69,13 @@ TEST(BatchArgs, HelpAndVersionNeedNoFolder) {
 }
 
 TEST(RecordJson, WritesEveryFieldEscaped) {
-    parser::InvoiceRecord r;
-    r.file = "a \"1\".jpg";
-    r.invoice_no = "2431";
-    r.date = "2024-05-06";
-    r.buyer = "甲\\公司";
-    r.seller = "乙\n公司";
-    r.items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}};
-    r.total = 1060.5;
-    r.ok = true;
+    const parser::InvoiceRecord r = testing::recognised_record({.file = "a \"1\".jpg",
+                                                                .invoice_no = "2431",
+                                                                .date = "2024-05-06",
+                                                                .buyer = "甲\\公司",
+                                                                .seller = "乙\n公司",
+                                                                .items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}},
+                                                                .total = 1060.5});
     EXPECT_EQ(record_json(r, {}),
               R"({"file":"a \"1\".jpg","invoice_no":"2431","date":"2024-05-06","buyer":"甲\\公司",)"
               R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000},)"

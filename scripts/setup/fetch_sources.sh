@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages that the Linux build compiles parts of itself: OpenCV's
-# image codecs (cmake/opencv.cmake) and the QR code reader zxing-cpp (cmake/zxing.cmake). They go into a per-machine cache outside any clone
-# (TESSAVEL_SRC_CACHE, default /var/cache/tessavel-src), shared by every clone on the machine;
-# a second run downloads nothing.
-#   bash scripts/fetch_sources.sh          fetch and unpack what is missing
+# image codecs (cmake/opencv.cmake) and the QR code reader zxing-cpp (cmake/zxing.cmake). They
+# go into a per-machine cache outside any clone (TESSAVEL_SRC_CACHE, default
+# /var/cache/tessavel-src), shared by every clone on the machine; a second run downloads nothing.
+#   bash scripts/setup/fetch_sources.sh    fetch and unpack what is missing
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TESSAVEL_SRC_CACHE:-/var/cache/tessavel-src}"
