@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds every Windows (x86_64-w64-mingw32) dependency of Tessavel from Debian bookworm's
-# source packages into one prefix, and puts the ONNX Runtime DLL the Wine tests run beside it.
+# (and, where bookworm has none, trixie's) source packages into one prefix, and puts the ONNX Runtime DLL the Wine tests run beside it.
 #
 #   bash scripts/windows/build_deps.sh            build what is missing (J parallel jobs, default 10)
 #   bash scripts/windows/build_deps.sh --prefix   print the prefix folder and exit
@@ -36,6 +36,7 @@ deps_section() {  # name -> the lines of that [section] of deps.txt, without com
   awk -v want="[$1]" '/^\[/ { on = ($0 == want); next } on && !/^[[:space:]]*(#|$)/' "$here/deps.txt"
 }
 SOURCES="$(deps_section sources)"
+TRIXIE_SOURCES="$(deps_section trixie)"
 STEPS="$(deps_section steps)"
 while read -r name value; do
   [[ "$name" =~ ^[A-Z][A-Z0-9_]*$ ]] || { echo "build_deps: deps.txt: bad pin name $name" >&2; exit 1; }
@@ -44,6 +45,7 @@ done < <(deps_section pins)
 
 fetch_sources() {
   fetch_debian_sources "$cache" "$S" "$L" <<<"$SOURCES"
+  fetch_debian_sources "$cache" "$S" "$L" trixie <<<"$TRIXIE_SOURCES"
 
   if ! sha256sum --check --status <<<"$GUMBO_ORIG_SHA256  $S/$GUMBO_ORIG" 2>/dev/null; then
     local t; t="$(private_apt "$cache" trixie)"

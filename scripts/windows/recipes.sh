@@ -200,7 +200,7 @@ notices() {  # each shipped component's licence, for the zip's notice file
     [[ "$pkg" == googletest ]] && continue   # tests only, never shipped
     dir="$S/${pkg}-${ver#*:}"; dir="${dir%-*}"
     { echo "Debian source package $pkg $ver"; echo; cat "$dir/debian/copyright"; } >"$n/$pkg.txt"
-  done <<<"$SOURCES"
+  done <<<"$SOURCES"$'\n'"$TRIXIE_SOURCES"
   { echo "gumbo-parser ${GUMBO_VERSION%-*} (Debian's orig tarball). Copyright 2010-2013 Google Inc.,"
     echo "licensed under the Apache License, Version 2.0:"; echo; cat /usr/share/common-licenses/Apache-2.0; } >"$n/gumbo-parser.txt"
   local doc
@@ -255,4 +255,10 @@ SOFTWARE.
 EOF
   sha256sum --check --status <<<"$ORT_DLL_SHA256  $P/bin/onnxruntime.dll" ||
     { echo "build_deps: onnxruntime.dll does not match its pinned checksum" >&2; exit 1; }
+}
+
+# The QR code reader, its core alone; the old writer too, which the tests draw their codes with.
+zxing() {
+  cm zxing "$S/zxing-cpp-2.3.0" -DZXING_READERS=ON -DZXING_WRITERS=OLD -DZXING_EXAMPLES=OFF -DZXING_BLACKBOX_TESTS=OFF \
+    -DZXING_UNIT_TESTS=OFF -DZXING_PYTHON_MODULE=OFF -DZXING_C_API=OFF -DZXING_DEPENDENCIES=LOCAL
 }

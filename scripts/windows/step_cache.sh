@@ -10,11 +10,11 @@
 pin_of() {  # one entry of the STEPS table's "built from" column -> the text that pins it
   case "$1" in
     -) ;;
-    \*) echo "$SOURCES $GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
+    \*) echo "$SOURCES $TRIXIE_SOURCES $GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
     deb:*) echo "$1 $(dpkg-query -W -f='${Version}' "${1#deb:}" 2>/dev/null || echo missing)" ;;
     gumbo-parser) echo "$GUMBO_VERSION $GUMBO_ORIG_SHA256" ;;
     onnxruntime-node) echo "$ORT_NPM $ORT_NPM_SHA256 $ORT_DLL_SHA256" ;;
-    *) grep -E "^$1 " <<<"$SOURCES" || { echo "build_deps: no pinned source $1" >&2; exit 1; } ;;
+    *) grep -E "^$1 " <<<"$SOURCES"$'\n'"$TRIXIE_SOURCES" || { echo "build_deps: no pinned source $1" >&2; exit 1; } ;;
   esac
 }
 
