@@ -19,6 +19,7 @@
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "excel_out/row_files.h"
 #include "excel_out/xlsx_text.h"
 
 namespace tessavel::excel_out {
@@ -137,13 +138,14 @@ WorkbookWriter::~WorkbookWriter() {
     if (!workbook_) return;
     // libxlsxwriter frees a workbook only by saving it; save the abandoned one under its
     // temporary name and drop that file.
-    workbook_close(workbook_);
+    _close_workbook();
     remove_file(temp_);
 }
 
 lxw_worksheet* WorkbookWriter::add_sheet(std::string_view name) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, std::string(name).c_str());
     if (!sheet) throw ExcelError("无法添加工作表「" + std::string(name) + "」");
+    sheets_.push_back(sheet);
     return sheet;
 }
 
@@ -191,9 +193,7 @@ void WorkbookWriter::set_autofilter(lxw_worksheet* sheet, int first_row, int fir
 void WorkbookWriter::activate(lxw_worksheet* sheet) { worksheet_activate(sheet); }
 
 void WorkbookWriter::commit() {
-    lxw_workbook* workbook = workbook_;
-    workbook_ = nullptr;  // workbook_close frees it whatever it returns
-    const lxw_error error = workbook_close(workbook);
+    const auto error = static_cast<lxw_error>(_close_workbook());
     if (error != LXW_NO_ERROR) {
         remove_file(temp_);
         throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
@@ -225,6 +225,18 @@ lxw_format* WorkbookWriter::_format_for(const CellStyle& style) {
     if (!style.number_format.empty()) format_set_num_format(format, std::string(style.number_format).c_str());
     formats_.emplace(style, format);
     return format;
+}
+
+// Saves the workbook under its temporary name and frees it, whatever the save gives; no row
+// file of its sheets stays open.
+int WorkbookWriter::_close_workbook() {
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;  // workbook_close frees it whatever it returns
+    RowFiles row_files(sheets_);
+    sheets_.clear();
+    const lxw_error error = workbook_close(workbook);
+    row_files.close_left_open();
+    return error;
 }
 
 void WorkbookWriter::_check(int error, std::string_view what, const CellOrigin& origin) const {

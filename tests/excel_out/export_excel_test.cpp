@@ -290,7 +290,7 @@ TEST_F(ExportExcelTest, WritingTwiceReplacesTheFileAndCountsTheNewOne) {
     EXPECT_EQ(text_at(summary, "A2"), "z.jpg");
     EXPECT_EQ(summary.last_row, 3);
     EXPECT_EQ(detail.last_row, 2);
-    EXPECT_TRUE(stray_files().empty());
+    EXPECT_EQ(stray_files(), std::vector<std::string>{});
 }
 
 TEST_F(ExportExcelTest, ManyRecordsKeepTheirOrderAndExactSums) {
