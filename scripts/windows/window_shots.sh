@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${TESSAVEL_WIN_BUILD_DIR:-$root/build/win64}"
 source "$here/wine_env.sh"
-unset QT_QPA_PLATFORM
+unset WINEQT_QPA_PLATFORM
 wine_prefix_ready
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
