@@ -28,6 +28,9 @@ echo "== window under Wine: start-up (3 launches, no run)"
 for i in 1 2 3; do shots "${sizes[0]}" "Z:$scratch" | grep shown_ms; done
 for size in "${sizes[@]}"; do
   echo "== window under Wine on a $size screen: a run over the samples"
+  # Wine takes the screen's size when its session starts, and a session outlives its last
+  # program by a few seconds: each screen gets a session of its own.
+  timeout 60 wineserver -w || true
   rm -rf "$scratch/samples"
   cp -r "$root/samples/invoices" "$scratch/samples"
   shots "$size" "Z:$scratch" "Z:$scratch/samples"
