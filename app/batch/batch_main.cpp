@@ -41,7 +41,7 @@ std::string _only_documents_text(const std::string& kinds, const std::string& no
     return "该文件夹里只有 " + kinds + "：不加 " + no_convert_option + " 再运行一次，" + kinds + " 就会转成图片后识别";
 }
 
-bool stderr_is_terminal() {
+bool _stderr_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
 #else
@@ -49,7 +49,7 @@ bool stderr_is_terminal() {
 #endif
 }
 
-int terminal_width() {
+int _terminal_width() {
 #ifndef _WIN32
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -60,7 +60,7 @@ int terminal_width() {
 using app::write_standard_error;
 using app::write_standard_output;
 
-void print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
+void _print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
     write(join_lines(lines) + "\n");
 }
 
@@ -70,9 +70,9 @@ struct RunOutcome {
     std::optional<std::string> failure;
 };
 
-RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) {
-    const bool terminal = stderr_is_terminal();
-    ProgressPrinter printer(write_standard_error, terminal, terminal ? terminal_width() : 80);
+RunOutcome _recognise(const run::StartCheck& check, const BatchOptions& options) {
+    const bool terminal = _stderr_is_terminal();
+    ProgressPrinter printer(write_standard_error, terminal, terminal ? _terminal_width() : 80);
     RunOutcome outcome;
     const auto on_message = [&](run::RunMessage message) {
         std::visit(run::Overloaded{
@@ -90,7 +90,7 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) 
     return outcome;
 }
 
-int run_batch(const BatchOptions& options) {
+int _run_batch(const BatchOptions& options) {
     const run::StartCheck check = run::check_start(options.folder, options.convert_documents);
     if (check.verdict == run::StartVerdict::no_folder) {
         write_standard_error(check.text + "：" + options.folder + "\n");
@@ -106,7 +106,7 @@ int run_batch(const BatchOptions& options) {
     std::optional<JsonlWriter> jsonl;
     if (options.jsonl) jsonl.emplace(path_from_utf8(*options.jsonl));
 
-    RunOutcome outcome = recognise(check, options);
+    RunOutcome outcome = _recognise(check, options);
     if (outcome.failure || !outcome.done) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
@@ -121,9 +121,9 @@ int run_batch(const BatchOptions& options) {
     }
     const run::RunEnd& end = close.end;
     switch (end.kind) {
-    case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
-    case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;
-    case run::RunEndKind::written: print_lines(write_standard_output, end.lines); return EXIT_WRITTEN;
+    case run::RunEndKind::no_image: _print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
+    case run::RunEndKind::write_failed: _print_lines(write_standard_error, end.lines); return EXIT_FAILED;
+    case run::RunEndKind::written: _print_lines(write_standard_output, end.lines); return EXIT_WRITTEN;
     }
     return EXIT_FAILED;
 }
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             write_standard_output("tessavel-batch " + std::string(tessavel::VERSION) + "\n");
             return EXIT_WRITTEN;
         }
-        return run_batch(options);
+        return _run_batch(options);
     } catch (const UsageError& e) {
         write_standard_error(std::string(e.what()) + "\n\n" + usage_text());
         return EXIT_FAILED;
