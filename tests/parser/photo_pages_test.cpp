@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "sample_photos.h"
@@ -29,6 +31,16 @@ const std::filesystem::path SAMPLES = path_from_utf8(TESSAVEL_SAMPLES_DIR);
 // Fields the product does not read on a photo yet, with why; every other field must match.
 const std::map<std::string, std::string> SELLER_NOT_READ = {
     {"OlderVatSmall", "the engine reads the seller's \"名　称：\" as \"名\" and \"移：\""}};
+// Of the fields a page prints or not, by photo and field ("rate 0": the first item's rate), with why.
+const std::map<std::string, std::map<std::string, std::string>> NOT_READ = {
+    {"WrappedEInvoiceSmall",
+     {{"buyer_tax_id", "the engine loses the J of 91440300MA5F8HJK33: 17 characters, a length older numbers have"},
+      {"rate 0", "the engine reads \"6%\" as \"656\""}}}};
+
+bool read_on(const char* photo, const std::string& field) {
+    const auto found = NOT_READ.find(photo);
+    return found == NOT_READ.end() || !found->second.count(field);
+}
 
 struct PhotoCase {
     const char* name;
@@ -85,6 +97,25 @@ TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {
         EXPECT_EQ(r.items[i].name, items[i].at("name").get<std::string>()) << i;
         EXPECT_EQ(r.items[i].qty, items[i].at("qty").get<std::string>()) << i;
         EXPECT_EQ(r.items[i].amount, items[i].at("amount").get<double>()) << i;
+    }
+
+    // The fields a page prints or not; the recogniser drops the space inside a spec.
+    const auto number_or_none = [](const nlohmann::json& v) {
+        return v.is_null() ? std::nullopt : std::optional<double>(v.get<double>());
+    };
+    EXPECT_EQ(r.invoice_type, page.at("type").get<std::string>());
+    EXPECT_EQ(r.invoice_code, page.at("code").get<std::string>());
+    EXPECT_EQ(r.check_code, page.at("check_code").get<std::string>());
+    if (read_on(c.name, "buyer_tax_id")) { EXPECT_EQ(r.buyer_tax_id, page.at("buyer_tax_id").get<std::string>()); }
+    EXPECT_EQ(r.seller_tax_id, page.at("seller_tax_id").get<std::string>());
+    EXPECT_EQ(r.figures.sum_row_amount, number_or_none(page.at("amount_sum")));
+    EXPECT_EQ(r.figures.sum_row_tax, number_or_none(page.at("tax_sum")));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(remove_whitespace(r.items[i].spec), remove_whitespace(items[i].at("spec").get<std::string>())) << i;
+        EXPECT_EQ(r.items[i].unit, items[i].at("unit").get<std::string>()) << i;
+        EXPECT_EQ(r.items[i].unit_price, number_or_none(items[i].at("unit_price"))) << i;
+        if (read_on(c.name, "rate " + std::to_string(i))) { EXPECT_EQ(r.items[i].rate, number_or_none(items[i].at("rate"))) << i; }
+        EXPECT_EQ(r.items[i].tax, number_or_none(items[i].at("tax"))) << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "common/input_files.h"
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "prepare/prepare.h"
@@ -75,6 +77,37 @@ TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
             EXPECT_EQ(r.items[i].name, items[i].at("name").get<std::string>()) << i;
             EXPECT_EQ(r.items[i].qty, items[i].at("qty").get<std::string>()) << i;
             EXPECT_EQ(r.items[i].amount, items[i].at("amount").get<double>()) << i;
+        }
+    }
+}
+
+std::optional<double> number_or_none(const nlohmann::json& value) {
+    return value.is_null() ? std::nullopt : std::optional<double>(value.get<double>());
+}
+
+// The fields beside the six above, which a page prints or not: where it prints none, none is
+// found. The recogniser drops the space inside a spec ("A4 70g" is read "A470g"), so a spec is
+// held without whitespace.
+TEST_F(SamplePagesTest, EveryPageGivesItsTypeCodesTaxNumbersAndLineDetails) {
+    for (const auto& [name, page] : expected_->at("pages").items()) {
+        if (page.contains("expected_reason")) continue;
+        SCOPED_TRACE(name);
+        const InvoiceRecord& r = records_->at(name);
+        EXPECT_EQ(r.invoice_type, page.at("type").get<std::string>());
+        EXPECT_EQ(r.invoice_code, page.at("code").get<std::string>());
+        EXPECT_EQ(r.check_code, page.at("check_code").get<std::string>());
+        EXPECT_EQ(r.buyer_tax_id, page.at("buyer_tax_id").get<std::string>());
+        EXPECT_EQ(r.seller_tax_id, page.at("seller_tax_id").get<std::string>());
+        EXPECT_EQ(r.figures.sum_row_amount, number_or_none(page.at("amount_sum")));
+        EXPECT_EQ(r.figures.sum_row_tax, number_or_none(page.at("tax_sum")));
+        const auto& items = page.at("items");
+        ASSERT_EQ(r.items.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(remove_whitespace(r.items[i].spec), remove_whitespace(items[i].at("spec").get<std::string>())) << i;
+            EXPECT_EQ(r.items[i].unit, items[i].at("unit").get<std::string>()) << i;
+            EXPECT_EQ(r.items[i].unit_price, number_or_none(items[i].at("unit_price"))) << i;
+            EXPECT_EQ(r.items[i].rate, number_or_none(items[i].at("rate"))) << i;
+            EXPECT_EQ(r.items[i].tax, number_or_none(items[i].at("tax"))) << i;
         }
     }
 }
