@@ -19,7 +19,20 @@ bool _fits(CellKind kind, const CellValue& value) {
     return number && (kind == CellKind::number || std::trunc(*number) == *number);
 }
 
+// Far below a tenth of a percent, far above the error of a rate held as a double (0.13 * 100).
+constexpr double WHOLE_PERCENT_SLACK = 1e-9;
+
+std::string_view _number_format(const SheetColumn& column, const CellValue& value) {
+    const double* number = std::get_if<double>(&value);
+    return column.number_format == PERCENT && number ? percent_format(*number) : column.number_format;
+}
+
 }  // namespace
+
+std::string_view percent_format(double rate) {
+    const double percent = rate * 100;
+    return std::fabs(percent - std::round(percent)) < WHOLE_PERCENT_SLACK ? PERCENT : PERCENT_TENTHS;
+}
 
 void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
                std::span<const SheetColumn> columns, std::span<const CellValue> values,
@@ -31,7 +44,7 @@ void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
             throw ExcelError("「" + std::string(columns[i].header) + "」列的值类型不符");
         }
         CellStyle style = _style(kind, column + 1);
-        if (kind != RowKind::header) style.number_format = columns[i].number_format;
+        if (kind != RowKind::header) style.number_format = _number_format(columns[i], values[i]);
         writer.write(sheet, row, column, values[i], style, {file, columns[i].header});
     }
 }

@@ -230,7 +230,7 @@ TEST_P(SampleFolder, PassesEveryCheckButForASecondCopyAddedToIt) {
                                              "', '重复发票', '" + note + "')\n"
                                        : "('全部通过', None, None, None)\n";
     EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
-              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + rows);
+              "票据汇总|明细|分类汇总|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + rows);
     const std::string last_line = lines_of(outcome.out).back();
     if (with_copy) {
         EXPECT_EQ(last_line, "核对提示 1 条，见「核对」工作表") << outcome.out;
@@ -260,7 +260,7 @@ TEST_F(BatchCommand, ASecondCopyOfAnInvoiceIsOneFindingInTheLinesTheJsonlAndTheW
     EXPECT_NE(json[1].find(R"("ok":true,"reason":"","findings":[{"check":"重复发票","note":")" + note + "\"}]}"),
               std::string::npos)
         << json[1];
-    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|核对 票据汇总\n"
+    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|分类汇总|核对 票据汇总\n"
                                                 "('文件名', '发票号码', '检查项', '说明')\n"
                                                 "('非税收入票据_副本.png', '0004567890', '重复发票', '" +
                                                     note + "')\n");

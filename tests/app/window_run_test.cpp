@@ -166,6 +166,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
                      "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "分类汇总 15 ['其他发票', '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '其他发票', '合计', None, "
+                     "'其他发票', '其他发票', '其他发票', '合计']\n"
                      "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
@@ -236,7 +238,7 @@ void WindowRunTest::every_image_unrecognised() {
     QVERIFY(w.app->btn_export->isEnabled());
     QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n分类汇总 6 ['合计', None, '合计', None, '合计']\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
@@ -324,6 +326,8 @@ void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
     QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")),
              QString("票据汇总 4 ['0004567890', '0004567890', None]\n"
                      "明细 5 ['0004567890', '0004567890', '0004567890', '0004567890']\n"
+                     "分类汇总 12 ['其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', "
+                     "'合计']\n"
                      "核对 2 ['0004567890']"));
 
     // Re-export writes the same findings again.
