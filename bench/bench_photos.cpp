@@ -3,7 +3,9 @@
 // JPEG quality): pages recognised, each header field, the total, and the items; then, for the
 // fields a page prints or not (type, codes, tax numbers, the totals row, each item's spec,
 // unit, unit price, rate and tax), how often they are printed, found and right, and found
-// where the page prints none (a spec compared without whitespace, which a recogniser drops).
+// where the page prints none (a spec compared without whitespace, which a recogniser drops);
+// and the findings the checks give on the records, each one a misreading caught or a false alarm,
+// since every sample page agrees with itself.
 //
 //   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]
 //
@@ -25,6 +27,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "checks/check_records.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);
     std::map<std::string, Tallies> tallies;  // "clean"/"photos" × kind
+    std::map<std::string, std::map<std::string, int>> findings;  // "clean"/"photos" → check → count
     double ocr_ms = 0;
     int ocr_pages = 0;
 
@@ -265,6 +269,10 @@ int main(int argc, char** argv) {
             StoredEngine replay(detections);
             const parser::InvoiceRecord r = parser::parse_image(replay, stem + ".jpg");
             _score(r, page, tallies[take.set + " " + kind], o.show, stem);
+            for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
+                ++findings[take.set][std::string(checks::check_title(f.check))];
+                if (o.show) std::printf("  %-44s finding     %s：%s\n", stem.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
+            }
             _score(r, page, tallies[take.set + " all"], false, stem);
             if (kind != "receipt") _score(r, page, tallies[take.set + " invoices"], false, stem);
         }
@@ -292,6 +300,12 @@ int main(int argc, char** argv) {
             const Tally& t = tallies[set][f];
             std::printf("  %4d / %4d of %4d, %2d", t.found, t.right, t.of, t.spurious);
         }
+        std::printf("\n");
+    }
+    for (const char* set : {"clean", "photos"}) {
+        std::printf("\nfindings on %s pages:", set);
+        if (findings[set].empty()) std::printf(" none");
+        for (const auto& [check, count] : findings[set]) std::printf("  %s %d", check.c_str(), count);
         std::printf("\n");
     }
     if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,12 +68,6 @@ std::string _month(const std::string& date) {
     return dated ? date.substr(0, MONTH_CHARS) : std::string(NO_DATE);
 }
 
-std::string _rate_text(double rate) {
-    char text[32];
-    std::snprintf(text, sizeof text, percent_format(rate) == PERCENT ? "%.0f%%" : "%.1f%%", rate * 100);
-    return text;
-}
-
 Section _by_month(const std::vector<InvoiceRecord>& records) {
     Section s{BY_MONTH, {}, {}, {}};
     for (const InvoiceRecord& r : records) {
@@ -110,7 +103,7 @@ Section _by_rate(const std::vector<InvoiceRecord>& records) {
     for (const InvoiceRecord& r : records) {
         for (const parser::LineItem& item : r.items) {
             const double tax = item.tax.value_or(0);
-            const std::string key = item.rate ? _rate_text(*item.rate) : std::string(NO_RATE);
+            const std::string key = item.rate ? format_rate(*item.rate) : std::string(NO_RATE);
             s.of(r).at(key, item.rate ? -*item.rate : 1).add(item.amount, tax, item.amount + tax);
             s.total.count += 1;
             amounts += item.amount;

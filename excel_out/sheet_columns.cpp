@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/money.h"
 
 namespace tessavel::excel_out {
 
@@ -19,9 +20,6 @@ bool _fits(CellKind kind, const CellValue& value) {
     return number && (kind == CellKind::number || std::trunc(*number) == *number);
 }
 
-// Far below a tenth of a percent, far above the error of a rate held as a double (0.13 * 100).
-constexpr double WHOLE_PERCENT_SLACK = 1e-9;
-
 std::string_view _number_format(const SheetColumn& column, const CellValue& value) {
     const double* number = std::get_if<double>(&value);
     return column.number_format == PERCENT && number ? percent_format(*number) : column.number_format;
@@ -29,10 +27,7 @@ std::string_view _number_format(const SheetColumn& column, const CellValue& valu
 
 }  // namespace
 
-std::string_view percent_format(double rate) {
-    const double percent = rate * 100;
-    return std::fabs(percent - std::round(percent)) < WHOLE_PERCENT_SLACK ? PERCENT : PERCENT_TENTHS;
-}
+std::string_view percent_format(double rate) { return is_whole_percent(rate) ? PERCENT : PERCENT_TENTHS; }
 
 void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
                std::span<const SheetColumn> columns, std::span<const CellValue> values,
