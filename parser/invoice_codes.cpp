@@ -13,7 +13,7 @@ namespace tessavel::parser {
 namespace {
 
 // The check code is printed in four groups of five; a text layer keeps their spaces.
-const Pattern& check_code_digits() {
+const Pattern& _check_code_digits() {
     static const Pattern p("((?:\\p{Nd}" + std::string(WS) + "*){19}\\p{Nd})(?!\\p{Nd})");
     return p;
 }
@@ -38,7 +38,7 @@ std::string _find_check_code(const std::vector<TextLine>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (const LabelAt& at : find_label(lines[i].text, CHECK_CODE_LABEL)) {
             const std::string value = value_after_label(lines, i, at);
-            const std::optional<Match> m = check_code_digits().find(value);
+            const std::optional<Match> m = _check_code_digits().find(value);
             if (m && value.starts_with(m->groups[1])) return remove_whitespace(m->groups[1]);
         }
     }

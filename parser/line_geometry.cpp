@@ -32,7 +32,7 @@ SpacedWords::SpacedWords(const std::vector<TextLine>& lines) : lines_(lines), by
                      [&](std::size_t a, std::size_t b) { return lines[a].cy < lines[b].cy; });
 }
 
-std::vector<std::size_t> SpacedWords::right_of(std::size_t i) const {
+std::vector<std::size_t> SpacedWords::_right_of(std::size_t i) const {
     const TextLine& line = lines_[i];
     auto first = std::upper_bound(by_cy_.begin(), by_cy_.end(), line.cy - ROW_HEIGHT,
                                   [&](double y, std::size_t j) { return y < lines_[j].cy; });
@@ -48,7 +48,7 @@ std::vector<std::size_t> SpacedWords::right_of(std::size_t i) const {
     return row;
 }
 
-std::optional<SpacedWords::Reading> SpacedWords::spell(std::size_t i, std::string_view word) const {
+std::optional<SpacedWords::Reading> SpacedWords::_spell(std::size_t i, std::string_view word) const {
     const std::string& own = bare_[i];
     if (own.empty() || word.empty()) return std::nullopt;
     if (own.find(word) != std::string::npos) return Reading{own, i};
@@ -60,7 +60,7 @@ std::optional<SpacedWords::Reading> SpacedWords::spell(std::size_t i, std::strin
     // A word starting within this box is complete once the text reaches `needed` bytes.
     const std::size_t needed = own.size() + word.size() - 1;
     std::string text = own;
-    for (std::size_t j : right_of(i)) {
+    for (std::size_t j : _right_of(i)) {
         text += bare_[j];
         const std::size_t at = text.find(word);
         if (at < own.size()) return Reading{text, j};

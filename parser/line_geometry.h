@@ -71,8 +71,8 @@ private:
         std::string text;
         std::size_t last;
     };
-    std::optional<Reading> spell(std::size_t i, std::string_view word) const;
-    std::vector<std::size_t> right_of(std::size_t i) const;
+    std::optional<Reading> _spell(std::size_t i, std::string_view word) const;
+    std::vector<std::size_t> _right_of(std::size_t i) const;
 
     const std::vector<TextLine>& lines_;
     std::vector<std::string> bare_;
@@ -81,7 +81,7 @@ private:
 
 template <class Words>
 std::optional<std::size_t> SpacedWords::read(std::size_t i, std::string_view word, const Words& excluded) const {
-    const std::optional<Reading> reading = spell(i, word);
+    const std::optional<Reading> reading = _spell(i, word);
     if (!reading) return std::nullopt;
     for (std::string_view x : excluded)
         if (reading->text.find(x) != std::string::npos) return std::nullopt;

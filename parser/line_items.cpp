@@ -36,13 +36,13 @@ struct Headings {
 };
 
 // The totals row prints its sums with a yen sign, which photos misread.
-const Pattern& column_number() {
+const Pattern& _column_number() {
     static const Pattern p("(" + std::string(YEN_AS_READ) + "?)(" + std::string(NUM) + ")(?:/.+)?");
     return p;
 }
 
 // "13%", "1.5%": the rate column's cells.
-const Pattern& rate_cell() {
+const Pattern& _rate_cell() {
     static const Pattern p("(\\p{Nd}{1,2}(?:\\.\\p{Nd}{1,2})?)[%％]");
     return p;
 }
@@ -50,7 +50,7 @@ const Pattern& rate_cell() {
 // The heading's horizontal position: its own centre, or the middle of the boxes its
 // letter-spaced word was read across.
 template <class Words, class Excluded>
-std::optional<double> heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
+std::optional<double> _heading_x(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i,
                                 const Words& words, const Excluded& excluded) {
     if (contains_any(lines[i].text, words) && !contains_any(lines[i].text, excluded)) return lines[i].cx;
     for (std::string_view w : words) {
@@ -65,21 +65,21 @@ struct HeadingLine {
 };
 
 // The first rule a line meets decides its kind.
-HeadingLine heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
+HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& lines, std::size_t i) {
     const std::array<std::string_view, 0> none{};
-    if (auto x = heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
-    if (auto x = heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
-    if (auto x = heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
-    if (auto x = heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
-    if (auto x = heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
-    if (auto x = heading_x(spaced, lines, i, SPEC_HEADINGS, none)) return {Heading::spec, *x};
-    if (auto x = heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
-    if (auto x = heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
+    if (auto x = _heading_x(spaced, lines, i, NAME_HEADINGS, none)) return {Heading::name, *x};
+    if (auto x = _heading_x(spaced, lines, i, QTY_HEADINGS, none)) return {Heading::qty, *x};
+    if (auto x = _heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
+    if (auto x = _heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
+    if (auto x = _heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
+    if (auto x = _heading_x(spaced, lines, i, SPEC_HEADINGS, none)) return {Heading::spec, *x};
+    if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
+    if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
     return {};
 }
 
 // The nearest line to the right of `neighbour` on its row.
-const TextLine* next_heading_line(const std::vector<TextLine>& lines, const TextLine& neighbour) {
+const TextLine* _next_heading_line(const std::vector<TextLine>& lines, const TextLine& neighbour) {
     const TextLine* next = nullptr;
     for (const TextLine& l : lines) {
         if (l.cx <= neighbour.cx || !within(l.cy, neighbour.cy, ROW_HEIGHT)) continue;
@@ -93,9 +93,9 @@ const TextLine* next_heading_line(const std::vector<TextLine>& lines, const Text
 // When a photo's heading is misread ("全额", "金顺", "税车", "税" for "税额"), the next heading to
 // the right of its neighbour stands in, unless it heads another known column.
 template <class Excluded>
-std::optional<double> next_heading(const std::vector<TextLine>& lines, const TextLine& neighbour,
+std::optional<double> _next_heading(const std::vector<TextLine>& lines, const TextLine& neighbour,
                                    const Excluded& excluded) {
-    const TextLine* next = next_heading_line(lines, neighbour);
+    const TextLine* next = _next_heading_line(lines, neighbour);
     if (!next || has_digit(next->text) || contains_any(next->text, excluded) || !has_ideograph_or_star(next->text))
         return std::nullopt;
     return next->cx;
@@ -108,7 +108,7 @@ struct HeadingAt {
 
 // Of the headings of one kind, the one on the table's heading row: "单位" also stands in
 // "收款单位（章）" below the table.
-const HeadingAt* on_row(const std::vector<HeadingAt>& found, double row_y) {
+const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
     for (const HeadingAt& h : found) {
         if (within(h.line->cy, row_y, ROW_HEIGHT)) return &h;
     }
@@ -117,14 +117,14 @@ const HeadingAt* on_row(const std::vector<HeadingAt>& found, double row_y) {
 
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
 // stands on the amount heading's row is the table's own.
-Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
+Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
     std::vector<HeadingAt> name_rows, specs, units, unit_prices, rates;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const HeadingLine heading = heading_of(spaced, lines, i);
+        const HeadingLine heading = _heading_of(spaced, lines, i);
         const HeadingAt at{&lines[i], heading.x};
         if (heading.kind == Heading::name) {
             name_rows.push_back(at);
@@ -148,30 +148,31 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
         }
     }
     if (!h.amount_x && unit_price) {
-        h.amount_x = next_heading(lines, *unit_price, NOT_AMOUNT_COLUMN);
+        h.amount_x = _next_heading(lines, *unit_price, NOT_AMOUNT_COLUMN);
         if (h.amount_x) {
             amount_y = unit_price->cy;
-            amount = next_heading_line(lines, *unit_price);
+            amount = _next_heading_line(lines, *unit_price);
         }
     }
     if (name_rows.empty()) return h;
     const HeadingAt* name = &name_rows.front();
     if (amount_y) {
-        if (const HeadingAt* level = on_row(name_rows, *amount_y)) name = level;
+        if (const HeadingAt* level = _on_row(name_rows, *amount_y)) name = level;
     }
     h.name_y = name->line->cy;
     h.name_x = name->x;
     const auto x_of = [](const HeadingAt* at) { return at ? std::optional<double>(at->x) : std::nullopt; };
-    h.spec_x = x_of(on_row(specs, *h.name_y));
-    h.unit_x = x_of(on_row(units, *h.name_y));
-    h.unit_price_x = x_of(on_row(unit_prices, *h.name_y));
-    const TextLine* rate = on_row(rates, *h.name_y) ? on_row(rates, *h.name_y)->line : nullptr;
-    h.rate_x = x_of(on_row(rates, *h.name_y));
+    h.spec_x = x_of(_on_row(specs, *h.name_y));
+    h.unit_x = x_of(_on_row(units, *h.name_y));
+    h.unit_price_x = x_of(_on_row(unit_prices, *h.name_y));
+    const HeadingAt* rate_heading = _on_row(rates, *h.name_y);
+    const TextLine* rate = rate_heading ? rate_heading->line : nullptr;
+    h.rate_x = x_of(rate_heading);
     if (!h.rate_x && amount && within(amount->cy, *h.name_y, ROW_HEIGHT)) {
-        h.rate_x = next_heading(lines, *amount, NOT_RATE_COLUMN);
-        if (h.rate_x) rate = next_heading_line(lines, *amount);
+        h.rate_x = _next_heading(lines, *amount, NOT_RATE_COLUMN);
+        if (h.rate_x) rate = _next_heading_line(lines, *amount);
     }
-    if (!h.tax_x && rate) h.tax_x = next_heading(lines, *rate, NOT_TAX_COLUMN);
+    if (!h.tax_x && rate) h.tax_x = _next_heading(lines, *rate, NOT_TAX_COLUMN);
     return h;
 }
 
@@ -183,14 +184,14 @@ struct TableEnd {
 // A number written with its yen sign.
 bool _is_yen_sum(const TableCell& c) { return c.candidate && c.value && c.qty_text.empty(); }
 
-bool yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
+bool _yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
     return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
         return &other != &line && within(other.cy, line.cy, ROW_HEIGHT) && _is_yen_sum(table_cell(other));
     });
 }
 
 // The first totals line below the heading row; without one the table runs to the lowest line.
-TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
+TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -201,7 +202,7 @@ TableEnd table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines
         // no item row does.
         const std::string& bare = spaced.bare(i);
         if ((bare.starts_with(TOTAL_ROW_FIRST_HALF) || bare.ends_with(TOTAL_ROW_SECOND_HALF)) &&
-            code_point_count(bare) <= 2 && yen_sum_on_row(lines, lines[i])) {
+            code_point_count(bare) <= 2 && _yen_sum_on_row(lines, lines[i])) {
             end = lines[i].cy;
             continue;
         }
@@ -227,7 +228,7 @@ struct RowResult {
     std::optional<double> rate;
 };
 
-const TextLine* name_line(const std::vector<TableCell>& row) {
+const TextLine* _name_line(const std::vector<TableCell>& row) {
     const TextLine* name = nullptr;
     std::size_t length = 0;
     for (const TableCell& c : row) {
@@ -241,13 +242,13 @@ const TextLine* name_line(const std::vector<TableCell>& row) {
     return name;
 }
 
-std::string row_name(const std::vector<TableCell>& row) {
-    const TextLine* name = name_line(row);
+std::string _row_name(const std::vector<TableCell>& row) {
+    const TextLine* name = _name_line(row);
     return name ? name->text : std::string();
 }
 
 // The heading a box stands under: the nearest known one, within the column tolerance.
-std::optional<double> column_of(const TextLine& line, const Headings& h) {
+std::optional<double> _column_of(const TextLine& line, const Headings& h) {
     std::optional<double> nearest;
     for (const auto& x : {h.name_x, h.spec_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x}) {
         if (x && (!nearest || std::fabs(line.cx - *x) < std::fabs(line.cx - *nearest))) nearest = x;
@@ -258,13 +259,13 @@ std::optional<double> column_of(const TextLine& line, const Headings& h) {
 
 // The texts under a text column (规格型号, 单位), left to right: every box of the row but its name
 // whose nearest heading is the column's; the unit holds no number.
-std::string column_text(const std::vector<TableCell>& row, const Headings& h, const std::optional<double>& x,
+std::string _column_text(const std::vector<TableCell>& row, const Headings& h, const std::optional<double>& x,
                         bool numbers_too) {
     if (!x) return {};
-    const TextLine* name = name_line(row);
+    const TextLine* name = _name_line(row);
     std::vector<const TextLine*> under;
     for (const TableCell& c : row) {
-        if (c.line == name || (c.candidate && !numbers_too) || column_of(*c.line, h) != x) continue;
+        if (c.line == name || (c.candidate && !numbers_too) || _column_of(*c.line, h) != x) continue;
         under.push_back(c.line);
     }
     std::stable_sort(under.begin(), under.end(), [](const TextLine* a, const TextLine* b) { return a->cx < b->cx; });
@@ -278,14 +279,14 @@ std::string column_text(const std::vector<TableCell>& row, const Headings& h, co
 }
 
 // The rate nearest the rate heading, as a fraction of 1.
-std::optional<double> rate_of(const std::vector<TableCell>& row, const Headings& h) {
+std::optional<double> _rate_of(const std::vector<TableCell>& row, const Headings& h) {
     if (!h.rate_x) return std::nullopt;
     std::optional<double> best;
     std::optional<double> best_distance;
     for (const TableCell& c : row) {
         const double d = std::fabs(c.line->cx - *h.rate_x);
         if (d >= COL_TOL || (best_distance && d >= *best_distance)) continue;
-        const std::optional<Match> m = rate_cell().match_whole(remove_whitespace(c.line->text));
+        const std::optional<Match> m = _rate_cell().match_whole(remove_whitespace(c.line->text));
         const std::optional<double> percent = m ? to_f32(m->groups[1]) : std::nullopt;
         if (!percent) continue;
         best = *percent / 100;
@@ -294,7 +295,7 @@ std::optional<double> rate_of(const std::vector<TableCell>& row, const Headings&
     return best;
 }
 
-std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) {
+std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h) {
     if (!h.qty_x) return {};
     const std::optional<double> q = claim(row, *h.qty_x);
     if (!q) return {};
@@ -304,9 +305,9 @@ std::string quantity_text(const std::vector<TableCell>& row, const Headings& h) 
     return {};
 }
 
-std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Headings& h) {
+std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Headings& h) {
     RowResult r;
-    r.name = row_name(row);
+    r.name = _row_name(row);
     const std::optional<double> amount = h.amount_x ? claim(row, *h.amount_x) : std::nullopt;
     const bool qty_digit = h.qty_x && std::any_of(row.begin(), row.end(), [&](const TableCell& c) {
         return has_digit(c.line->text) && within(c.line->cx, *h.qty_x, COL_TOL);
@@ -318,25 +319,25 @@ std::optional<RowResult> reduce_row(const std::vector<TableCell>& row, const Hea
     r.item = true;
     r.amount = *amount;
     if (h.tax_x) r.tax = claim(row, *h.tax_x);
-    r.qty = quantity_text(row, h);
-    r.spec = column_text(row, h, h.spec_x, true);
-    r.unit = column_text(row, h, h.unit_x, false);
+    r.qty = _quantity_text(row, h);
+    r.spec = _column_text(row, h, h.spec_x, true);
+    r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
-    r.rate = rate_of(row, h);
+    r.rate = _rate_of(row, h);
     return r;
 }
 
-bool begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
+bool _begins_with_star(std::string_view text) { return remove_whitespace(text).starts_with('*'); }
 
 // On fully electronic invoices a long name wraps and the amount stands on its first line, so
 // the second line is a name-only row between its item and the next "*类别*" item.
-bool continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
+bool _continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
     return k > 0 && k + 1 < rows.size() && rows[k - 1].item && rows[k + 1].item &&
-           begins_with_star(rows[k + 1].name) && !begins_with_star(rows[k].name);
+           _begins_with_star(rows[k + 1].name) && !_begins_with_star(rows[k].name);
 }
 
 // Item rows carry the "*分类*" names; name-only rows are their wrapped tails.
-void mend_item_names(std::vector<RowResult>& rows) {
+void _mend_item_names(std::vector<RowResult>& rows) {
     std::vector<std::string> names;
     for (const RowResult& r : rows) {
         if (r.item) names.push_back(r.name);
@@ -348,7 +349,7 @@ void mend_item_names(std::vector<RowResult>& rows) {
     }
 }
 
-std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
+std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -356,7 +357,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.spec, r.unit, r.unit_price, r.rate});
             pending.clear();
-        } else if (continues_previous(rows, k)) {
+        } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
         } else {
             pending += r.name;
@@ -371,7 +372,7 @@ std::vector<LineItem> join_rows(const std::vector<RowResult>& rows) {
 TableCell table_cell(const TextLine& line) {
     TableCell c;
     c.line = &line;
-    if (auto m = column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
+    if (auto m = _column_number().match_whole(mend_thousands(remove_whitespace(line.text)))) {
         c.candidate = true;
         c.value = to_f32(m->groups[2]);
         if (m->groups[1].empty()) c.qty_text = m->groups[2];
@@ -395,7 +396,7 @@ std::optional<double> claim(const std::vector<TableCell>& row, double x) {
 
 namespace {
 
-std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y) {
+std::vector<TableCell> _sum_row(const std::vector<TextLine>& lines, double end_y) {
     std::vector<TableCell> row;
     for (const TextLine& line : lines) {
         if (within(line.cy, end_y, ROW_HEIGHT)) row.push_back(table_cell(line));
@@ -405,7 +406,7 @@ std::vector<TableCell> sum_row(const std::vector<TextLine>& lines, double end_y)
 
 // With no amount heading read at all, the totals row shows the column: its first sum, left to
 // right, is the amounts' (the taxes' follows).
-std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
+std::optional<double> _amount_column_of_sums(const std::vector<TableCell>& row) {
     const TableCell* first = nullptr;
     for (const TableCell& c : row) {
         if (c.candidate && c.value && *c.value != 0 && (!first || c.line->cx < first->line->cx)) first = &c;
@@ -415,7 +416,7 @@ std::optional<double> amount_column_of_sums(const std::vector<TableCell>& row) {
 
 // With no tax heading read on a table that has a rate column (a VAT invoice's), the totals row
 // shows the tax column too: its sum to the right of the amounts'.
-std::optional<double> tax_column_of_sums(const std::vector<TableCell>& row, double amount_x) {
+std::optional<double> _tax_column_of_sums(const std::vector<TableCell>& row, double amount_x) {
     const TableCell* amount = nullptr;
     for (const TableCell& c : row) {
         if (c.candidate && c.value && within(c.line->cx, amount_x, COL_TOL) &&
@@ -431,7 +432,7 @@ std::optional<double> tax_column_of_sums(const std::vector<TableCell>& row, doub
 }
 
 // The totals row's own amount and tax, in the table's columns.
-void read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
+void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
     if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
@@ -444,15 +445,15 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     ItemTable table;
     if (lines.empty()) return table;
     const SpacedWords spaced(lines);
-    Headings h = find_headings(spaced, lines);
+    Headings h = _find_headings(spaced, lines);
     if (!h.name_y) return table;
-    const TableEnd end = table_end(spaced, lines, *h.name_y);
+    const TableEnd end = _table_end(spaced, lines, *h.name_y);
     const double end_y = end.y;
     if (end.totals_line) {
-        const std::vector<TableCell> sums = sum_row(lines, end_y);
-        if (!h.amount_x) h.amount_x = amount_column_of_sums(sums);
-        if (!h.tax_x && h.rate_x && h.amount_x) h.tax_x = tax_column_of_sums(sums, *h.amount_x);
-        read_sum_row(sums, h, table);
+        const std::vector<TableCell> sums = _sum_row(lines, end_y);
+        if (!h.amount_x) h.amount_x = _amount_column_of_sums(sums);
+        if (!h.tax_x && h.rate_x && h.amount_x) h.tax_x = _tax_column_of_sums(sums, *h.amount_x);
+        _read_sum_row(sums, h, table);
     }
     table.tax_column = h.tax_x.has_value();
 
@@ -471,10 +472,10 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
         std::vector<TableCell> cells;
         cells.reserve(row.size());
         for (const TextLine* l : row) cells.push_back(table_cell(*l));
-        if (auto r = reduce_row(cells, h)) results.push_back(std::move(*r));
+        if (auto r = _reduce_row(cells, h)) results.push_back(std::move(*r));
     }
-    mend_item_names(results);
-    table.items = join_rows(results);
+    _mend_item_names(results);
+    table.items = _join_rows(results);
     return table;
 }
 

@@ -315,6 +315,15 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     EXPECT_FALSE(fs::exists(in("处理后")));
 }
 
+TEST_F(BatchCommand, NoConvertIgnoresThePdfsAndOfds) {
+    copy_sample("电子发票_办公用品.pdf");
+    put("b.ofd");
+    const Outcome outcome = run({folder_text(), "--no-convert"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF 和 OFD：不加 --no-convert 再运行一次，PDF 和 OFD 就会转成图片后识别\n");
+    EXPECT_FALSE(fs::exists(in("处理后")));
+}
+
 TEST_F(BatchCommand, NothingToRecogniseIsExitCodeOne) {
     put("notes.txt");
     const Outcome outcome = run({folder_text()});
@@ -362,7 +371,10 @@ TEST_F(BatchCommand, AnUnwritableWorkbookIsExitCodeTwo) {
 TEST_F(BatchCommand, HelpVersionAndBadArguments) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.out.rfind("用法：tessavel-batch FOLDER [--no-pdf] [--jsonl FILE]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("用法：tessavel-batch FOLDER [--no-convert] [--jsonl FILE]\n", 0), 0u);
+    EXPECT_NE(help.out.find("  --no-convert  不转换 PDF 和 OFD，只识别文件夹里原有的图片（旧名 --no-pdf 同样可用）\n"),
+              std::string::npos)
+        << help.out;
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "tessavel-batch 1.2.0\n");

@@ -15,7 +15,7 @@
 #include "common/utf8_path.h"
 #include "excel_out/workbook_reader.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/reliability/stored_zip.h"
+#include "tests/support/stored_zip.h"
 
 namespace fs = std::filesystem;
 namespace fz = tessavel::fuzz;

@@ -12,8 +12,8 @@
 #include "excel_out/workbook_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/mixed_folder.h"
-#include "tests/reliability/program_run.h"
+#include "tests/support/mixed_folder.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;

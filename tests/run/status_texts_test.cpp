@@ -35,7 +35,7 @@ TEST(StatusTexts, PrepStatusNamesPagesOnlyWhenAWorkFolderWasMade) {
 struct RowCase {
     std::string name;
     InvoiceRecord record;
-    std::array<std::string, 8> cells;
+    std::vector<std::string> cells;
 };
 
 InvoiceRecord record_of(std::string no, std::optional<double> total, std::size_t items, bool ok) {

@@ -151,12 +151,10 @@ TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAre
     EXPECT_EQ(words_only.total, 1060);
 
     // As the window and the batch command end a run: lists joined to their invoices, then checked.
-    merge_goods_lists(records);
+    const RunClose close = close_run(*done, records);
     EXPECT_EQ(records[6].goods_list.pages, std::vector<std::string>{"f_清单发票_2.png"});
     EXPECT_EQ(records[6].items.size(), 2u);
-    const std::vector<checks::Finding> findings = check_run(records);
-    const RunEnd end = finish_run(done->work, *done->prep, done->n, records, findings,
-                                  [&] { return export_records(records, findings, done->work); });
+    const RunEnd& end = close.end;
     ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
     const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
 
