@@ -1,6 +1,8 @@
 #include "checks/rules.h"
 
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "checks/amounts.h"
 #include "common/money.h"
@@ -74,6 +76,45 @@ void _check_items(const InvoiceRecord& record, std::size_t index, const std::opt
     }
 }
 
+// Each item's tax against its amount times its rate: the tax-control software rounds each line's
+// tax to the cent, so more than a cent apart is a misreading or a miswritten line. Whether every
+// rate read holds.
+bool _check_line_rates(const InvoiceRecord& record, std::size_t index, std::vector<Finding>& out) {
+    bool hold = true;
+    for (std::size_t i = 0; i < record.items.size(); ++i) {
+        const parser::LineItem& item = record.items[i];
+        if (!item.rate || !item.tax) continue;
+        const double due = round2(item.amount * *item.rate);
+        if (!differs(due, *item.tax)) continue;
+        hold = false;
+        out.push_back(finding_on(record, index, Check::line_tax_vs_rate,
+                                 "第 " + std::to_string(i + 1) + " 项「" + item.name + "」金额 " + format_money(item.amount) +
+                                     " × 税率 " + format_rate(*item.rate) + " 应为税额 " + format_money(due) + "，读作 " +
+                                     format_money(*item.tax) + "，相差 " + format_money(std::abs(due - *item.tax))));
+    }
+    return hold;
+}
+
+// The items' taxes against the 合计 row's, where every item's tax and the row's were read. A
+// misreading is told once: where an item's rate does not hold, the items' amounts do not add up
+// or the row's amount and tax do not make the total, another finding tells it already.
+void _check_line_taxes(const InvoiceRecord& record, std::size_t index, const std::optional<double>& list_total,
+                       bool rates_hold, std::vector<Finding>& out) {
+    const parser::PageFigures& figures = record.figures;
+    if (!rates_hold || !figures.sum_row_tax || !figures.sum_row_amount || !record.total || record.items.empty()) return;
+    const double amounts = _item_amounts(record);
+    if (differs(amounts, *figures.sum_row_amount) || (list_total && differs(amounts, *list_total))) return;
+    if (differs(*figures.sum_row_amount + *figures.sum_row_tax, *record.total)) return;
+    double taxes = 0;
+    for (const parser::LineItem& item : record.items) {
+        if (!item.tax) return;
+        taxes += *item.tax;
+    }
+    if (!differs(taxes, *figures.sum_row_tax)) return;
+    out.push_back(finding_on(record, index, Check::line_taxes_vs_sum_row,
+                             difference_note("明细税额之和", taxes, "合计行税额", *figures.sum_row_tax)));
+}
+
 // The amount is the page's own statement of it where there is one, so that misread items are
 // not told a second time here.
 void _check_amount_plus_tax(const InvoiceRecord& record, std::size_t index, const std::optional<double>& list_total,
@@ -94,6 +135,8 @@ void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::
     const std::optional<double> list_total = list.pages.empty() ? std::nullopt : list.stated_total;
     _check_total_and_words(record, index, out);
     _check_items(record, index, list_total, out);
+    const bool rates_hold = _check_line_rates(record, index, out);
+    _check_line_taxes(record, index, list_total, rates_hold, out);
     _check_amount_plus_tax(record, index, list_total, out);
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace tessavel {
@@ -77,6 +78,22 @@ std::string format_money(double value) {
     out += static_cast<char>('0' + cents / 10);
     out += static_cast<char>('0' + cents % 10);
     return out;
+}
+
+namespace {
+// Far below a tenth of a percent, far above the error of a rate held as a double (0.13 * 100).
+constexpr double WHOLE_PERCENT_SLACK = 1e-9;
+}  // namespace
+
+bool is_whole_percent(double rate) {
+    const double percent = rate * 100;
+    return std::fabs(percent - std::round(percent)) < WHOLE_PERCENT_SLACK;
+}
+
+std::string format_rate(double rate) {
+    char text[48];
+    std::snprintf(text, sizeof text, is_whole_percent(rate) ? "%.0f%%" : "%.1f%%", rate * 100);
+    return text;
 }
 
 }  // namespace tessavel

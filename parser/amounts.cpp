@@ -19,9 +19,10 @@ namespace {
 const std::string YEN = "[￥¥]";
 constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
 
-// Photos lose the closing parenthesis now and then, and read the yen sign as "V" or "Y".
+// Photos lose the closing parenthesis now and then, and misread the yen sign.
 const Pattern& _in_figures() {
-    static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*[￥¥?VY]?" + std::string(WS) + "*(" + std::string(NUM) + ")");
+    static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*" + std::string(YEN_AS_READ) + "?" + std::string(WS) + "*(" +
+                           std::string(NUM) + ")");
     return p;
 }
 

@@ -14,6 +14,16 @@ void sort_row_order(std::vector<const TextLine*>& lines) {
     });
 }
 
+std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i) {
+    const TextLine& label = lines[i];
+    std::optional<std::size_t> nearest;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
+        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
+    }
+    return nearest;
+}
+
 SpacedWords::SpacedWords(const std::vector<TextLine>& lines) : lines_(lines), by_cy_(lines.size()) {
     bare_.reserve(lines.size());
     for (const TextLine& line : lines) bare_.push_back(remove_whitespace(line.text));

@@ -19,11 +19,19 @@ inline constexpr double COL_TOL = 175;
 /// row's first line.
 inline constexpr double ROW_HEIGHT = 22;
 
+/// A box beside another on its row: rows of small scans are only ~19 px apart, so a value
+/// standing in its own box beside its label is looked for within less than the row height.
+inline constexpr double BESIDE_TOL = 12;
+
 /// |a - b| < tolerance, strictly.
 inline bool within(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
 /// Row order: cy ascending, then cx; lines equal in both keep their order.
 void sort_row_order(std::vector<const TextLine*>& lines);
+
+/// The nearest line to the right of line i whose cy lies within BESIDE_TOL of its; the first in
+/// order among equally near ones.
+std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i);
 
 /// Splits lines already in row order into rows: a line joins the last opened row when its cy
 /// lies within ROW_HEIGHT of that row's first line, else it opens a new row.

@@ -1,5 +1,6 @@
 // The item table: the column headings, the band of lines between the heading row and the first
 // totals line below it, its rows, and in each row the numbers nearest the amount and quantity
+// headings (and the unit price, rate and tax headings), and the texts under the spec and unit
 // headings. Rows with a name but no amount belong to a neighbouring item's name.
 
 #include <algorithm>
@@ -20,17 +21,29 @@ namespace {
 
 constexpr double BAND_MARGIN = 8;
 
-enum class Heading { name, qty, unit_price, amount, tax, none };
+enum class Heading { name, spec, unit, qty, unit_price, amount, rate, tax, none };
 
 struct Headings {
     std::optional<double> name_y;
+    std::optional<double> name_x;
+    std::optional<double> spec_x;
+    std::optional<double> unit_x;
     std::optional<double> qty_x;
+    std::optional<double> unit_price_x;
     std::optional<double> amount_x;
+    std::optional<double> rate_x;
     std::optional<double> tax_x;
 };
 
+// The totals row prints its sums with a yen sign, which photos misread.
 const Pattern& _column_number() {
-    static const Pattern p("([￥¥]?)(" + std::string(NUM) + ")(?:/.+)?");
+    static const Pattern p("(" + std::string(YEN_AS_READ) + "?)(" + std::string(NUM) + ")(?:/.+)?");
+    return p;
+}
+
+// "13%", "1.5%": the rate column's cells.
+const Pattern& _rate_cell() {
+    static const Pattern p("(\\p{Nd}{1,2}(?:\\.\\p{Nd}{1,2})?)[%％]");
     return p;
 }
 
@@ -59,57 +72,107 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     if (auto x = _heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
     if (auto x = _heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
     if (auto x = _heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
+    if (auto x = _heading_x(spaced, lines, i, SPEC_HEADINGS, none)) return {Heading::spec, *x};
+    if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
+    if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
     return {};
 }
 
-// Every invoice and receipt prints the amount column right after the unit price's. When a
-// photo's amount heading is misread ("全额", "金顺"), the next heading to the right of "单价"
-// stands in, unless it heads another known column.
-std::optional<double> _beside_unit_price(const std::vector<TextLine>& lines, const TextLine& unit_price) {
+// The nearest line to the right of `neighbour` on its row.
+const TextLine* _next_heading_line(const std::vector<TextLine>& lines, const TextLine& neighbour) {
     const TextLine* next = nullptr;
     for (const TextLine& l : lines) {
-        if (l.cx <= unit_price.cx || !within(l.cy, unit_price.cy, ROW_HEIGHT)) continue;
+        if (l.cx <= neighbour.cx || !within(l.cy, neighbour.cy, ROW_HEIGHT)) continue;
         if (!next || l.cx < next->cx) next = &l;
     }
-    if (!next || has_digit(next->text) || contains_any(next->text, NOT_AMOUNT_COLUMN) ||
-        !has_ideograph_or_star(next->text))
+    return next;
+}
+
+// Every invoice and receipt prints the amount column right after the unit price's, and VAT
+// invoices the rate column right after the amount's and the tax column right after the rate's.
+// When a photo's heading is misread ("全额", "金顺", "税车", "税" for "税额"), the next heading to
+// the right of its neighbour stands in, unless it heads another known column.
+template <class Excluded>
+std::optional<double> _next_heading(const std::vector<TextLine>& lines, const TextLine& neighbour,
+                                   const Excluded& excluded) {
+    const TextLine* next = _next_heading_line(lines, neighbour);
+    if (!next || has_digit(next->text) || contains_any(next->text, excluded) || !has_ideograph_or_star(next->text))
         return std::nullopt;
     return next->cx;
+}
+
+struct HeadingAt {
+    const TextLine* line;
+    double x;
+};
+
+// Of the headings of one kind, the one on the table's heading row: "单位" also stands in
+// "收款单位（章）" below the table.
+const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
+    for (const HeadingAt& h : found) {
+        if (within(h.line->cy, row_y, ROW_HEIGHT)) return &h;
+    }
+    return nullptr;
 }
 
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
 // stands on the amount heading's row is the table's own.
 Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
-    std::vector<double> name_rows;
+    std::vector<HeadingAt> name_rows, specs, units, unit_prices, rates;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
+    const TextLine* amount = nullptr;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const HeadingLine heading = _heading_of(spaced, lines, i);
+        const HeadingAt at{&lines[i], heading.x};
         if (heading.kind == Heading::name) {
-            name_rows.push_back(lines[i].cy);
+            name_rows.push_back(at);
         } else if (heading.kind == Heading::qty && !h.qty_x) {
             h.qty_x = heading.x;
-        } else if (heading.kind == Heading::unit_price && !unit_price) {
-            unit_price = &lines[i];
+        } else if (heading.kind == Heading::unit_price) {
+            if (!unit_price) unit_price = &lines[i];
+            unit_prices.push_back(at);
         } else if (heading.kind == Heading::amount && !h.amount_x) {
             h.amount_x = heading.x;
             amount_y = lines[i].cy;
+            amount = &lines[i];
         } else if (heading.kind == Heading::tax && !h.tax_x) {
             h.tax_x = heading.x;
+        } else if (heading.kind == Heading::spec) {
+            specs.push_back(at);
+        } else if (heading.kind == Heading::unit) {
+            units.push_back(at);
+        } else if (heading.kind == Heading::rate) {
+            rates.push_back(at);
         }
     }
     if (!h.amount_x && unit_price) {
-        h.amount_x = _beside_unit_price(lines, *unit_price);
-        if (h.amount_x) amount_y = unit_price->cy;
+        h.amount_x = _next_heading(lines, *unit_price, NOT_AMOUNT_COLUMN);
+        if (h.amount_x) {
+            amount_y = unit_price->cy;
+            amount = _next_heading_line(lines, *unit_price);
+        }
     }
     if (name_rows.empty()) return h;
-    h.name_y = name_rows.front();
+    const HeadingAt* name = &name_rows.front();
     if (amount_y) {
-        const auto on_row = std::find_if(name_rows.begin(), name_rows.end(),
-                                         [&](double y) { return within(y, *amount_y, ROW_HEIGHT); });
-        if (on_row != name_rows.end()) h.name_y = *on_row;
+        if (const HeadingAt* level = _on_row(name_rows, *amount_y)) name = level;
     }
+    h.name_y = name->line->cy;
+    h.name_x = name->x;
+    const auto x_of = [](const HeadingAt* at) { return at ? std::optional<double>(at->x) : std::nullopt; };
+    h.spec_x = x_of(_on_row(specs, *h.name_y));
+    h.unit_x = x_of(_on_row(units, *h.name_y));
+    h.unit_price_x = x_of(_on_row(unit_prices, *h.name_y));
+    const HeadingAt* rate_heading = _on_row(rates, *h.name_y);
+    const TextLine* rate = rate_heading ? rate_heading->line : nullptr;
+    h.rate_x = x_of(rate_heading);
+    if (!h.rate_x && amount && within(amount->cy, *h.name_y, ROW_HEIGHT)) {
+        h.rate_x = _next_heading(lines, *amount, NOT_RATE_COLUMN);
+        if (h.rate_x) rate = _next_heading_line(lines, *amount);
+    }
+    if (!h.tax_x && rate) h.tax_x = _next_heading(lines, *rate, NOT_TAX_COLUMN);
     return h;
 }
 
@@ -134,11 +197,12 @@ TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& line
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lowest = std::max(lowest, lines[i].cy);
         if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
-        // The totals word is printed letter-spaced, "合　　计"; photos lose or misread its second
-        // half ("合廿"). Such a "合" still ends the table where its row states a sum in yen, as
+        // The totals word is printed letter-spaced, "合　　计"; photos lose or misread one half
+        // ("合廿", "计"). Such a half still ends the table where its row states a sum in yen, as
         // no item row does.
-        if (spaced.bare(i).starts_with(TOTAL_ROW_FIRST_HALF) && code_point_count(spaced.bare(i)) <= 2 &&
-            _yen_sum_on_row(lines, lines[i])) {
+        const std::string& bare = spaced.bare(i);
+        if ((bare.starts_with(TOTAL_ROW_FIRST_HALF) || bare.ends_with(TOTAL_ROW_SECOND_HALF)) &&
+            code_point_count(bare) <= 2 && _yen_sum_on_row(lines, lines[i])) {
             end = lines[i].cy;
             continue;
         }
@@ -158,20 +222,77 @@ struct RowResult {
     std::string qty;
     double amount = 0;
     std::optional<double> tax;
+    std::string spec;
+    std::string unit;
+    std::optional<double> unit_price;
+    std::optional<double> rate;
 };
 
-std::string _row_name(const std::vector<TableCell>& row) {
-    const std::string* name = nullptr;
+const TextLine* _name_line(const std::vector<TableCell>& row) {
+    const TextLine* name = nullptr;
     std::size_t length = 0;
     for (const TableCell& c : row) {
         if (!has_ideograph_or_star(c.line->text)) continue;
         const std::size_t n = code_point_count(c.line->text);
         if (!name || n > length) {
-            name = &c.line->text;
+            name = c.line;
             length = n;
         }
     }
-    return name ? *name : std::string();
+    return name;
+}
+
+std::string _row_name(const std::vector<TableCell>& row) {
+    const TextLine* name = _name_line(row);
+    return name ? name->text : std::string();
+}
+
+// The heading a box stands under: the nearest known one, within the column tolerance.
+std::optional<double> _column_of(const TextLine& line, const Headings& h) {
+    std::optional<double> nearest;
+    for (const auto& x : {h.name_x, h.spec_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x}) {
+        if (x && (!nearest || std::fabs(line.cx - *x) < std::fabs(line.cx - *nearest))) nearest = x;
+    }
+    if (!nearest || !within(line.cx, *nearest, COL_TOL)) return std::nullopt;
+    return nearest;
+}
+
+// The texts under a text column (规格型号, 单位), left to right: every box of the row but its name
+// whose nearest heading is the column's; the unit holds no number.
+std::string _column_text(const std::vector<TableCell>& row, const Headings& h, const std::optional<double>& x,
+                        bool numbers_too) {
+    if (!x) return {};
+    const TextLine* name = _name_line(row);
+    std::vector<const TextLine*> under;
+    for (const TableCell& c : row) {
+        if (c.line == name || (c.candidate && !numbers_too) || _column_of(*c.line, h) != x) continue;
+        under.push_back(c.line);
+    }
+    std::stable_sort(under.begin(), under.end(), [](const TextLine* a, const TextLine* b) { return a->cx < b->cx; });
+    std::string text;
+    for (const TextLine* l : under) {
+        const std::string part = trim_whitespace(l->text);
+        if (part.empty()) continue;
+        text += (text.empty() ? "" : " ") + part;
+    }
+    return text;
+}
+
+// The rate nearest the rate heading, as a fraction of 1.
+std::optional<double> _rate_of(const std::vector<TableCell>& row, const Headings& h) {
+    if (!h.rate_x) return std::nullopt;
+    std::optional<double> best;
+    std::optional<double> best_distance;
+    for (const TableCell& c : row) {
+        const double d = std::fabs(c.line->cx - *h.rate_x);
+        if (d >= COL_TOL || (best_distance && d >= *best_distance)) continue;
+        const std::optional<Match> m = _rate_cell().match_whole(remove_whitespace(c.line->text));
+        const std::optional<double> percent = m ? to_f32(m->groups[1]) : std::nullopt;
+        if (!percent) continue;
+        best = *percent / 100;
+        best_distance = d;
+    }
+    return best;
 }
 
 std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h) {
@@ -199,6 +320,10 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.amount = *amount;
     if (h.tax_x) r.tax = claim(row, *h.tax_x);
     r.qty = _quantity_text(row, h);
+    r.spec = _column_text(row, h, h.spec_x, true);
+    r.unit = _column_text(row, h, h.unit_x, false);
+    if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
+    r.rate = _rate_of(row, h);
     return r;
 }
 
@@ -230,7 +355,7 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount, r.tax});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.spec, r.unit, r.unit_price, r.rate});
             pending.clear();
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
@@ -289,6 +414,23 @@ std::optional<double> _amount_column_of_sums(const std::vector<TableCell>& row) 
     return first ? std::optional<double>(first->line->cx) : std::nullopt;
 }
 
+// With no tax heading read on a table that has a rate column (a VAT invoice's), the totals row
+// shows the tax column too: its sum to the right of the amounts'.
+std::optional<double> _tax_column_of_sums(const std::vector<TableCell>& row, double amount_x) {
+    const TableCell* amount = nullptr;
+    for (const TableCell& c : row) {
+        if (c.candidate && c.value && within(c.line->cx, amount_x, COL_TOL) &&
+            (!amount || std::fabs(c.line->cx - amount_x) < std::fabs(amount->line->cx - amount_x)))
+            amount = &c;
+    }
+    if (!amount) return std::nullopt;
+    const TableCell* tax = nullptr;
+    for (const TableCell& c : row) {
+        if (c.candidate && c.value && c.line->cx > amount->line->cx && (!tax || c.line->cx < tax->line->cx)) tax = &c;
+    }
+    return tax ? std::optional<double>(tax->line->cx) : std::nullopt;
+}
+
 // The totals row's own amount and tax, in the table's columns.
 void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTable& table) {
     if (h.amount_x) table.sum_amount = claim(row, *h.amount_x);
@@ -305,14 +447,15 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     const SpacedWords spaced(lines);
     Headings h = _find_headings(spaced, lines);
     if (!h.name_y) return table;
-    table.tax_column = h.tax_x.has_value();
     const TableEnd end = _table_end(spaced, lines, *h.name_y);
     const double end_y = end.y;
     if (end.totals_line) {
         const std::vector<TableCell> sums = _sum_row(lines, end_y);
         if (!h.amount_x) h.amount_x = _amount_column_of_sums(sums);
+        if (!h.tax_x && h.rate_x && h.amount_x) h.tax_x = _tax_column_of_sums(sums, *h.amount_x);
         _read_sum_row(sums, h, table);
     }
+    table.tax_column = h.tax_x.has_value();
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {

@@ -19,9 +19,6 @@ namespace {
 constexpr std::size_t LABEL_MAX_CHARS = 8;
 constexpr double WINDOW_ABOVE = 20;   // label window: strictly between cy - 20 and cy + 200
 constexpr double WINDOW_BELOW = 200;
-// Rows of small scans are only ~19 px apart, so a name standing in its own box beside the
-// label is looked for within less than the row height.
-constexpr double BESIDE_TOL = 12;
 
 struct NameRow {
     const TextLine* line;
@@ -61,12 +58,7 @@ bool _is_name_row(const TextLine& line) {
 
 // "名称：" in one box and the company in the next one to its right.
 std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
-    const TextLine& label = lines[row];
-    std::optional<std::size_t> nearest;
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
-        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
-    }
+    const std::optional<std::size_t> nearest = box_beside(lines, row);
     if (!nearest || name_row[*nearest]) return {};
     return trim_whitespace(lines[*nearest].text);
 }

@@ -1,5 +1,7 @@
 #include "run/status_texts.h"
 
+#include <optional>
+
 #include "common/money.h"
 #include "common/readable_name.h"
 #include "common/utf8_text.h"
@@ -71,6 +73,13 @@ std::span<const ResultColumn> result_columns() {
         {"state", "状态", CENTRE, 70,
          [](const InvoiceRecord& r) -> std::string {
              return r.ok ? "成功" : r.merged_into.empty() ? "未识别" : "已并入发票";
+         }},
+        {"type", "类型", LEFT, 90, [](const InvoiceRecord& r) { return _or_placeholder(r.invoice_type); }},
+        {"tax", "税额", CENTRE, 64,
+         [](const InvoiceRecord& r) {
+             // The 合计 row's tax is the invoice's 合计税额.
+             const std::optional<double>& tax = r.figures.sum_row_tax;
+             return tax ? format_money(*tax) : std::string(PLACEHOLDER);
          }},
     };
     return COLUMNS;

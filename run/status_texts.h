@@ -39,7 +39,8 @@ struct ResultColumn {
 };
 
 /// The columns of the result list, in order: file, invoice number, date, buyer, seller, item
-/// count, total, state. A new column is one more row of this table.
+/// count, total, state, then the invoice type and its tax (合计税额). A new column is one more
+/// row of this table.
 std::span<const ResultColumn> result_columns();
 
 /// Cells of the result row of a record, one per column, in column order.

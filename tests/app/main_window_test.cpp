@@ -146,18 +146,19 @@ void MainWindowTest::named_styles() {
 void MainWindowTest::list_columns() {
     Window w;
     QTreeWidget* tree = w.parts.result_list;
-    const QStringList headings = {"文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "价税合计", "状态"};
-    const QList<int> widths = {260, 165, 85, 110, 180, 55, 90, 70};
-    QCOMPARE(tree->columnCount(), 8);
+    const QStringList headings = {"文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "价税合计", "状态",
+                                  "类型", "税额"};
+    const QList<int> widths = {260, 165, 85, 110, 180, 55, 90, 70, 90, 64};
+    QCOMPARE(tree->columnCount(), 10);
     QVERIFY(!tree->isHeaderHidden());
     QVERIFY(!tree->rootIsDecorated());
     QVERIFY(!tree->isSortingEnabled());
     // The columns share the list's whole width in the proportions of their usual widths.
     const int total = tree->viewport()->width();
     int sum = 0;
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < 10; ++c) {
         QCOMPARE(tree->headerItem()->text(c), headings[c]);
-        QVERIFY2(std::abs(tree->columnWidth(c) - widths[c] * total / 1015.0) <= 1.0, qPrintable(QString::number(c)));
+        QVERIFY2(std::abs(tree->columnWidth(c) - widths[c] * total / 1169.0) <= 1.0, qPrintable(QString::number(c)));
         sum += tree->columnWidth(c);
     }
     QCOMPARE(sum, total);
@@ -172,8 +173,8 @@ void MainWindowTest::list_columns() {
     w.parts.queue->put(tessavel::run::RowMessage{record});
     QTRY_COMPARE(tree->topLevelItemCount(), 1);
     const QTreeWidgetItem* row = tree->topLevelItem(0);
-    for (int c = 0; c < 8; ++c) {
-        const bool left = c == 0 || c == 3 || c == 4;
+    for (int c = 0; c < 10; ++c) {
+        const bool left = c == 0 || c == 3 || c == 4 || c == 8;
         QCOMPARE(Qt::Alignment(row->textAlignment(c)) & Qt::AlignHorizontal_Mask,
                  left ? Qt::AlignLeft : Qt::AlignHCenter);
     }

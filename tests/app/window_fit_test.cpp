@@ -115,7 +115,7 @@ void WindowFitTest::opens_within_the_free_area() {
         QVERIFY(window.contains(rect_in_window(part, w.root.get())));
     }
 
-    // The list: every column inside it, the last (状态) too, and nothing to scroll sideways.
+    // The list: every column inside it, the last (税额) too, and nothing to scroll sideways.
     QTreeWidget* list = w.parts.result_list;
     QVERIFY(window.contains(rect_in_window(list, w.root.get())));
     const std::vector<int> widths = column_widths(list);

@@ -68,8 +68,8 @@ QString read_workbook(const QString& path) {
 }
 
 QStringList row(const char* file, const char* no, const char* date, const char* buyer, const char* seller,
-                const char* nitems, const char* total, const char* state) {
-    return {file, no, date, buyer, seller, nitems, total, state};
+                const char* nitems, const char* total, const char* state, const char* type, const char* tax) {
+    return {file, no, date, buyer, seller, nitems, total, state, type, tax};
 }
 
 // The closing message of a run over the PDF, the receipt and the blank page.
@@ -86,15 +86,15 @@ QString closing_text(int copies, const QString& preparation, const QString& work
 }
 
 const QStringList OFFICE_ROW = row("电子发票_办公用品_1.jpg", "24312000000012345678", "2024-05-06", "北京某某科技有限公司",
-                                   "上海某某文化用品有限公司", "2", "1,130.00", "成功");
+                                   "上海某某文化用品有限公司", "2", "1,130.00", "成功", "电子发票（普通发票）", "130.00");
 // The receipt's payee is printed beside a seal; whether it is read is the recogniser's matter,
 // so its seller cell is checked against the record.
 QStringList non_tax_row(const tessavel::app::App& app) {
     const auto& record = app.records().at(app.records().size() - 1);
     return row("非税收入票据.png", "0004567890", "2024-04-22", "上海某某物业管理有限公司",
-               record.seller.empty() ? "—" : record.seller.c_str(), "2", "570.00", "成功");
+               record.seller.empty() ? "—" : record.seller.c_str(), "2", "570.00", "成功", "非税收入票据", "—");
 }
-const QStringList BLANK_ROW = row("空白页.png", "—", "—", "—", "—", "—", "—", "未识别");
+const QStringList BLANK_ROW = row("空白页.png", "—", "—", "—", "—", "—", "—", "未识别", "—", "—");
 
 }  // namespace
 
@@ -124,9 +124,12 @@ void WindowRunTest::list_pages_join_their_invoice() {
     const char* buyer = "南京某某商贸有限公司";
     const char* seller = "苏州某某五金制品有限公司";
     QCOMPARE(w.rows(), (std::vector<QStringList>{
-                           row("电子发票_销货清单_1.jpg", no, "2024-09-03", buyer, seller, "38", "66,022.51", "成功"),
-                           row("电子发票_销货清单_2.jpg", no, "2024-09-03", buyer, seller, "26", "—", "已并入发票"),
-                           row("电子发票_销货清单_3.jpg", no, "2024-09-03", buyer, seller, "12", "—", "已并入发票")}));
+                           row("电子发票_销货清单_1.jpg", no, "2024-09-03", buyer, seller, "38", "66,022.51", "成功",
+                               "电子发票（普通发票）", "7,595.51"),
+                           row("电子发票_销货清单_2.jpg", no, "2024-09-03", buyer, seller, "26", "—", "已并入发票", "其他",
+                               "4,744.35"),
+                           row("电子发票_销货清单_3.jpg", no, "2024-09-03", buyer, seller, "12", "—", "已并入发票", "其他",
+                               "2,851.16")}));
     for (int i = 0; i < 3; ++i) QVERIFY(!w.row_is_red(i));
     QCOMPARE(int(w.dialogs.size()), 1);
     QVERIFY(w.dialogs[0].text.startsWith(
@@ -167,6 +170,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
                      "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "分类汇总 15 ['其他发票', '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '其他发票', '合计', None, "
+                     "'其他发票', '其他发票', '其他发票', '合计']\n"
                      "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
@@ -237,7 +242,7 @@ void WindowRunTest::every_image_unrecognised() {
     QVERIFY(w.parts.export_button->isEnabled());
     QCOMPARE(w.parts.output_label->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n分类汇总 6 ['合计', None, '合计', None, '合计']\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
@@ -326,6 +331,8 @@ void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
     QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")),
              QString("票据汇总 4 ['0004567890', '0004567890', None]\n"
                      "明细 5 ['0004567890', '0004567890', '0004567890', '0004567890']\n"
+                     "分类汇总 12 ['其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', "
+                     "'合计']\n"
                      "核对 2 ['0004567890']"));
 
     // Re-export writes the same findings again.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ using parser::testing::SAMPLES;
 // Fields the product does not read on a photo yet, with why; every other field must match.
 const std::map<std::string, std::string> SELLER_NOT_READ = {
     {"OlderVatSmall", "the engine reads the seller's \"名　称：\" as \"名\" and \"移：\""}};
+// Of the fields a page prints or not, by photo and field ("rate 0": the first item's rate), with why.
+const std::map<std::string, std::map<std::string, std::string>> NOT_READ = {
+    {"WrappedEInvoiceSmall",
+     {{"buyer_tax_id", "the engine loses the J of 91440300MA5F8HJK33: 17 characters, a length older numbers have"},
+      {"rate 0", "the engine reads \"6%\" as \"656\""}}}};
+
+std::set<std::string> not_read_on(const char* photo) {
+    std::set<std::string> fields;
+    if (const auto found = NOT_READ.find(photo); found != NOT_READ.end()) {
+        for (const auto& [field, why] : found->second) fields.insert(field);
+    }
+    return fields;
+}
 
 struct PhotoCase {
     const char* name;
@@ -74,6 +88,7 @@ TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {
     if (!SELLER_NOT_READ.count(c.name)) { EXPECT_EQ(r.seller, page.at("seller").get<std::string>()); }
     EXPECT_EQ(r.total, page.at("total").get<double>());
     expect_items(r, page);
+    expect_details(r, page, not_read_on(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoPagesTest, ::testing::ValuesIn(std::vector<PhotoCase>{

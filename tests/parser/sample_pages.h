@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "parser/invoice_fields.h"
 #include "tests/support/unique_temp.h"
 
@@ -44,6 +47,35 @@ protected:
             EXPECT_EQ(record.items[i].name, items[i].at("name").get<std::string>()) << i;
             EXPECT_EQ(record.items[i].qty, items[i].at("qty").get<std::string>()) << i;
             EXPECT_EQ(record.items[i].amount, items[i].at("amount").get<double>()) << i;
+        }
+    }
+
+    /// The fields beside the six that a page prints or not, "" or none where it prints none. The
+    /// recogniser drops the space inside a spec ("A4 70g" is read "A470g"), so a spec is held
+    /// without whitespace. `not_read` names fields left out: "buyer_tax_id", "rate 0" (the first
+    /// item's rate).
+    static void expect_details(const InvoiceRecord& record, const nlohmann::json& page,
+                               const std::set<std::string>& not_read = {}) {
+        const auto number_or_none = [](const nlohmann::json& v) {
+            return v.is_null() ? std::nullopt : std::optional<double>(v.get<double>());
+        };
+        const auto read = [&](const std::string& field) { return !not_read.count(field); };
+        EXPECT_EQ(record.invoice_type, page.at("type").get<std::string>());
+        EXPECT_EQ(record.invoice_code, page.at("code").get<std::string>());
+        EXPECT_EQ(record.check_code, page.at("check_code").get<std::string>());
+        if (read("buyer_tax_id")) { EXPECT_EQ(record.buyer_tax_id, page.at("buyer_tax_id").get<std::string>()); }
+        if (read("seller_tax_id")) { EXPECT_EQ(record.seller_tax_id, page.at("seller_tax_id").get<std::string>()); }
+        EXPECT_EQ(record.figures.sum_row_amount, number_or_none(page.at("amount_sum")));
+        EXPECT_EQ(record.figures.sum_row_tax, number_or_none(page.at("tax_sum")));
+        const auto& items = page.at("items");
+        ASSERT_EQ(record.items.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const parser::LineItem& item = record.items[i];
+            EXPECT_EQ(remove_whitespace(item.spec), remove_whitespace(items[i].at("spec").get<std::string>())) << i;
+            EXPECT_EQ(item.unit, items[i].at("unit").get<std::string>()) << i;
+            EXPECT_EQ(item.unit_price, number_or_none(items[i].at("unit_price"))) << i;
+            if (read("rate " + std::to_string(i))) { EXPECT_EQ(item.rate, number_or_none(items[i].at("rate"))) << i; }
+            EXPECT_EQ(item.tax, number_or_none(items[i].at("tax"))) << i;
         }
     }
 

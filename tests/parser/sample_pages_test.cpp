@@ -69,4 +69,14 @@ TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
     }
 }
 
+// The fields beside the six above, which a page prints or not: where it prints none, none is
+// found.
+TEST_F(SamplePagesTest, EveryPageGivesItsTypeCodesTaxNumbersAndLineDetails) {
+    for (const auto& [name, page] : expected_->at("pages").items()) {
+        if (page.contains("expected_reason")) continue;
+        SCOPED_TRACE(name);
+        expect_details(records_->at(name), page);
+    }
+}
+
 }  // namespace

@@ -159,7 +159,7 @@ TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAre
     const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
 
     EXPECT_EQ(drawn.figures.total_in_words, 1600);
-    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
+    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|分类汇总|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
                                     "e_只有大写.png 价税合计取自大写\nf_清单发票_1.png 销货清单明细与总计不符\n");
     EXPECT_EQ(end.lines.back(), "核对提示 4 条，见「核对」工作表");
 }
