@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "excel_out/exact_numbers.h"
 #include "excel_out/styles.h"
@@ -58,10 +60,13 @@ public:
 private:
     lxw_format* _format_for(const CellStyle& style);
     void _check(int error, std::string_view what, const CellOrigin& origin) const;
+    /// Gives libxlsxwriter's error; `system_reason` is set when the system's says more.
+    int _close_workbook(std::string& system_reason);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     lxw_workbook* workbook_ = nullptr;  // null once closed
+    std::vector<lxw_worksheet*> sheets_;
     std::map<CellStyle, lxw_format*> formats_;
     ExactNumbers exact_numbers_;
 };

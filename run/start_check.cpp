@@ -9,7 +9,7 @@
 
 namespace tessavel::run {
 
-StartCheck check_start(std::string_view folder_value, bool use_pdf) {
+StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     const std::string trimmed = trim_whitespace(folder_value);
     // A folder typed with "/" on Windows is shown, and joined, with the system's own separator.
     const std::filesystem::path folder = path_from_utf8(trimmed).make_preferred();
@@ -18,7 +18,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
     }
     const prepare::ScanResult found = prepare::scan(folder);
     // A TIFF of several pages is read as an image (its first page) when nothing is converted.
-    if (found.images.empty() && found.tiffs.empty() && !(use_pdf && found.has_documents())) {
+    if (found.images.empty() && found.tiffs.empty() && !(convert_documents && found.has_documents())) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
             return {StartVerdict::nothing_to_do, {},

@@ -22,7 +22,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_ofds.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/reliability/heavy_pages.h"
 #include "tests/reliability/work_folder_checks.h"
 
