@@ -188,6 +188,9 @@ class JsonlThroughLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(JsonlThroughLinks, WritesTheFileTheLinksLeadToAndKeepsTheLinks) {
     const LinkCase& c = GetParam();
+#ifdef _WIN32
+    GTEST_SKIP() << "links need the system's privilege on Windows";
+#endif
     testing::TempFolder dir;
     std::filesystem::create_directory(dir.path() / "elsewhere");
     if (c.target_exists) testing::write_bytes(dir.path() / c.target, "old lines\n");
