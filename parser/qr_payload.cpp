@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "parser/invoice_types.h"
+
 namespace tessavel::parser {
 
 namespace {
@@ -16,11 +18,11 @@ struct QrKind {
 };
 
 constexpr std::array<QrKind, 5> KINDS{{
-    {"01", "增值税专用发票", false},
-    {"04", "增值税普通发票", false},
-    {"10", "增值税电子普通发票", false},
-    {"31", "电子发票（增值税专用发票）", true},
-    {"32", "电子发票（普通发票）", true},
+    {"01", VAT_SPECIAL, false},
+    {"04", VAT_ORDINARY, false},
+    {"10", VAT_E_ORDINARY, false},
+    {"31", DIGITAL_SPECIAL, true},
+    {"32", DIGITAL_ORDINARY, true},
 }};
 
 std::vector<std::string_view> _fields(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "common/error.h"
+#include "parser/invoice_types.h"
 #include "parser/qr_payload.h"
 
 namespace tessavel::prepare {
@@ -61,11 +62,11 @@ std::string _date(std::string_view text) {
 
 std::string _new_type(const pugi::xml_node& root) {
     const std::string vat = _label(root, "GeneralOrSpecialVAT");
-    if (vat.find("专用") != std::string::npos) return "电子发票（增值税专用发票）";
-    if (vat.find("普通") != std::string::npos) return "电子发票（普通发票）";
+    if (vat.find("专用") != std::string::npos) return std::string(parser::DIGITAL_SPECIAL);
+    if (vat.find("普通") != std::string::npos) return std::string(parser::DIGITAL_ORDINARY);
     const std::string kind = _label(root, "EInvoiceType");
-    if (kind.find("专用") != std::string::npos) return "电子发票（增值税专用发票）";
-    if (kind.empty() || kind.find("普通") != std::string::npos) return "电子发票（普通发票）";
+    if (kind.find("专用") != std::string::npos) return std::string(parser::DIGITAL_SPECIAL);
+    if (kind.empty() || kind.find("普通") != std::string::npos) return std::string(parser::DIGITAL_ORDINARY);
     return "电子发票（" + kind + "）";
 }
 
@@ -120,7 +121,7 @@ XmlInvoice _read_old(const pugi::xml_node& root) {
     // The QR text names the form; these files came with the electronic ordinary invoice.
     const auto qr = parser::parse_invoice_qr(invoice.qr_text);
     const std::string_view qr_type = qr ? parser::invoice_type_of_qr_kind(qr->kind) : std::string_view();
-    invoice.type = qr_type.empty() ? "增值税电子普通发票" : std::string(qr_type);
+    invoice.type = std::string(qr_type.empty() ? parser::VAT_E_ORDINARY : qr_type);
     const pugi::xml_node goods = _find(root, "GoodsInfos");
     for (const pugi::xml_node& line : goods.children()) {
         if (line.type() != pugi::node_element || _local(line.name()) != "GoodsInfo") continue;
