@@ -16,6 +16,7 @@
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
 #include "ocr/image_loader.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/reliability/child_process.h"

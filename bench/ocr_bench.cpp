@@ -30,6 +30,7 @@
 #include "prepare/prepare.h"
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
+#include "ocr/page_image.h"
 #include "ocr/page_transform.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_crop.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "common/error.h"
-#include "ocr/image_loader.h"
-#include "ocr/page_layout.h"
+#include "ocr/page_image.h"
+#include "ocr/reading_order.h"
 #include "textlayer/jpeg_segment.h"
 #include "textlayer/soundness.h"
 

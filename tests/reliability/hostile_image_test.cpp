@@ -17,6 +17,7 @@
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
 #include "ocr/ort_session.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
