@@ -57,7 +57,7 @@ void _measure(const char* what, const fs::path& file, bool whole_engine) {
         const auto engine = ocr::create_engine();
         const auto load_ms = _ms_since(start);
         const auto read_start = std::chrono::steady_clock::now();
-        const auto boxes = engine->recognize(file);
+        const auto boxes = engine->read(ocr::read_page_image(file)).detections;
         return std::to_string(boxes ? boxes->size() : 0) + " boxes in " +
                std::to_string(static_cast<int>(_ms_since(read_start))) + " ms (engine load " +
                std::to_string(static_cast<int>(load_ms)) + " ms)";

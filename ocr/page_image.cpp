@@ -53,4 +53,6 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
     return bytes;
 }
 
+PageImage read_page_image(const std::filesystem::path& file) { return {file, read_file_bytes(file)}; }
+
 }  // namespace tessavel::ocr

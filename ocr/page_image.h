@@ -1,6 +1,6 @@
 #pragma once
-// A page image's file read from disk: once, whole, and only when its header shows an image of an
-// accepted kind.
+// A page image as the engine receives it: its file read from disk once, whole, and only when its
+// header shows an image of an accepted kind.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,5 +17,15 @@ inline constexpr std::uintmax_t MAX_IMAGE_FILE_BYTES = 1ULL << 30;
 /// An empty file gives no bytes (decode_image says why). Throws OcrError saying why it cannot
 /// be read (missing, a folder, unreadable, not an image, too large).
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file);
+
+/// One page image: the file's path, which names it in messages and records, and its bytes.
+/// Whoever makes it reads the file; whoever receives it reads the bytes.
+struct PageImage {
+    std::filesystem::path path;
+    std::vector<std::uint8_t> bytes;
+};
+
+/// The page image of `file`, its bytes read by read_file_bytes. Throws as read_file_bytes.
+PageImage read_page_image(const std::filesystem::path& file);
 
 }  // namespace tessavel::ocr

@@ -15,8 +15,8 @@ using testing::TempFolder;
 // Finds no text anywhere: every page becomes an unrecognised record.
 class SilentEngine : public ocr::OcrEngine {
 public:
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override {
-        return std::vector<ocr::Detection>{};
+    ocr::Reading read(const ocr::PageImage&) override {
+        return {std::vector<ocr::Detection>{}, ocr::ReadSource::ocr, {}};
     }
 };
 
