@@ -332,16 +332,16 @@ void App::start() {
     ++*live_workers_;
     try {
         // Detached: closing the window ends the process without waiting for it.
-        std::thread(&App::_worker, q, check.folder, use_pdf, make_engine_, live_workers_).detach();
+        std::thread(&App::_worker, q, check, use_pdf, make_engine_, live_workers_).detach();
     } catch (const std::exception& e) {
         --*live_workers_;
         _abandon(e.what());
     }
 }
 
-void App::_worker(std::shared_ptr<run::MessageQueue> q, std::filesystem::path folder, bool use_pdf,
+void App::_worker(std::shared_ptr<run::MessageQueue> q, run::StartCheck check, bool use_pdf,
                   run::EngineFactory make_engine, std::shared_ptr<std::atomic<int>> live_workers) {
-    run::run_recognition(folder, use_pdf, [&q](run::RunMessage message) { q->put(std::move(message)); }, make_engine);
+    run::run_recognition(check, use_pdf, [&q](run::RunMessage message) { q->put(std::move(message)); }, make_engine);
     --*live_workers;
 }
 

@@ -20,6 +20,7 @@
 #include "parser/invoice_fields.h"
 #include "run/engine_factory.h"
 #include "run/message_queue.h"
+#include "run/start_check.h"
 
 class QCheckBox;
 class QLabel;
@@ -106,7 +107,7 @@ private:
     QWidget* _build_top_band();
     QWidget* _build_list_band();
     QWidget* _build_bottom_band();
-    static void _worker(std::shared_ptr<run::MessageQueue> q, std::filesystem::path folder, bool use_pdf,
+    static void _worker(std::shared_ptr<run::MessageQueue> q, run::StartCheck check, bool use_pdf,
                         run::EngineFactory make_engine, std::shared_ptr<std::atomic<int>> live_workers);
     void _poll();
     void _handle(const run::RunMessage& message);

@@ -46,10 +46,9 @@ parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::
     }
 }
 
-void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& post,
-          const EngineFactory& make_engine) {
+void _run(const StartCheck& check, bool use_pdf, const MessageSink& post, const EngineFactory& make_engine) {
     auto prep = std::make_shared<const prepare::PrepareResult>(prepare::prepare(
-        folder, use_pdf, [&post](const std::string& text) { post(StageMessage{text}); }));
+        check.folder, check.scan, use_pdf, [&post](const std::string& text) { post(StageMessage{text}); }));
     const std::filesystem::path work = prep->work_dir;
     const std::vector<std::string> names = list_work_images(work);
     const int n = static_cast<int>(names.size());
@@ -69,10 +68,10 @@ void _run(const std::filesystem::path& folder, bool use_pdf, const MessageSink& 
 
 }  // namespace
 
-void run_recognition(const std::filesystem::path& folder, bool use_pdf, const MessageSink& post,
+void run_recognition(const StartCheck& check, bool use_pdf, const MessageSink& post,
                      const EngineFactory& make_engine) {
     try {
-        _run(folder, use_pdf, post, make_engine);
+        _run(check, use_pdf, post, make_engine);
     } catch (const std::exception& e) {
         post(FailedMessage{e.what()});
     } catch (...) {

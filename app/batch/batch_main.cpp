@@ -90,7 +90,7 @@ RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) 
             outcome.failure = std::move(m->text);
         }
     };
-    run::run_recognition(check.folder, options.use_pdf, on_message);
+    run::run_recognition(check, options.use_pdf, on_message);
     printer.finish();
     return outcome;
 }
