@@ -79,10 +79,10 @@ std::vector<Page> render_samples(const fs::path& invoices, const fs::path& folde
             const double scale = pc::zoom_for(ctx.get(), page.get());
             pc::PixmapPtr pixmap;
             p.render_ms = median_ms(repeats, [&] { pixmap = pc::render_page(ctx.get(), page.get(), scale); });
-            std::optional<tl::TextLayer> layer;
-            p.extract_ms =
-                median_ms(repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), scale); });
             const tl::RasterView raster = pc::raster_of(ctx.get(), pixmap.get());
+            std::optional<tl::TextLayer> layer;
+            p.extract_ms = median_ms(
+                repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), raster, scale); });
             pc::write_jpeg(raster, p.without_layer);
             p.write_ms = median_ms(repeats, [&] { pc::write_jpeg(raster, p.with_layer, layer ? &*layer : nullptr); });
             pages.push_back(p);
