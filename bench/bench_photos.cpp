@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
                 std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));
                 const auto start = Clock::now();
-                detections = engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
+                detections =
+                    engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
                 ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 ++ocr_pages;
                 std::ofstream(stored) << _to_json(detections).dump();

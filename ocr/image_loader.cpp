@@ -90,14 +90,16 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
     // (Radiance, Sun raster): only a picture whose size was read here may reach it, or the
     // pixel limit could be passed by with a file a few megabytes long.
     if (header.format == ImageFormat::unknown) throw OcrError(undecodable_image_text(name, NOT_AN_IMAGE));
-    if (!header.width || !header.height) throw OcrError(undecodable_image_text(name, "文件已损坏（读不出图片尺寸）"));
+    if (!header.width || !header.height) {
+        throw OcrError(undecodable_image_text(name, "文件已损坏（读不出图片尺寸）"));
+    }
     if (*header.width <= 0 || *header.height <= 0) throw OcrError(undecodable_image_text(name, "图片尺寸无效"));
     const int reduction = _reduction(header, max_pixels);
     if (reduction == 0) {
         const long long limit = header.reducible ? max_pixels * REDUCIBLE_FACTOR : max_pixels;
         throw OcrError(undecodable_image_text(name, "图片过大：" + std::to_string(*header.width) + "×" +
-                                              std::to_string(*header.height) + " 像素，上限 " +
-                                              std::to_string(limit / 1'000'000) + " 百万像素"));
+                                                        std::to_string(*header.height) + " 像素，上限 " +
+                                                        std::to_string(limit / 1'000'000) + " 百万像素"));
     }
     if (!header.complete) throw OcrError(undecodable_image_text(name, "文件不完整（数据被截断）"));
     // JPEG has no alpha, so the decoder's colour mode keeps its EXIF rotation; other formats
@@ -108,7 +110,9 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
                                                          : cv::IMREAD_COLOR;
     // The decoder reads still WebP pictures only; an animation is read by its first frame.
     const std::vector<std::uint8_t> frame = header.animated ? first_webp_frame(bytes) : std::vector<std::uint8_t>{};
-    if (header.animated && frame.empty()) throw OcrError(undecodable_image_text(name, "文件已损坏（读不出动图的第 1 帧）"));
+    if (header.animated && frame.empty()) {
+        throw OcrError(undecodable_image_text(name, "文件已损坏（读不出动图的第 1 帧）"));
+    }
     const std::span<const std::uint8_t> picture = header.animated ? std::span<const std::uint8_t>(frame) : bytes;
     const cv::Mat raw(1, static_cast<int>(picture.size()), CV_8U, const_cast<std::uint8_t*>(picture.data()));
     cv::Mat decoded;

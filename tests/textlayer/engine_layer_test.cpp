@@ -111,8 +111,8 @@ TEST_F(EngineOnRenderedPages, SamplePagesAreReadFromTheirLayerInTheEnginesOrder)
 TEST_F(EngineOnRenderedPages, LayerBoxesStandWhereOcrFindsTheSameText) {
     for (const char* name : SAMPLE_PAGES) {
         const auto layer = read(page(name), ocr::ReadSource::text_layer);
-        const auto ocr =
-            read(write_copy("ocr_" + std::string(name), testing::strip_app15(_bytes(page(name)))), ocr::ReadSource::ocr);
+        const fs::path bare = write_copy("ocr_" + std::string(name), testing::strip_app15(_bytes(page(name))));
+        const auto ocr = read(bare, ocr::ReadSource::ocr);
         int matched = 0;
         for (const Detection& o : ocr) {
             const Detection* same = nullptr;
@@ -187,8 +187,8 @@ TEST_F(EngineOnRenderedPages, APageIsReadFromItsBytesWithoutItsFile) {
 class OneBoxEngine : public ocr::OcrEngine {
 public:
     ocr::Reading read(const ocr::PageImage&) override {
-        return {std::vector<Detection>{Detection{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}, "engine", 1.0}}, ocr::ReadSource::ocr,
-                {}};
+        std::vector<Detection> boxes{Detection{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}, "engine", 1.0}};
+        return {std::move(boxes), ocr::ReadSource::ocr, {}};
     }
 };
 
