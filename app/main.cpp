@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
     // The self-test is headless: it is decided before any toolkit object exists.
     const auto args = tessavel::app::utf8_arguments(argc, argv);
-    if (const auto folder = tessavel::app::selftest_folder(args)) return tessavel::app::_selftest(*folder);
+    if (const auto folder = tessavel::app::selftest_folder(args)) return tessavel::app::run_selftest(*folder);
     return tessavel::app::run_window(argc, argv);
 }

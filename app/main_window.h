@@ -1,10 +1,12 @@
 #pragma once
 // The main window: the folder row, the result list and the run that fills it. The run itself
-// is the toolkit-free one of run/; this class only shows its messages.
+// is the toolkit-free one of run/; this class only shows its messages. Its work is cut the
+// way Qt's own examples cut theirs: the constructor hands out to the widgets, the size and
+// settings, and the run control; the export answers its buttons; the list of results is a
+// class of its own (app/result_list).
 
-#include <QColor>
-#include <QFont>
-#include <QList>
+#include <QMargins>
+#include <QSize>
 #include <QTimer>
 
 #include <atomic>
@@ -15,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/window_styles.h"
 #include "checks/finding.h"
 #include "excel_out/export_excel.h"
 #include "parser/invoice_fields.h"
 #include "run/engine_factory.h"
 #include "run/message_queue.h"
+#include "run/run_message.h"
 #include "run/start_check.h"
 
 class QCheckBox;
@@ -29,27 +33,30 @@ class QProgressBar;
 class QPushButton;
 class QString;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QUrl;
 class QWidget;
 
 namespace tessavel::app {
 
+class ResultList;
+
 enum class DialogKind { warning, information, error };
 
-/// Fonts and colours of the window, made once before any widget.
-struct WindowStyles {
-    QFont label;
-    QFont button;
-    QFont title;
-    QFont hint;
-    QFont rows;
-    QFont headings;
-    QColor title_colour;
-    QColor hint_colour;
-    QColor fail_colour;
-    QColor check_colour;  ///< a recognised row with findings of the checks
-    int row_height = 24;
+/// The window's widgets and state as the tests drive and read them.
+struct AppParts {
+    QLineEdit* folder_edit;
+    QPushButton* run_button;
+    QCheckBox* convert_documents;
+    QProgressBar* progress_bar;
+    QLabel* status_label;
+    QTreeWidget* result_list;
+    QPushButton* open_button;
+    QLabel* output_label;
+    QPushButton* export_button;
+    run::MessageQueue* queue;
+    const std::string* folder;  ///< the folder value (UTF-8), trimmed
+    const std::optional<std::filesystem::path>* work_dir;
+    const std::vector<checks::Finding>* findings;
 };
 
 class App {
@@ -63,11 +70,18 @@ public:
 
     /// Builds the window on `root`, which the caller owns and keeps alive longer than this.
     explicit App(QWidget* root, run::EngineFactory make_engine = run::real_engine_factory());
+    ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
+    void set_show_dialog(ShowDialog show_dialog) { show_dialog_ = std::move(show_dialog); }
+    void set_choose_folder(ChooseFolder choose_folder) { choose_folder_ = std::move(choose_folder); }
+    void set_open_url(OpenUrl open_url) { open_url_ = std::move(open_url); }
+
+    /// Puts `folder` into the entry, as choosing it would.
+    void set_folder(const QString& folder);
+    /// The browse button: the chosen folder into the entry; nothing when cancelled.
     void pick_folder();
-    void open_folder();
     /// The run button: checks the folder value and starts one worker thread.
     void start();
     /// Writes the workbook of the last run from its recognised records and enables the
@@ -75,57 +89,71 @@ public:
     excel_out::ExportInfo export_workbook();
     /// The re-export button: export_workbook, reporting a failure in an error box.
     void reexport();
+    /// The open button: the last run's work folder in the file manager, while it exists.
+    void open_folder();
 
+    QWidget* root() const { return root_; }
+    /// True from an accepted start until the run's end or failure is shown.
+    bool running() const { return running_; }
+    /// The records of the current or last run, in row order.
+    const std::vector<parser::InvoiceRecord>& records() const { return records_; }
     /// True while a worker thread of some run has not yet returned.
     bool worker_alive() const { return *live_workers_ > 0; }
 
-    QWidget* root;
-    QLineEdit* ent = nullptr;
-    QPushButton* btn_run = nullptr;
-    QCheckBox* var_pdf = nullptr;
-    QProgressBar* progress = nullptr;
-    QLabel* lbl_stat = nullptr;
-    QTreeWidget* tree = nullptr;
-    QPushButton* btn_open = nullptr;
-    QLabel* lbl_out = nullptr;
-    QPushButton* btn_export = nullptr;
-    std::shared_ptr<run::MessageQueue> q;
-    std::vector<parser::InvoiceRecord> records;
-    /// The findings of the checks on `records`, made when the run ends.
-    std::vector<checks::Finding> findings;
-    std::string folder;  ///< the folder value (UTF-8), trimmed
-    std::optional<std::filesystem::path> work_dir;
-    bool running = false;
-
-    ShowDialog show_dialog;
-    ChooseFolder choose_folder;
-    OpenUrl open_url;
+    /// The widgets and state, for tests only: the window's one way in besides the above.
+    AppParts parts_for_tests();
 
 private:
-    void _build_style();
-    void _build_ui();
+    // widgets
+    void _build_widgets();
     QWidget* _build_top_band();
     QWidget* _build_list_band();
     QWidget* _build_bottom_band();
-    static void _worker(std::shared_ptr<run::MessageQueue> q, run::StartCheck check, bool use_pdf,
+    void _connect_desktop();
+    // size and settings
+    void _restore_settings();
+    void _place(QSize wanted, const QMargins& frame);
+    void _keep_on_screen();
+    void _save_settings();
+    // run control
+    void _start_polling();
+    static void _worker(std::shared_ptr<run::MessageQueue> queue, run::StartCheck check, bool convert_documents,
                         run::EngineFactory make_engine, std::shared_ptr<std::atomic<int>> live_workers);
     void _poll();
     void _handle(const run::RunMessage& message);
-    void _add_row(const parser::InvoiceRecord& record);
-    void _colour_row(QTreeWidgetItem* item, const parser::InvoiceRecord& record);
-    void _refresh_rows(const std::vector<std::size_t>& changed);
-    void _flush_rows();
-    void _mark_findings();
-    void _finish(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n);
+    void _finish(const run::DoneMessage& done);
     void _abandon(const std::string& reason);
 
+    QWidget* root_;
+    // Hooks on the root that call into this object; the root may outlive it, so they go with it.
+    QObject* shown_hook_ = nullptr;
+    QObject* closed_hook_ = nullptr;
+    bool shown_ = false;  // the first show has placed the window with its real frame
     run::EngineFactory make_engine_;
     WindowStyles styles_;
+
+    QLineEdit* folder_edit_ = nullptr;
+    QPushButton* run_button_ = nullptr;
+    QCheckBox* convert_documents_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    std::unique_ptr<ResultList> result_list_;
+    QPushButton* open_button_ = nullptr;
+    QLabel* output_label_ = nullptr;
+    QPushButton* export_button_ = nullptr;
+
+    ShowDialog show_dialog_;
+    ChooseFolder choose_folder_;
+    OpenUrl open_url_;
+
+    std::shared_ptr<run::MessageQueue> queue_ = std::make_shared<run::MessageQueue>();
     std::shared_ptr<std::atomic<int>> live_workers_ = std::make_shared<std::atomic<int>>(0);
     QTimer poll_timer_;
-    // Rows made during one drain, added to the list in one call: a list that is told of each
-    // row on its own keeps the UI thread ten times longer on a burst of rows.
-    QList<QTreeWidgetItem*> pending_rows_;
+    std::string folder_;  // the folder value (UTF-8), trimmed
+    bool running_ = false;
+    std::vector<parser::InvoiceRecord> records_;
+    std::vector<checks::Finding> findings_;  // the checks' findings on records_, made when the run ends
+    std::optional<std::filesystem::path> work_dir_;
 };
 
 }  // namespace tessavel::app

@@ -56,7 +56,7 @@ int _fail(const std::string& message) {
 
 }  // namespace
 
-int _selftest(const std::string& folder_text) {
+int run_selftest(const std::string& folder_text) {
     const fs::path folder = path_from_utf8(folder_text);
     {
         // prepare treats an unlistable folder as an empty one; the self-test must not pass it.

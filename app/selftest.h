@@ -16,6 +16,6 @@ inline constexpr int SELFTEST_ERROR = 2;
 /// when there is one. Returns 0 when the work folder then holds at least one image, 1 when it
 /// holds none, SELFTEST_ERROR (with one line on the standard error) when the folder cannot be
 /// listed or the preparation fails as a whole.
-int _selftest(const std::string& folder);
+int run_selftest(const std::string& folder);
 
 }  // namespace tessavel::app

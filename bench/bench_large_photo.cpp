@@ -19,7 +19,7 @@
 #include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
-#include "tests/reliability/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
 namespace ocr = tessavel::ocr;

@@ -29,7 +29,7 @@
 #include "sample_pages.h"
 #include "sample_photos.h"
 #include "tests/support/temp_folder.h"
-#include "tests/reliability/mixed_folder.h"
+#include "tests/support/mixed_folder.h"
 
 namespace fs = std::filesystem;
 namespace ocr = tessavel::ocr;

@@ -1,6 +1,11 @@
 // Field by field, how well the product reads the sample invoices and receipts as clean 200-dpi
 // renders and as photos of them (100–300 dpi, turned, seen from the side, blurred, noisy, low
-// JPEG quality): pages recognised, each header field, the total, and the items.
+// JPEG quality): pages recognised, each header field, the total, and the items; then, for the
+// fields a page prints or not (type, codes, tax numbers, the totals row, each item's spec,
+// unit, unit price, rate and tax), how often they are printed, found and right, and found
+// where the page prints none (a spec compared without whitespace, which a recogniser drops);
+// and the findings the checks give on the records, each one a misreading caught or a false alarm,
+// since every sample page agrees with itself.
 //
 //   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]
 //
@@ -22,7 +27,9 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "checks/check_records.h"
 #include "common/utf8_path.h"
+#include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "sample_photos.h"
@@ -79,6 +86,7 @@ std::vector<ocr::Detection> _from_json(const json& in) {
 
 struct Tally {
     int right = 0, of = 0;
+    int found = 0, spurious = 0;  // the printed-or-not fields: a value given, one given though none is printed
     void add(bool ok) { right += ok, ++of; }
     std::string show() const {
         char s[32];
@@ -89,9 +97,34 @@ struct Tally {
 };
 
 const char* FIELDS[] = {"recognised", "invoice_no", "date", "buyer", "seller", "total",
-                        "item count", "item amounts", "item names", "item qty", "whole lists"};
+                        "item count", "item amounts", "item names", "item qty", "whole lists",
+                        "type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum",
+                        "item spec", "item unit", "item price", "item rate", "item tax"};
 constexpr int FIELD_COUNT = sizeof FIELDS / sizeof *FIELDS;
+constexpr int FIRST_PRINTED_OR_NOT = 11;
 using Tallies = std::array<Tally, FIELD_COUNT>;
+
+std::string _text(const std::optional<double>& v) { return v ? std::to_string(*v) : std::string(); }
+
+std::string _text(const json& v) {
+    if (v.is_null()) return {};
+    if (v.is_string()) return v.get<std::string>();
+    return std::to_string(v.get<double>());
+}
+
+// A field the page may print or not: counted where printed, and as spurious where a value is
+// given for a page that prints none.
+void _printed_or_not(Tally& t, const std::string& got, const std::string& want, bool show, const std::string& label,
+                     const char* field) {
+    if (want.empty()) {
+        t.spurious += !got.empty();
+        if (!got.empty() && show) std::printf("  %-44s %-12s got \"%s\" where none is printed\n", label.c_str(), field, got.c_str());
+        return;
+    }
+    t.found += !got.empty();
+    t.add(got == want);
+    if (got != want && show) std::printf("  %-44s %-12s got \"%s\" want \"%s\"\n", label.c_str(), field, got.c_str(), want.c_str());
+}
 
 void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool show, const std::string& label) {
     auto check = [&](int field, bool ok, const std::string& got, const std::string& expected) {
@@ -123,6 +156,28 @@ void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool s
         whole = whole && a && n && q;
     }
     t[10].add(whole);
+
+    const std::string header[] = {r.invoice_type, r.invoice_code, r.check_code, r.buyer_tax_id, r.seller_tax_id,
+                                  _text(r.figures.sum_row_amount), _text(r.figures.sum_row_tax)};
+    const char* keys[] = {"type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum"};
+    for (int k = 0; k < 7; ++k) {
+        const int f = FIRST_PRINTED_OR_NOT + k;
+        _printed_or_not(t[f], header[k], _text(want.at(keys[k])), show, label, FIELDS[f]);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const parser::LineItem* got = i < r.items.size() ? &r.items[i] : nullptr;
+        // A recogniser drops the space inside a spec ("A4 70g"); the spec is compared without it.
+        const std::string values[] = {got ? remove_whitespace(got->spec) : "", got ? got->unit : "",
+                                      got ? _text(got->unit_price) : "",
+                                      got ? _text(got->rate) : "", got ? _text(got->tax) : ""};
+        const char* item_keys[] = {"spec", "unit", "unit_price", "rate", "tax"};
+        for (int k = 0; k < 5; ++k) {
+            const int f = FIRST_PRINTED_OR_NOT + 7 + k;
+            const std::string want = _text(items[i].at(item_keys[k]));
+            _printed_or_not(t[f], values[k], k == 0 ? remove_whitespace(want) : want, show,
+                            label + " #" + std::to_string(i), FIELDS[f]);
+        }
+    }
 }
 
 std::string _kind(const std::string& name) {
@@ -163,6 +218,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);
     std::map<std::string, Tallies> tallies;  // "clean"/"photos" × kind
+    std::map<std::string, std::map<std::string, int>> findings;  // "clean"/"photos" → check → count
     double ocr_ms = 0;
     int ocr_pages = 0;
 
@@ -214,6 +270,10 @@ int main(int argc, char** argv) {
             StoredEngine replay(detections);
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
             _score(r, page, tallies[take.set + " " + kind], o.show, stem);
+            for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
+                ++findings[take.set][std::string(checks::check_title(f.check))];
+                if (o.show) std::printf("  %-44s finding     %s：%s\n", stem.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
+            }
             _score(r, page, tallies[take.set + " all"], false, stem);
             if (kind != "receipt") _score(r, page, tallies[take.set + " invoices"], false, stem);
         }
@@ -224,12 +284,29 @@ int main(int argc, char** argv) {
     std::printf("\n%-14s", "");
     for (const char* set : SETS) std::printf(" %17s", set);
     std::printf("\n");
-    for (int f = 0; f < FIELD_COUNT; ++f) {
+    for (int f = 0; f < FIRST_PRINTED_OR_NOT; ++f) {
         std::printf("%-14s", FIELDS[f]);
         for (const char* set : SETS) {
             const Tally& t = tallies[set][f];
             std::printf("  %s of %4d", t.show().c_str(), t.of);
         }
+        std::printf("\n");
+    }
+    std::printf("\nwhere printed: found / right of printed; spurious: found where none is printed\n%-14s", "");
+    for (const char* set : SETS) std::printf(" %22s", set);
+    std::printf("\n");
+    for (int f = FIRST_PRINTED_OR_NOT; f < FIELD_COUNT; ++f) {
+        std::printf("%-14s", FIELDS[f]);
+        for (const char* set : SETS) {
+            const Tally& t = tallies[set][f];
+            std::printf("  %4d / %4d of %4d, %2d", t.found, t.right, t.of, t.spurious);
+        }
+        std::printf("\n");
+    }
+    for (const char* set : {"clean", "photos"}) {
+        std::printf("\nfindings on %s pages:", set);
+        if (findings[set].empty()) std::printf(" none");
+        for (const auto& [check, count] : findings[set]) std::printf("  %s %d", check.c_str(), count);
         std::printf("\n");
     }
     if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);

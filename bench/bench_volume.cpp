@@ -22,9 +22,9 @@
 #include "prepare/prepare.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/mixed_folder.h"
-#include "tests/reliability/program_run.h"
+#include "tests/support/child_process.h"
+#include "tests/support/mixed_folder.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 namespace pc = tessavel::prepare;

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,10 +65,9 @@ int main(int argc, char** argv) {
 
     QWidget root;
     tessavel::app::App window(&root, [] { return std::make_unique<InstantEngine>(); });
-    window.show_dialog = [](tessavel::app::DialogKind, const QString&) {};
+    window.set_show_dialog([](tessavel::app::DialogKind, const QString&) {});
     root.show();
-    window.ent->setText(QString::fromStdString(folder.path().string()));
-    window.folder = folder.path().string();  // as the entry's key release would set it
+    window.set_folder(QString::fromStdString(folder.path().string()));
 
     QElapsedTimer clock;
     qint64 last_tick = 0, longest_during_run = 0, end_gap = 0;
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
         const qint64 now = clock.elapsed();
         const qint64 gap = now - last_tick;
         last_tick = now;
-        if (window.running) {
+        if (window.running()) {
             longest_during_run = std::max(longest_during_run, gap);
         } else {
             end_gap = std::max(end_gap, gap);
@@ -93,6 +91,6 @@ int main(int argc, char** argv) {
     std::printf("%d images in %.2f s: longest UI-thread stall while running %lld ms, at the end of the run %lld ms "
                 "(copies into the unknown folder and the workbook), %zu records\n",
                 images, clock.elapsed() / 1000.0, static_cast<long long>(longest_during_run),
-                static_cast<long long>(end_gap), window.records.size());
+                static_cast<long long>(end_gap), window.records().size());
     return 0;
 }

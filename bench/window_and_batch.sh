@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks by eye and by clock: screenshots of the real window under Xvfb after construction and
-# after a run, the time from process start to the window shown, and tessavel-batch's pages per
-# minute over a fresh copy of the sample folder (and again, with its pages already rendered).
+# after a run, on a 1024x768 screen and on a 1280x720 one (a 1920x1080 laptop at 150 %), each
+# with the whole screen beside it; the time from process start to the window shown; and
+# tessavel-batch's pages per minute over a fresh copy of the sample folder (and again, with its
+# pages already rendered).
 #   bash bench/window_and_batch.sh [OUT_DIR]       (needs a build in build/ or $TESSAVEL_BUILD_DIR)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,10 +22,13 @@ for i in 1 2 3 4 5; do
   xvfb-run -a -s "-screen 0 1280x800x24" "$build/bench/window_shot" "$out" 2>/dev/null | grep shown_ms
 done
 
-echo "== window: a run over the samples"
-cp -r "$root/samples/invoices" "$scratch/window"
-xvfb-run -a -s "-screen 0 1280x800x24" "$build/bench/window_shot" "$out" "$scratch/window" 2>/dev/null
-echo "screenshots: $out/window_start.png $out/window_after_run.png"
+for size in 1024x768 1280x720; do
+  echo "== window on a $size screen: a run over the samples"
+  mkdir -p "$out/$size"
+  cp -r "$root/samples/invoices" "$scratch/window_$size"
+  xvfb-run -a -s "-screen 0 ${size}x24" "$build/bench/window_shot" "$out/$size" "$scratch/window_$size" 2>/dev/null
+  echo "screenshots: $out/$size/{window,screen}_{start,after_run}.png"
+done
 
 echo "== tessavel-batch: pages per minute"
 cp -r "$root/samples/invoices" "$scratch/batch"

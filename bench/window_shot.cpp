@@ -1,10 +1,14 @@
 // Opens the real window, saves what it shows right after construction and, given a folder,
-// after a run over it; prints how long the process took to show the window.
+// after a run over it (window_*.png), each time with the whole screen beside it (screen_*.png:
+// whether the window fits); prints how long the process took to show the window and where it
+// stands on the screen. It opens as on a first run: its settings go to a folder of its own.
 //   window_shot OUT_DIR [FOLDER]
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +70,19 @@ bool ocr_runtime_loaded() {
 
 #endif
 
+// The window and the whole screen it stands on, as NAME.png and the screen's picture beside it.
+void save_shots(QWidget* window, const QString& out_dir, const QString& name) {
+    window->grab().save(out_dir + "/window_" + name + ".png");
+    QScreen* screen = window->screen();
+    screen->grabWindow(0).save(out_dir + "/screen_" + name + ".png");
+    const QRect frame = window->frameGeometry();
+    const QRect room = screen->availableGeometry();
+    std::printf("%s: screen %dx%d free %dx%d+%d+%d window frame %dx%d+%d+%d\n", name.toUtf8().constData(),
+                screen->geometry().width(), screen->geometry().height(), room.width(), room.height(), room.x(),
+                room.y(), frame.width(), frame.height(), frame.x(), frame.y());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,33 +93,34 @@ int main(int argc, char** argv) {
     const QString out_dir = QString::fromLocal8Bit(argv[1]);
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QStringList dialogs;
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     // The program's own window mode: what start-up costs is what a user waits for.
     return tessavel::app::run_window(argc, argv, [&](tessavel::app::App& window) {
         std::printf("shown_ms=%.0f ocr_runtime_loaded=%s\n", ms_since_process_start(),
                     ocr_runtime_loaded() ? "yes" : "no");
         std::fflush(stdout);
-        window.show_dialog = [&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; };
-        QTimer::singleShot(300, window.root, [&] {
-            window.root->grab().save(out_dir + "/window_start.png");
+        window.set_show_dialog([&dialogs](tessavel::app::DialogKind, const QString& text) { dialogs << text; });
+        QTimer::singleShot(300, window.root(), [&] {
+            save_shots(window.root(), out_dir, "start");
             if (folder.isEmpty()) {
                 QApplication::quit();
                 return;
             }
-            window.folder = folder.toStdString();
-            window.ent->setText(folder);
+            window.set_folder(folder);
             QElapsedTimer clock;
             clock.start();
             window.start();
-            auto* wait = new QTimer(window.root);
+            auto* wait = new QTimer(window.root());
             QObject::connect(wait, &QTimer::timeout, [&, wait, clock] {
-                if (window.running) return;
+                if (window.running()) return;
                 wait->stop();
                 std::printf("run_ms=%lld ocr_runtime_loaded=%s\n", static_cast<long long>(clock.elapsed()),
                             ocr_runtime_loaded() ? "yes" : "no");
                 for (const QString& text : dialogs) std::printf("dialog:\n%s\n", text.toUtf8().constData());
                 // Let the layout take in the last texts before the picture is taken.
-                QTimer::singleShot(300, window.root, [&] {
-                    window.root->grab().save(out_dir + "/window_after_run.png");
+                QTimer::singleShot(300, window.root(), [&] {
+                    save_shots(window.root(), out_dir, "after_run");
                     QApplication::quit();
                 });
             });

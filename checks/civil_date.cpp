@@ -10,7 +10,7 @@ namespace tessavel::checks {
 namespace {
 
 // A whole number of at most 9 digits; to_f32 reads the digits of every script.
-std::optional<int> whole_number(std::string_view text) {
+std::optional<int> _whole_number(std::string_view text) {
     // to_f32 also takes a point, commas and spaces, which a date part never holds.
     if (text.empty() || text.size() > 36 || text.find_first_of("., ") != std::string_view::npos) return std::nullopt;
     const std::optional<double> value = parser::to_f32(text);
@@ -18,7 +18,7 @@ std::optional<int> whole_number(std::string_view text) {
     return static_cast<int>(*value);
 }
 
-bool is_leap(int year) {
+bool _is_leap(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
@@ -29,9 +29,9 @@ std::optional<CivilDate> date_parts(std::string_view text) {
     if (first == std::string_view::npos) return std::nullopt;
     const std::size_t second = text.find('-', first + 1);
     if (second == std::string_view::npos || text.find('-', second + 1) != std::string_view::npos) return std::nullopt;
-    const auto year = whole_number(text.substr(0, first));
-    const auto month = whole_number(text.substr(first + 1, second - first - 1));
-    const auto day = whole_number(text.substr(second + 1));
+    const auto year = _whole_number(text.substr(0, first));
+    const auto month = _whole_number(text.substr(first + 1, second - first - 1));
+    const auto day = _whole_number(text.substr(second + 1));
     if (!year || !month || !day) return std::nullopt;
     return CivilDate{*year, *month, *day};
 }
@@ -39,7 +39,7 @@ std::optional<CivilDate> date_parts(std::string_view text) {
 bool is_calendar_date(const CivilDate& date) {
     static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1) return false;
-    const int days = DAYS[date.month - 1] + (date.month == 2 && is_leap(date.year) ? 1 : 0);
+    const int days = DAYS[date.month - 1] + (date.month == 2 && _is_leap(date.year) ? 1 : 0);
     return date.day <= days;
 }
 

@@ -12,7 +12,9 @@ enum class Check {
     total_vs_words,         ///< grand total and the amount in words differ
     total_from_words,       ///< the grand total was taken from the words, not the figures
     items_vs_sum_row,       ///< the items' amounts do not add up to the 合计 row
-    amount_plus_tax,        ///< amount plus tax is not the grand total
+    line_tax_vs_rate,       ///< an item's tax is not its amount times its rate, to the cent
+    line_taxes_vs_sum_row,  ///< the items' taxes do not add up to the 合计 row's tax
+    amount_plus_tax,        ///< amount plus tax (合计金额 + 合计税额) is not the grand total
     goods_list_sum,         ///< the merged lists' items do not add up to their 总计
     duplicate,              ///< the same invoice met earlier in the folder
     number_with_other_totals,  ///< the same number with another grand total elsewhere
@@ -20,6 +22,7 @@ enum class Check {
     date_in_future,         ///< the issue date is after today
     date_before_2000,       ///< the issue date is before 2000
     buyer_is_seller,        ///< buyer and seller are one name
+    tax_id_check_character, ///< an 18-character tax number whose check character fails
     zero_item_amount,       ///< an item of amount 0
 };
 

@@ -20,7 +20,7 @@ using parser::InvoiceRecord;
 constexpr std::size_t NAMED_OTHERS = 5;
 
 // Two copies have the same total when it is equal to the cent; a cent apart is another reading.
-long long cents_of(const InvoiceRecord& record) {
+long long _cents_of(const InvoiceRecord& record) {
     const double cents = round2(record.total.value_or(0)) * 100;
     // Past what a long long holds (no invoice comes near) every total is one of two ends.
     if (!(std::abs(cents) < 9e18)) return cents > 0 ? LLONG_MAX : LLONG_MIN;
@@ -36,7 +36,7 @@ public:
         : records_(records), members_(members) {
         for (std::size_t position = 0; position < members.size(); ++position) {
             const InvoiceRecord& record = records[members[position]];
-            const Key key{record.invoice_code, cents_of(record)};
+            const Key key{record.invoice_code, _cents_of(record)};
             auto [bucket, added] = buckets_.try_emplace(key);
             if (added) order_.push_back(&*bucket);
             bucket->second.push_back(position);
@@ -54,18 +54,18 @@ private:
     using Key = std::pair<std::string, long long>;
     using Bucket = std::pair<const Key, std::vector<std::size_t>>;
 
-    const std::vector<std::size_t>* bucket(const std::string& code, long long cents) const {
+    const std::vector<std::size_t>* _bucket(const std::string& code, long long cents) const {
         const auto it = buckets_.find({code, cents});
         return it == buckets_.end() ? nullptr : &it->second;
     }
 
-    std::size_t count(const std::map<std::string, std::size_t>& counts, const std::string& code) const {
+    std::size_t _count(const std::map<std::string, std::size_t>& counts, const std::string& code) const {
         const auto it = counts.find(code);
         return it == counts.end() ? 0 : it->second;
     }
 
     // The code tells two invoices of one number apart only when both pages print it.
-    static bool codes_agree(const std::string& a, const std::string& b) { return a.empty() || b.empty() || a == b; }
+    static bool _codes_agree(const std::string& a, const std::string& b) { return a.empty() || b.empty() || a == b; }
 
     // The first record before `position` that agrees in code and total, if any.
     const InvoiceRecord* _first_copy(std::size_t position, const std::string& code, long long cents) const {
@@ -74,7 +74,7 @@ private:
             first = first_of_total_.at(cents);
         } else {
             for (const std::string& c : {code, std::string()}) {
-                if (const auto* same = bucket(c, cents)) first = std::min(first, same->front());
+                if (const auto* same = _bucket(c, cents)) first = std::min(first, same->front());
             }
         }
         return first < position ? &records_[members_[first]] : nullptr;
@@ -83,16 +83,16 @@ private:
     void _check_one(std::size_t position, std::vector<Finding>& out) const {
         const InvoiceRecord& record = records_[members_[position]];
         const std::string& code = record.invoice_code;
-        const long long cents = cents_of(record);
+        const long long cents = _cents_of(record);
         // Others agreeing in code, and those of them with the same total.
         std::size_t agreeing = members_.size() - 1;
         std::size_t same_total = 0;
         if (code.empty()) {
             same_total = per_total_.at(cents) - 1;
         } else {
-            agreeing = count(per_code_, code) + count(per_code_, "") - 1;
+            agreeing = _count(per_code_, code) + _count(per_code_, "") - 1;
             for (const std::string& c : {code, std::string()}) {
-                if (const auto* same = bucket(c, cents)) same_total += same->size();
+                if (const auto* same = _bucket(c, cents)) same_total += same->size();
             }
             --same_total;
         }
@@ -106,7 +106,7 @@ private:
         std::string named;
         std::size_t names = 0;
         for (const Bucket* b : order_) {
-            if (b->first.second == cents || !codes_agree(b->first.first, code)) continue;
+            if (b->first.second == cents || !_codes_agree(b->first.first, code)) continue;
             for (const std::size_t other : b->second) {
                 if (names++ == NAMED_OTHERS) break;
                 const InvoiceRecord& r = records_[members_[other]];

@@ -15,11 +15,13 @@ namespace tessavel::checks {
 /// A finding on record `index`, with its file and invoice number.
 Finding finding_on(const parser::InvoiceRecord& record, std::size_t index, Check check, std::string note);
 
-/// The page against its own sums: total and words, items and the 合计 row, amount plus tax,
-/// a total taken from the words, merged lists and their 总计.
+/// The page against its own sums: total and words, items and the 合计 row (amounts and taxes),
+/// each item's tax and rate, amount plus tax, a total taken from the words, merged lists and
+/// their 总计.
 void check_page_arithmetic(const parser::InvoiceRecord& record, std::size_t index, std::vector<Finding>& out);
 
-/// Issue date, parties and item amounts that no real invoice has; `today` is the local date.
+/// Issue date, parties, tax numbers and item amounts that no real invoice has; `today` is the
+/// local date.
 void check_plausibility(const parser::InvoiceRecord& record, std::size_t index, const CivilDate& today,
                         std::vector<Finding>& out);
 

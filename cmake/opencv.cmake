@@ -2,7 +2,7 @@
 #
 # On Windows it is the dependency prefix's static OpenCV. On Linux, core and imgproc are
 # Debian's own libraries, while the image codecs are compiled here from Debian's source of the
-# same OpenCV (scripts/fetch_sources.sh) without GDAL, GDCM, OpenEXR and JPEG 2000: Debian's
+# same OpenCV (scripts/setup/fetch_sources.sh) without GDAL, GDCM, OpenEXR and JPEG 2000: Debian's
 # libopencv_imgcodecs pulls in GDAL and some 120 more libraries, which every start of every
 # program loaded and relocated (0.1 s of CPU before main), for formats the product refuses
 # anyway. The codecs kept decode with the same system libjpeg-turbo, libpng, libtiff and libwebp
@@ -25,11 +25,11 @@ if(NOT TESSAVEL_SRC_CACHE)
   set(TESSAVEL_SRC_CACHE "/var/cache/tessavel-src")
 endif()
 set(TESSAVEL_OPENCV_SOURCE_DIR "${TESSAVEL_SRC_CACHE}/src/opencv-${OPENCV_HEADERS_VERSION}+dfsg"
-    CACHE PATH "Debian's OpenCV source of the installed version (scripts/fetch_sources.sh)")
+    CACHE PATH "Debian's OpenCV source of the installed version (scripts/setup/fetch_sources.sh)")
 set(_codecs "${TESSAVEL_OPENCV_SOURCE_DIR}/modules/imgcodecs/src")
 if(NOT EXISTS "${_codecs}/loadsave.cpp")
   message(FATAL_ERROR "OpenCV ${OPENCV_HEADERS_VERSION} source missing in ${TESSAVEL_OPENCV_SOURCE_DIR}: "
-                      "run scripts/fetch_sources.sh")
+                      "run scripts/setup/fetch_sources.sh")
 endif()
 
 # What Debian's build configured for these sources (its cvconfig.h and CPU baseline), less

@@ -116,4 +116,6 @@ bool remove_file(const fs::path& path) {
 
 #endif
 
+bool entry_exists(const fs::path& path) { return entry_kind(path, false) != EntryKind::none; }
+
 }  // namespace tessavel

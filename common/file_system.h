@@ -16,6 +16,9 @@ enum class EntryKind { none, file, folder, other };
 /// a link is `other`.
 EntryKind entry_kind(const std::filesystem::path& path, bool follow_links = true);
 
+/// Whether anything stands at `path`, a dangling link included.
+bool entry_exists(const std::filesystem::path& path);
+
 /// The size of the file at `path`; sets `ec` (and gives 0) when there is no such file.
 std::uintmax_t file_size_of(const std::filesystem::path& path, std::error_code& ec);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 namespace tessavel {
@@ -12,7 +13,7 @@ namespace {
 // The value in hundredths, rounded half to even on the exact binary value, when it fits in
 // 64 bits. value = m * 2^e with m a 53-bit integer, so 100 * m fits and the division by 2^-e
 // is an exact shift.
-std::optional<std::int64_t> hundredths(double value) {
+std::optional<std::int64_t> _hundredths(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     const bool negative = std::signbit(value);
     int exp2 = 0;
@@ -37,7 +38,7 @@ std::optional<std::int64_t> hundredths(double value) {
     return negative ? -signed_q : signed_q;
 }
 
-std::string group_thousands(const std::string& digits) {
+std::string _group_thousands(const std::string& digits) {
     std::string out;
     const std::size_t n = digits.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -51,7 +52,7 @@ std::string group_thousands(const std::string& digits) {
 }  // namespace
 
 double round2(double value) {
-    const auto q = hundredths(value);
+    const auto q = _hundredths(value);
     if (!q) return value;
     return static_cast<double>(*q) / 100.0;
 }
@@ -59,24 +60,40 @@ double round2(double value) {
 std::string format_money(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-∞" : "∞";
-    const auto q = hundredths(value);
+    const auto q = _hundredths(value);
     if (!q) {
         // Only amounts beyond 10^16 get here; they carry no cents worth showing.
         char buf[400];
         auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 0);
         std::string digits(buf, res.ptr);
-        return std::string(value < 0 ? "-" : "") + group_thousands(digits) + ".00";
+        return std::string(value < 0 ? "-" : "") + _group_thousands(digits) + ".00";
     }
     const bool negative = *q < 0;
     const std::uint64_t abs_q = negative ? static_cast<std::uint64_t>(-(*q)) : static_cast<std::uint64_t>(*q);
     const std::string whole = std::to_string(abs_q / 100);
     const unsigned cents = static_cast<unsigned>(abs_q % 100);
     std::string out = negative ? "-" : "";
-    out += group_thousands(whole);
+    out += _group_thousands(whole);
     out += '.';
     out += static_cast<char>('0' + cents / 10);
     out += static_cast<char>('0' + cents % 10);
     return out;
+}
+
+namespace {
+// Far below a tenth of a percent, far above the error of a rate held as a double (0.13 * 100).
+constexpr double WHOLE_PERCENT_SLACK = 1e-9;
+}  // namespace
+
+bool is_whole_percent(double rate) {
+    const double percent = rate * 100;
+    return std::fabs(percent - std::round(percent)) < WHOLE_PERCENT_SLACK;
+}
+
+std::string format_rate(double rate) {
+    char text[48];
+    std::snprintf(text, sizeof text, is_whole_percent(rate) ? "%.0f%%" : "%.1f%%", rate * 100);
+    return text;
 }
 
 }  // namespace tessavel

@@ -1,5 +1,6 @@
 #pragma once
-// Money rounding and display shared by the workbook and the window.
+// Money rounding and display, and the display of a tax rate, shared by the workbook, the checks
+// and the window.
 
 #include <string>
 
@@ -12,5 +13,11 @@ double round2(double value);
 
 /// Two decimals and comma thousands separators, rounded as round2: 1234.5 gives "1,234.50".
 std::string format_money(double value);
+
+/// Whether a rate (a fraction of 1) is a whole percent: 0.13 is, 0.015 is not.
+bool is_whole_percent(double rate);
+
+/// A rate as a percent, to the tenth where it has one: 0.13 gives "13%", 0.015 gives "1.5%".
+std::string format_rate(double rate);
 
 }  // namespace tessavel

@@ -40,7 +40,7 @@ constexpr std::string_view TEMP_SUFFIX = ".part";
 
 // Short and ASCII, so a temporary name never runs into the name-length limit even when the
 // final name is long. The process id tells a later run whether the writer is still alive.
-std::string temp_leaf() {
+std::string _temp_leaf() {
     static std::atomic<unsigned long> counter{0};
     static const unsigned long salt = static_cast<unsigned long>(
         std::random_device{}() ^
@@ -177,7 +177,7 @@ std::error_code _copy_keeping_time(const fs::path& source, const fs::path& targe
 }  // namespace
 
 fs::path temp_path_beside(const fs::path& final_path) {
-    return final_path.parent_path() / temp_leaf();
+    return final_path.parent_path() / _temp_leaf();
 }
 
 namespace {
@@ -233,8 +233,6 @@ void write_file_atomically(const fs::path& final_path, std::string_view bytes) {
     }
     commit_temp_file(temp, final_path);
 }
-
-bool entry_exists(const fs::path& path) { return entry_kind(path, false) != EntryKind::none; }
 
 void copy_file_keeping_times(const fs::path& source, const fs::path& target) {
     const fs::path temp = temp_path_beside(target);

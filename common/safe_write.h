@@ -20,9 +20,6 @@ void commit_temp_file(const std::filesystem::path& temp, const std::filesystem::
 /// Writes `bytes` to `final_path` through a temporary name. Throws IoError.
 void write_file_atomically(const std::filesystem::path& final_path, std::string_view bytes);
 
-/// Whether anything stands at `path`, a dangling link included.
-bool entry_exists(const std::filesystem::path& path);
-
 /// Copies the file `source` to `target` through a temporary name, keeping the source's
 /// modification time. Throws IoError carrying the system's error text.
 void copy_file_keeping_times(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -6,6 +6,7 @@
 
 #include "common/money.h"
 #include "common/readable_name.h"
+#include "excel_out/category_sheet.h"
 #include "excel_out/sheet_columns.h"
 #include "excel_out/workbook_reader.h"
 #include "excel_out/workbook_writer.h"
@@ -51,7 +52,9 @@ void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
             const parser::LineItem& item = record.items[i];
             const std::array<CellValue, DETAIL_COLUMNS.size()> values{
                 file, record.invoice_no, record.date, record.buyer, record.seller,
-                static_cast<double>(i + 1), item.name, item.qty, item.amount, _amount(record.total)};
+                static_cast<double>(i + 1), item.name, item.qty, item.amount, _amount(record.total),
+                item.spec, item.unit, _amount(item.unit_price), _amount(item.rate), _amount(item.tax),
+                record.invoice_type, record.invoice_code};
             write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, file);
         }
     }
@@ -65,20 +68,29 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     double item_count = 0;
     double items_total = 0;
     double grand_total = 0;
+    double amounts = 0;
+    double taxes = 0;
     for (const InvoiceRecord& record : records) {
         const double item_sum = _item_sum(record);
         const std::string file = readable_name(record.file);
+        // The totals row's amount and tax are the invoice's 合计金额 and 合计税额.
+        const parser::PageFigures& figures = record.figures;
         const std::array<CellValue, SUMMARY_COLUMNS.size()> values{
             file, record.invoice_no, record.date, record.buyer, record.seller,
-            static_cast<double>(record.items.size()), item_sum, _amount(record.total), record.reason};
+            static_cast<double>(record.items.size()), item_sum, _amount(record.total), record.reason,
+            record.invoice_type, record.invoice_code, _amount(figures.sum_row_amount), _amount(figures.sum_row_tax),
+            record.buyer_tax_id, record.seller_tax_id, record.check_code};
         write_row(writer, sheet, row++, SUMMARY_COLUMNS, values, RowKind::body, file);
         item_count += static_cast<double>(record.items.size());
         items_total += item_sum;
         grand_total += record.total.value_or(0);
+        amounts += figures.sum_row_amount.value_or(0);
+        taxes += figures.sum_row_tax.value_or(0);
     }
     const double rounded_total = round2(grand_total);
     const std::array<CellValue, SUMMARY_COLUMNS.size()> totals{
-        std::string_view("合计"), {}, {}, {}, {}, item_count, round2(items_total), rounded_total, {}};
+        std::string_view("合计"), {}, {}, {}, {}, item_count, round2(items_total), rounded_total, {},
+        {}, {}, round2(amounts), round2(taxes), {}, {}, {}};
     write_row(writer, sheet, row, SUMMARY_COLUMNS, totals, RowKind::total, "合计");
     return rounded_total;
 }
@@ -105,13 +117,18 @@ void _write_check_sheet(WorkbookWriter& writer, lxw_worksheet* sheet, const std:
 ExportInfo export_excel(const std::vector<InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
                         const std::filesystem::path& out_path) {
     ExportInfo info;
+    std::vector<SectionTotal> section_totals;
     {
         WorkbookWriter writer(out_path, CONSTANT_MEMORY);
         lxw_worksheet* summary = writer.add_sheet(SUMMARY_SHEET);
         lxw_worksheet* detail = writer.add_sheet(DETAIL_SHEET);
+        lxw_worksheet* category = writer.add_sheet(CATEGORY_SHEET);
         lxw_worksheet* check = writer.add_sheet(CHECK_SHEET);
         _write_detail_sheet(writer, detail, records);
         info.total = _write_summary_sheet(writer, summary, records);
+        _autofit(writer, category, CATEGORY_COLUMNS);
+        writer.freeze_panes(category, 1, 0);
+        section_totals = write_category_sheet(writer, category, records);
         _write_check_sheet(writer, check, findings);
         writer.activate(summary);
         writer.commit();
@@ -119,6 +136,7 @@ ExportInfo export_excel(const std::vector<InvoiceRecord>& records, const std::ve
     const WorkbookReader saved(out_path);
     info.tickets = saved.last_row_number(SUMMARY_SHEET) - 2;
     info.details = saved.last_row_number(DETAIL_SHEET) - 1;
+    check_category_sums(saved, section_totals, info.tickets, info.details);
     return info;
 }
 

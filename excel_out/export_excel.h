@@ -1,5 +1,6 @@
 #pragma once
-// The summary workbook: summary, details and the checks' findings.
+// The summary workbook: summary, details, their sums by month, seller and rate, and the checks'
+// findings.
 
 #include <filesystem>
 #include <vector>
@@ -16,8 +17,8 @@ struct ExportInfo {
 };
 
 /// Writes the records and the findings of their checks to `out_path` (through a temporary
-/// file and one rename) and reads the counts back from the saved file. Throws ExcelError with
-/// a message naming the reason.
+/// file and one rename) and reads the counts back from the saved file, and the sums of
+/// 分类汇总 with those of the sheets they sum. Throws ExcelError with a message naming the reason.
 ExportInfo export_excel(const std::vector<parser::InvoiceRecord>& records,
                         const std::vector<checks::Finding>& findings, const std::filesystem::path& out_path);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace tessavel::excel_out {
 
@@ -37,7 +38,33 @@ int _row_attribute(std::string_view tag, int fallback) {
     return fallback;
 }
 
+// The value of the attribute `name` of a tag, when it has one.
+std::optional<std::string_view> _attribute(std::string_view tag, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=";
+    for (std::size_t pos = tag.find(key); pos != std::string_view::npos; pos = tag.find(key, pos + 1)) {
+        const std::size_t open = pos + key.size();
+        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) continue;
+        const std::size_t close = tag.find(tag[open], open + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        return tag.substr(open + 1, close - open - 1);
+    }
+    return std::nullopt;
+}
+
+// The column of a cell reference ("AB12" gives 27); -1 when it names none.
+int _column_of(std::string_view ref) {
+    int column = 0;
+    std::size_t letters = 0;
+    while (letters < ref.size() && ref[letters] >= 'A' && ref[letters] <= 'Z' && letters < 3) {
+        column = column * 26 + (ref[letters] - 'A' + 1);
+        ++letters;
+    }
+    return letters == 0 ? -1 : column - 1;
+}
+
 }  // namespace
+
+LastRowScanner::LastRowScanner(SummedCells summed) : summed_(std::move(summed)), sums_(summed_.columns.size(), 0.0) {}
 
 void LastRowScanner::feed(std::string_view chunk) {
     for (const char c : chunk) {
@@ -46,6 +73,8 @@ void LastRowScanner::feed(std::string_view chunk) {
                 if (c == '<') {
                     state_ = State::tag;
                     pending_.clear();
+                } else if (in_value_) {
+                    value_ += c;
                 }
                 break;
             case State::tag:
@@ -102,8 +131,39 @@ void LastRowScanner::_on_tag(std::string_view tag) {
             in_row_ = !self_closing;
             row_has_cell_ = false;
         }
-    } else if (in_row_ && name == "c" && !closing) {
-        row_has_cell_ = true;
+    } else if (in_row_ && name == "c") {
+        if (!closing) {
+            row_has_cell_ = true;
+            _on_cell(tag, self_closing);
+        } else {
+            summed_index_ = -1;
+        }
+    } else if (summed_index_ >= 0 && name == "v") {
+        if (!closing && !self_closing) {
+            in_value_ = true;
+            value_.clear();
+        } else if (closing && in_value_) {
+            in_value_ = false;
+            double number = 0;
+            const auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), number);
+            if (error == std::errc() && end == value_.data() + value_.size()) {
+                sums_[static_cast<std::size_t>(summed_index_)] += number;
+            }
+        }
+    }
+}
+
+// A number cell of a summed column within the summed rows has its <v> added up.
+void LastRowScanner::_on_cell(std::string_view tag, bool self_closing) {
+    summed_index_ = -1;
+    if (self_closing || summed_.columns.empty() || row_ < summed_.first_row || row_ > summed_.last_row) return;
+    const std::optional<std::string_view> type = _attribute(tag, "t");
+    if (type && *type != "n") return;
+    const std::optional<std::string_view> ref = _attribute(tag, "r");
+    if (!ref) return;
+    const int column = _column_of(*ref);
+    for (std::size_t i = 0; i < summed_.columns.size(); ++i) {
+        if (summed_.columns[i] == column) summed_index_ = static_cast<int>(i);
     }
 }
 

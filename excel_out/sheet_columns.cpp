@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/money.h"
 
 namespace tessavel::excel_out {
 
@@ -19,7 +20,14 @@ bool _fits(CellKind kind, const CellValue& value) {
     return number && (kind == CellKind::number || std::trunc(*number) == *number);
 }
 
+std::string_view _number_format(const SheetColumn& column, const CellValue& value) {
+    const double* number = std::get_if<double>(&value);
+    return column.number_format == PERCENT && number ? percent_format(*number) : column.number_format;
+}
+
 }  // namespace
+
+std::string_view percent_format(double rate) { return is_whole_percent(rate) ? PERCENT : PERCENT_TENTHS; }
 
 void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
                std::span<const SheetColumn> columns, std::span<const CellValue> values,
@@ -31,7 +39,7 @@ void write_row(WorkbookWriter& writer, lxw_worksheet* sheet, int row,
             throw ExcelError("「" + std::string(columns[i].header) + "」列的值类型不符");
         }
         CellStyle style = _style(kind, column + 1);
-        if (kind != RowKind::header) style.number_format = columns[i].number_format;
+        if (kind != RowKind::header) style.number_format = _number_format(columns[i], values[i]);
         writer.write(sheet, row, column, values[i], style, {file, columns[i].header});
     }
 }

@@ -60,6 +60,11 @@ inline constexpr Border BORDER{THIN, THIN, THIN, THIN};
 inline constexpr Alignment CENTER{Horizontal::center, Vertical::center};
 inline constexpr Alignment RIGHT{Horizontal::right, Vertical::center};
 inline constexpr std::string_view MONEY = "#,##0.00";
+/// A unit price keeps the decimals it was printed with, beyond the cents (6.637168).
+inline constexpr std::string_view UNIT_PRICE = "#,##0.00######";
+/// A rate, stored as a fraction of 1, shown in whole percent, or to the tenth where it has one.
+inline constexpr std::string_view PERCENT = "0%";
+inline constexpr std::string_view PERCENT_TENTHS = "0.0%";
 
 enum class RowKind { header, body, total };
 

@@ -168,14 +168,20 @@ std::string WorkbookReader::_sheet_xml(std::string_view sheet_name) const {
     return xml;
 }
 
-// Streamed: a large sheet is counted without building its document tree.
-int WorkbookReader::last_row_number(std::string_view sheet_name) const {
+// Streamed: a large sheet is counted and summed without building its document tree.
+LastRowScanner WorkbookReader::_scan(std::string_view sheet_name, SummedCells cells) const {
     const std::string& part = _sheet_part(sheet_name);
-    LastRowScanner scanner;
+    LastRowScanner scanner(std::move(cells));
     if (!_read_part(archive_.get(), part, [&](std::string_view chunk) { scanner.feed(chunk); })) {
         throw ExcelError("工作簿中缺少工作表「" + std::string(sheet_name) + "」的内容");
     }
-    return scanner.last_row();
+    return scanner;
+}
+
+int WorkbookReader::last_row_number(std::string_view sheet_name) const { return _scan(sheet_name, {}).last_row(); }
+
+std::vector<double> WorkbookReader::column_sums(std::string_view sheet_name, const SummedCells& cells) const {
+    return _scan(sheet_name, cells).sums();
 }
 
 ReadSheet WorkbookReader::sheet(std::string_view sheet_name) const {

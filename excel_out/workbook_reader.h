@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "excel_out/last_row_scanner.h"
 #include "excel_out/zip_handles.h"
 
 namespace tessavel::excel_out {
@@ -61,6 +62,10 @@ public:
     /// when there is no such sheet.
     int last_row_number(std::string_view sheet_name) const;
 
+    /// The sums of the numbers in the named sheet's `cells`, column by column, streamed like
+    /// the row count. Throws ExcelError when there is no such sheet.
+    std::vector<double> column_sums(std::string_view sheet_name, const SummedCells& cells) const;
+
     /// The whole named sheet. Throws ExcelError when there is no such sheet.
     ReadSheet sheet(std::string_view sheet_name) const;
 
@@ -68,6 +73,7 @@ public:
 
 private:
     const std::string& _sheet_part(std::string_view sheet_name) const;
+    LastRowScanner _scan(std::string_view sheet_name, SummedCells cells) const;
     std::string _sheet_xml(std::string_view sheet_name) const;
     /// The part's bytes; empty when the workbook has no such part.
     std::string _entry(const std::string& name) const;

@@ -2,9 +2,15 @@
 
 #include <xlsxwriter.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,6 +19,7 @@
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
+#include "excel_out/row_files.h"
 #include "excel_out/xlsx_text.h"
 
 namespace tessavel::excel_out {
@@ -42,6 +49,48 @@ void _probe_creatable(const fs::path& temp) {
     remove_file(temp);
     if (!created) throw ExcelError("无法在「" + path_to_utf8(temp.parent_path()) + "」中创建工作簿文件：" + reason);
 }
+
+#ifdef _WIN32
+
+// `wide` in the ANSI code page, when every character of it has a spelling there.
+std::optional<std::string> _ansi_of(const std::wstring& wide) {
+    const UINT page = GetACP();
+    BOOL lost = FALSE;
+    BOOL* lost_flag = page == CP_UTF8 ? nullptr : &lost;  // UTF-8 loses nothing and takes no flag
+    const DWORD flags = page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(page, flags, wide.c_str(), -1, nullptr, 0, nullptr, lost_flag);
+    if (size <= 0 || lost) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(page, flags, wide.c_str(), -1, narrow.data(), size, nullptr, lost_flag);
+    if (lost) return std::nullopt;
+    narrow.resize(static_cast<std::size_t>(size - 1));
+    if (narrow.size() + 16 >= MAX_PATH) return std::nullopt;  // room for its "\\tmp.XXXXXXXXXX"
+    return narrow;
+}
+
+// libxlsxwriter's temporary files are opened with the C library's narrow calls, which read the
+// ANSI code page: the folder as that page spells it, else its short (8.3) name, else nothing
+// (and the library's own order: TMP, TEMP, the current folder).
+std::string _temp_folder_text(const fs::path& folder) {
+    const std::wstring full = fs::absolute(folder).native();
+    if (const auto narrow = _ansi_of(full)) return *narrow;
+    const std::wstring asked = system_path(full).native();  // a long one in its extended form
+    const DWORD need = GetShortPathNameW(asked.c_str(), nullptr, 0);
+    if (need == 0) return {};
+    std::wstring short_name(need, L'\0');
+    const DWORD got = GetShortPathNameW(asked.c_str(), short_name.data(), need);
+    if (got == 0 || got >= need) return {};
+    short_name.resize(got);
+    if (short_name.starts_with(L"\\\\?\\UNC\\")) short_name = L"\\\\" + short_name.substr(8);
+    else if (short_name.starts_with(L"\\\\?\\")) short_name = short_name.substr(4);
+    return _ansi_of(short_name).value_or(std::string());
+}
+
+#else
+
+std::string _temp_folder_text(const fs::path& folder) { return folder.native(); }
+
+#endif
 
 void _apply_font(lxw_format* format, const Font& font) {
     format_set_font_name(format, std::string(font.name).c_str());
@@ -76,6 +125,11 @@ WorkbookWriter::WorkbookWriter(const fs::path& target, bool constant_memory)
     _probe_creatable(temp_);
     lxw_workbook_options options{};
     options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
+    // Each part of the workbook goes through a temporary file before it is zipped. By default
+    // these go to the system's temporary folder, on Windows perhaps the drive's root, where a
+    // standard user may not write; the target's own folder has just been shown writable.
+    std::string temp_folder = _temp_folder_text(temp_.parent_path().empty() ? fs::path(".") : temp_.parent_path());
+    options.tmpdir = temp_folder.empty() ? nullptr : temp_folder.data();  // libxlsxwriter keeps a copy
     workbook_ = workbook_new_opt(path_to_utf8(system_path(temp_)).c_str(), &options);
     if (!workbook_) throw ExcelError("无法创建工作簿：内存不足");
 }
@@ -84,13 +138,14 @@ WorkbookWriter::~WorkbookWriter() {
     if (!workbook_) return;
     // libxlsxwriter frees a workbook only by saving it; save the abandoned one under its
     // temporary name and drop that file.
-    workbook_close(workbook_);
+    _close_workbook();
     remove_file(temp_);
 }
 
 lxw_worksheet* WorkbookWriter::add_sheet(std::string_view name) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, std::string(name).c_str());
     if (!sheet) throw ExcelError("无法添加工作表「" + std::string(name) + "」");
+    sheets_.push_back(sheet);
     return sheet;
 }
 
@@ -138,9 +193,7 @@ void WorkbookWriter::set_autofilter(lxw_worksheet* sheet, int first_row, int fir
 void WorkbookWriter::activate(lxw_worksheet* sheet) { worksheet_activate(sheet); }
 
 void WorkbookWriter::commit() {
-    lxw_workbook* workbook = workbook_;
-    workbook_ = nullptr;  // workbook_close frees it whatever it returns
-    const lxw_error error = workbook_close(workbook);
+    const auto error = static_cast<lxw_error>(_close_workbook());
     if (error != LXW_NO_ERROR) {
         remove_file(temp_);
         throw ExcelError("无法保存工作簿「" + path_to_utf8(target_) + "」：" + lxw_strerror(error));
@@ -172,6 +225,18 @@ lxw_format* WorkbookWriter::_format_for(const CellStyle& style) {
     if (!style.number_format.empty()) format_set_num_format(format, std::string(style.number_format).c_str());
     formats_.emplace(style, format);
     return format;
+}
+
+// Saves the workbook under its temporary name and frees it, whatever the save gives; no row
+// file of its sheets stays open.
+int WorkbookWriter::_close_workbook() {
+    lxw_workbook* workbook = workbook_;
+    workbook_ = nullptr;  // workbook_close frees it whatever it returns
+    RowFiles row_files(sheets_);
+    sheets_.clear();
+    const lxw_error error = workbook_close(workbook);
+    row_files.close_left_open();
+    return error;
 }
 
 void WorkbookWriter::_check(int error, std::string_view what, const CellOrigin& origin) const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "excel_out/exact_numbers.h"
 #include "excel_out/styles.h"
@@ -58,10 +59,12 @@ public:
 private:
     lxw_format* _format_for(const CellStyle& style);
     void _check(int error, std::string_view what, const CellOrigin& origin) const;
+    int _close_workbook();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     lxw_workbook* workbook_ = nullptr;  // null once closed
+    std::vector<lxw_worksheet*> sheets_;
     std::map<CellStyle, lxw_format*> formats_;
     ExactNumbers exact_numbers_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The files of the OCR models in the model folder. scripts/fetch_ocr_assets.sh fetches the
-// networks as PaddleOCR exports them and writes beside each one its rewrite for the CPU
-// (scripts/fuse_networks.py: the same arithmetic, about twice as fast); the engine loads the
+// The files of the OCR models in the model folder. scripts/setup/fetch_ocr_assets.sh fetches
+// the networks as PaddleOCR exports them and writes beside each one its rewrite for the CPU
+// (models/fuse_networks: the same arithmetic, about twice as fast); the engine loads the
 // rewritten ones, and the tests compare them with the originals.
 
 namespace tessavel::ocr {

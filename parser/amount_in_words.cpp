@@ -13,12 +13,12 @@ namespace {
 constexpr std::u32string_view NUMERALS = U"零壹贰叁肆伍陆柒捌玖";
 constexpr std::u32string_view WORD_CHARS = U"零壹贰叁肆伍陆柒捌玖拾佰仟万亿圆元角分整正";
 
-std::optional<int> numeral(char32_t c) {
+std::optional<int> _numeral(char32_t c) {
     const std::size_t at = NUMERALS.find(c);
     return at == std::u32string_view::npos ? std::nullopt : std::optional<int>(static_cast<int>(at));
 }
 
-std::optional<std::int64_t> small_unit(char32_t c) {
+std::optional<std::int64_t> _small_unit(char32_t c) {
     switch (c) {
         case U'拾': return 10;
         case U'佰': return 100;
@@ -33,12 +33,12 @@ class YuanReader {
 public:
     // False when the numerals do not form an amount.
     bool take(char32_t c) {
-        if (auto d = numeral(c)) {
+        if (auto d = _numeral(c)) {
             if (digit_ && *digit_ != 0 && *d != 0) return false;  // two numerals without a unit
             digit_ = *d;
             return true;
         }
-        if (auto u = small_unit(c)) {
+        if (auto u = _small_unit(c)) {
             if (*u >= last_unit_) return false;
             // "拾" alone at the start of a section means ten.
             const int d = digit_.value_or(section_ == 0 && !any_ ? 1 : -1);
@@ -76,50 +76,50 @@ private:
     bool any_ = false;
 };
 
-bool is_yuan(char32_t c) { return c == U'圆' || c == U'元'; }
-bool is_whole(char32_t c) { return c == U'整' || c == U'正'; }
+bool _is_yuan(char32_t c) { return c == U'圆' || c == U'元'; }
+bool _is_whole(char32_t c) { return c == U'整' || c == U'正'; }
 
-const Pattern& words_label() {
+const Pattern& _words_label() {
     static const Pattern p("大写[)）]?" + std::string(WS) + "*[ⓧ⊗]?" + std::string(WS) + "*([^\\p{White_Space}]*)");
     return p;
 }
 
-std::optional<double> parse_words(std::u32string_view text) {
+std::optional<double> _parse_words(std::u32string_view text) {
     if (text.empty()) return std::nullopt;
     YuanReader yuan;
     std::size_t i = 0;
     auto jiao_or_fen_at = [&](std::size_t k) { return k < text.size() && (text[k] == U'角' || text[k] == U'分'); };
     // The yuan end at their sign, or where the jiao or fen begin ("伍角" has none).
-    while (i < text.size() && !is_yuan(text[i]) && !is_whole(text[i]) && !jiao_or_fen_at(i) && !jiao_or_fen_at(i + 1)) {
+    while (i < text.size() && !_is_yuan(text[i]) && !_is_whole(text[i]) && !jiao_or_fen_at(i) && !jiao_or_fen_at(i + 1)) {
         if (!yuan.take(text[i])) return std::nullopt;
         ++i;
     }
     // Photos lose the yuan sign before "整" now and then: "壹仟壹佰叁拾整" can mean nothing else.
-    if (i < text.size() && is_yuan(text[i])) ++i;
+    if (i < text.size() && _is_yuan(text[i])) ++i;
     std::int64_t cents = yuan.value() * 100;
     bool any = !yuan.empty();
     // 角 and 分, each one numeral; a 零 may stand between the yuan and the fen.
     for (const auto [unit, worth] : {std::pair{U'角', 10}, std::pair{U'分', 1}}) {
-        if (i + 1 < text.size() && text[i] == U'零' && numeral(text[i + 1]) && text[i + 1] != U'零' && worth == 10 &&
+        if (i + 1 < text.size() && text[i] == U'零' && _numeral(text[i + 1]) && text[i + 1] != U'零' && worth == 10 &&
             i + 2 < text.size() && text[i + 2] == U'分')
             ++i;  // "…圆零叁分": no jiao
-        if (i + 1 < text.size() && numeral(text[i]) && text[i + 1] == unit) {
-            cents += *numeral(text[i]) * worth;
+        if (i + 1 < text.size() && _numeral(text[i]) && text[i + 1] == unit) {
+            cents += *_numeral(text[i]) * worth;
             i += 2;
             any = true;
         }
     }
-    if (i < text.size() && is_whole(text[i])) ++i;
+    if (i < text.size() && _is_whole(text[i])) ++i;
     if (!any || i != text.size()) return std::nullopt;
     return static_cast<double>(cents) / 100;
 }
 
 }  // namespace
 
-std::optional<double> parse_amount_in_words(std::string_view words) { return parse_words(decode_utf8(words)); }
+std::optional<double> parse_amount_in_words(std::string_view words) { return _parse_words(decode_utf8(words)); }
 
 std::optional<double> _find_total_in_words(const std::string& full_text) {
-    const std::optional<Match> m = words_label().find(full_text);
+    const std::optional<Match> m = _words_label().find(full_text);
     if (!m) return std::nullopt;
     // The words stop where the next label starts ("（小写）" in the same box).
     const std::u32string run = decode_utf8(m->groups[1]);
@@ -127,7 +127,7 @@ std::optional<double> _find_total_in_words(const std::string& full_text) {
     while (end < run.size() && WORD_CHARS.find(run[end]) != std::u32string_view::npos) ++end;
     if (end == 0) return std::nullopt;
     if (end < run.size() && run[end] != U'（' && run[end] != U'(') return std::nullopt;  // a misread character
-    return parse_words(std::u32string_view(run).substr(0, end));
+    return _parse_words(std::u32string_view(run).substr(0, end));
 }
 
 }  // namespace tessavel::parser

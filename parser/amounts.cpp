@@ -19,45 +19,46 @@ namespace {
 const std::string YEN = "[￥¥]";
 constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
 
-// Photos lose the closing parenthesis now and then, and read the yen sign as "V" or "Y".
-const Pattern& in_figures() {
-    static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*[￥¥?VY]?" + std::string(WS) + "*(" + std::string(NUM) + ")");
+// Photos lose the closing parenthesis now and then, and misread the yen sign.
+const Pattern& _in_figures() {
+    static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*" + std::string(YEN_AS_READ) + "?" + std::string(WS) + "*(" +
+                           std::string(NUM) + ")");
     return p;
 }
 
-const Pattern& yen_amount() {
+const Pattern& _yen_amount() {
     static const Pattern p(YEN + std::string(WS) + "*(" + std::string(NUM) + ")");
     return p;
 }
 
-const Pattern& bare_amount() {
+const Pattern& _bare_amount() {
     static const Pattern p(YEN + "?(" + std::string(NUM) + ")");
     return p;
 }
 
-bool nonzero(const std::optional<double>& v) { return v && *v != 0; }
+bool _nonzero(const std::optional<double>& v) { return v && *v != 0; }
 
-std::optional<double> largest_yen_amount(const std::vector<TextLine>& lines) {
+std::optional<double> _largest_yen_amount(const std::vector<TextLine>& lines) {
     std::optional<double> largest;
     for (const TextLine& line : lines) {
         if (!contains_any(line.text, YEN_SIGNS)) continue;
-        for (const Match& m : yen_amount().find_all(mend_thousands(line.text))) {
+        for (const Match& m : _yen_amount().find_all(mend_thousands(line.text))) {
             const std::optional<double> v = to_f32(m.groups[1]);
-            if (nonzero(v) && (!largest || *v > *largest)) largest = v;
+            if (_nonzero(v) && (!largest || *v > *largest)) largest = v;
         }
     }
     return largest;
 }
 
 // The amount may stand in its own box on the totals row, away from "合计".
-std::optional<double> beside_total_word(const std::vector<TextLine>& lines) {
+std::optional<double> _beside_total_word(const std::vector<TextLine>& lines) {
     for (const TextLine& total : lines) {
         if (!contains(remove_whitespace(total.text), TOTAL_ROW_WORD)) continue;
         for (const TextLine& other : lines) {
             if (&other == &total || !within(other.cy, total.cy, ROW_HEIGHT)) continue;
-            if (auto m = bare_amount().match_whole(mend_thousands(remove_whitespace(other.text)))) {
+            if (auto m = _bare_amount().match_whole(mend_thousands(remove_whitespace(other.text)))) {
                 const std::optional<double> v = to_f32(m->groups[1]);
-                if (nonzero(v)) return v;
+                if (_nonzero(v)) return v;
             }
         }
     }
@@ -67,16 +68,16 @@ std::optional<double> beside_total_word(const std::vector<TextLine>& lines) {
 }  // namespace
 
 std::optional<double> _find_total_in_figures(const std::string& full_text) {
-    if (auto m = in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
+    if (auto m = _in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
     return std::nullopt;
 }
 
 std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines) {
     // Once "（小写）" is followed by a number, that number decides, even when it is 0 or no
     // number at all: the page then states its total, and no other amount may stand in.
-    if (auto m = in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
-    if (auto v = largest_yen_amount(lines)) return v;
-    return beside_total_word(lines);
+    if (auto m = _in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
+    if (auto v = _largest_yen_amount(lines)) return v;
+    return _beside_total_word(lines);
 }
 
 }  // namespace tessavel::parser

@@ -16,7 +16,7 @@ constexpr char STAR = '*';
 constexpr std::size_t SHORTEST_CATEGORY = 2;
 
 // The category of a name written whole, "*分类*名称".
-std::optional<std::string> category_of(std::string_view name) {
+std::optional<std::string> _category_of(std::string_view name) {
     if (name.size() < 2 || name.front() != STAR) return std::nullopt;
     const std::size_t inner = name.find(STAR, 1);
     if (inner == std::string_view::npos || inner + 1 >= name.size()) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::string> category_of(std::string_view name) {
 constexpr std::string_view STAR_MISREADINGS[] = {"“", "”", "‘", "’", "'", "\"", "`", "·", "・", "."};
 
 // The name with a misread leading star dropped, when it has one.
-std::string_view without_misread_star(std::string_view name) {
+std::string_view _without_misread_star(std::string_view name) {
     for (std::string_view m : STAR_MISREADINGS) {
         if (name.starts_with(m)) return name.substr(m.size());
     }
@@ -37,7 +37,7 @@ std::string_view without_misread_star(std::string_view name) {
 }
 
 // "分类*名称": the category and the inner star kept, the leading star lost or misread.
-bool lost_leading_star(std::string_view name) {
+bool _lost_leading_star(std::string_view name) {
     if (name.empty() || name.front() == STAR) return false;
     const std::size_t inner = name.find(STAR);
     return inner != std::string_view::npos && inner + 1 < name.size() &&
@@ -45,7 +45,7 @@ bool lost_leading_star(std::string_view name) {
 }
 
 // A name with no inner star that starts with a known category, with or without its leading star.
-std::optional<std::string> with_known_category(std::string_view name, const std::vector<std::string>& categories) {
+std::optional<std::string> _with_known_category(std::string_view name, const std::vector<std::string>& categories) {
     if (name.find(STAR, 1) != std::string_view::npos) return std::nullopt;
     const std::string_view rest = name.starts_with(STAR) ? name.substr(1) : name;
     const std::string* best = nullptr;
@@ -61,14 +61,14 @@ std::optional<std::string> with_known_category(std::string_view name, const std:
 // the inner star of "分类*名称", read as the nearest small mark.
 constexpr std::u32string_view INNER_STAR_MISREADINGS = U"'‘’";
 
-bool ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+bool _ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
 
-void mend_inner_star(std::string& name) {
+void _mend_inner_star(std::string& name) {
     std::u32string text = decode_utf8(name);
     if (text.find(U'*', 1) != std::u32string::npos) return;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos && ideograph(text[i - 1]) &&
-            ideograph(text[i + 1])) {
+        if (INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos && _ideograph(text[i - 1]) &&
+            _ideograph(text[i + 1])) {
             text[i] = U'*';
             std::string mended;
             for (char32_t c : text) append_utf8(mended, c);
@@ -81,20 +81,20 @@ void mend_inner_star(std::string& name) {
 }  // namespace
 
 void restore_category_stars(std::vector<std::string>& names) {
-    for (std::string& name : names) mend_inner_star(name);
+    for (std::string& name : names) _mend_inner_star(name);
     for (std::string& name : names) {
-        const std::string_view bare = without_misread_star(name);
-        if (lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);
+        const std::string_view bare = _without_misread_star(name);
+        if (_lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);
     }
     std::vector<std::string> categories;
     for (const std::string& name : names) {
-        if (auto c = category_of(name); c && std::find(categories.begin(), categories.end(), *c) == categories.end())
+        if (auto c = _category_of(name); c && std::find(categories.begin(), categories.end(), *c) == categories.end())
             categories.push_back(std::move(*c));
     }
     if (categories.empty()) return;
     for (std::string& name : names) {
-        if (category_of(name)) continue;
-        if (auto mended = with_known_category(name, categories)) name = std::move(*mended);
+        if (_category_of(name)) continue;
+        if (auto mended = _with_known_category(name, categories)) name = std::move(*mended);
     }
 }
 

@@ -17,6 +17,20 @@ namespace tessavel::parser {
 /// The invoice or receipt number, digits as printed, or "".
 std::string _find_invoice_no(const std::string& full_text, const std::vector<TextLine>& lines, double page_width);
 
+/// The 发票代码 as printed (10 or 12 digits), or "".
+std::string _find_invoice_code(const std::string& full_text);
+
+/// The 校验码: its 20 digits, the spaces between their groups removed, or "".
+std::string _find_check_code(const std::vector<TextLine>& lines);
+
+/// The invoice type its title names (parser/invoice_types.h), OTHER_TYPE when no title is read.
+std::string _find_invoice_type(const std::vector<TextLine>& lines);
+
+/// (buyer's, seller's) tax numbers; either may be "". `buyer` and `seller` are the parties'
+/// names as found, which place a lone number.
+std::pair<std::string, std::string> _find_tax_ids(const std::vector<TextLine>& lines, const std::string& buyer,
+                                                  const std::string& seller);
+
 /// The issue date as year-month-day, or "".
 std::string _find_date(const std::string& full_text);
 

@@ -16,7 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 3> LIST_TITLES = {"销货清单", "销售货物或者提供应税劳务清单",
                                                          "货物或应税劳务、服务清单"};
 constexpr std::string_view POINTER_WORD = "详见";
-constexpr std::string_view CODE_LABEL = "发票代码";
 constexpr std::string_view SUBTOTAL_WORD = "小计";
 constexpr std::string_view TOTAL_WORD = "总计";
 
@@ -58,19 +57,6 @@ bool _is_goods_list(const std::vector<TextLine>& lines) {
         return std::any_of(LIST_TITLES.begin(), LIST_TITLES.end(),
                            [&](std::string_view title) { return _contains(line.text, title); });
     });
-}
-
-std::string _find_invoice_code(const std::string& full_text) {
-    const auto at = full_text.find(CODE_LABEL);
-    if (at == std::string::npos) return "";
-    std::size_t i = at + CODE_LABEL.size();
-    // The label's colon (full-width or ASCII) and spaces before the digits.
-    while (i < full_text.size() && (full_text[i] == ':' || full_text[i] == ' ')) ++i;
-    if (full_text.compare(i, 3, "：") == 0) i += 3;
-    while (i < full_text.size() && full_text[i] == ' ') ++i;
-    std::string digits;
-    while (i < full_text.size() && full_text[i] >= '0' && full_text[i] <= '9') digits += full_text[i++];
-    return digits.size() == 10 || digits.size() == 12 ? digits : "";
 }
 
 ListSums _find_list_sums(const std::vector<TextLine>& lines) {

@@ -20,9 +20,6 @@ bool _is_goods_list_pointer(std::string_view item_name);
 /// invoice's pointer to one.
 bool _is_goods_list(const std::vector<TextLine>& lines);
 
-/// The 发票代码 as printed (10 or 12 digits), or "".
-std::string _find_invoice_code(const std::string& full_text);
-
 struct ListSums {
     std::optional<double> subtotal;  ///< the page's 小计 amount
     std::optional<double> total;     ///< the list's 总计 amount, on its last page

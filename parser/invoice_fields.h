@@ -14,6 +14,10 @@ struct LineItem {
     std::string qty;   ///< as written, whitespace removed; empty when none was found
     double amount = 0;
     std::optional<double> tax{};  ///< the row's 税额, where the table has that column and it was read
+    std::string spec{};           ///< 规格型号 as printed, trimmed; "" when none
+    std::string unit{};           ///< 单位 as printed, trimmed; "" when none
+    std::optional<double> unit_price{};  ///< 单价 (a fee receipt's 标准)
+    std::optional<double> rate{};        ///< 税率 as a fraction of 1 (13 % is 0.13); none for 免税 or unread
 };
 
 /// Where a record's grand total was taken from.
@@ -46,15 +50,19 @@ struct InvoiceRecord {
     std::string file;        ///< bare file name of the image
     std::string invoice_no;
     std::string invoice_code;  ///< 发票代码 where printed, else ""
+    std::string invoice_type;  ///< 发票类型 (parser/invoice_types.h); "" for a page without text
     std::string date;        ///< year-month-day
     std::string buyer;
     std::string seller;
+    std::string buyer_tax_id;   ///< 纳税人识别号 / 统一社会信用代码 of the buyer (on receipts the payer), else ""
+    std::string seller_tax_id;  ///< the seller's, else ""
+    std::string check_code;     ///< 校验码: 20 digits where printed, else ""
     std::vector<LineItem> items;
     std::optional<double> total;  ///< 0 is a value
     bool ok = false;
     std::string reason;      ///< empty exactly when ok
     PageKind kind = PageKind::invoice;
-    PageFigures figures;
+    PageFigures figures;  ///< its sum row's amount and tax are the record's 合计金额 and 合计税额
     GoodsList goods_list;
     std::string merged_into;  ///< a list page's: the file of the invoice that took its items; else ""
 };

@@ -82,6 +82,9 @@ InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     record.total = choose_total(full_text, lines, table, record.figures);
     record.items = std::move(table.items);
     record.invoice_code = _find_invoice_code(full_text);
+    record.invoice_type = _find_invoice_type(lines);
+    record.check_code = _find_check_code(lines);
+    std::tie(record.buyer_tax_id, record.seller_tax_id) = _find_tax_ids(lines, record.buyer, record.seller);
     if (_is_goods_list(lines)) {
         _mark_goods_list(record, lines);
         return record;

@@ -9,6 +9,11 @@ namespace tessavel::parser {
 // Numbers.
 inline constexpr std::string_view INVOICE_NO_LABEL = "发票号码";
 inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
+inline constexpr std::string_view INVOICE_CODE_LABEL = "发票代码";
+inline constexpr std::string_view RECEIPT_CODE_LABEL = "票据代码";
+inline constexpr std::string_view CHECK_CODE_LABEL = "校验码";
+/// The tax number's labels; the fully electronic forms print both, "统一社会信用代码/纳税人识别号".
+inline constexpr std::array<std::string_view, 2> TAX_ID_LABELS = {"统一社会信用代码", "纳税人识别号"};
 
 // Parties.
 inline constexpr std::string_view BUYER_LABEL = "购买方";
@@ -16,6 +21,9 @@ inline constexpr std::string_view PAYER_LABEL = "交款人";
 /// The receiving unit of a fee receipt, its seller.
 inline constexpr std::string_view PAYEE_LABEL = "收款单位";
 inline constexpr std::array<std::string_view, 2> SELLER_LABELS = {"销售方信息", "销售方名称"};
+/// The party words a tax number's own label may begin with ("交款人统一社会信用代码").
+inline constexpr std::array<std::string_view, 2> BUYER_WORDS = {BUYER_LABEL, PAYER_LABEL};
+inline constexpr std::array<std::string_view, 2> SELLER_WORDS = {"销售方", PAYEE_LABEL};
 inline constexpr std::string_view NAME_LABEL = "名称";
 /// Lines holding "称" and a colon that are bank, account, address, telephone or tax-number
 /// lines, not names.
@@ -24,19 +32,29 @@ inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
 
 // Grand total: "合计", "价税合计", "金额合计", also letter-spaced ("合　计").
 inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
-/// "合" standing alone where "合　　计" is printed: its "计" lost on a photo.
+/// "合" or "计" standing alone where "合　　计" is printed: its other half lost on a photo.
 inline constexpr std::string_view TOTAL_ROW_FIRST_HALF = "合";
+inline constexpr std::string_view TOTAL_ROW_SECOND_HALF = "计";
 
 // Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称",
 // whose first characters photos misread now and then ("贷物").
 inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
     "项目名称", "货物或服务名称", "收费项目", "物或应税劳务"};
+inline constexpr std::array<std::string_view, 1> SPEC_HEADINGS = {"规格型号"};
+inline constexpr std::array<std::string_view, 1> UNIT_HEADINGS = {"单位"};
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
-inline constexpr std::array<std::string_view, 1> UNIT_PRICE_HEADINGS = {"单价"};
+/// Fee receipts head the unit price "标准" (收费标准).
+inline constexpr std::array<std::string_view, 2> UNIT_PRICE_HEADINGS = {"单价", "标准"};
 inline constexpr std::array<std::string_view, 1> AMOUNT_HEADINGS = {"金额"};
+/// "税率", "税率/征收率".
+inline constexpr std::array<std::string_view, 1> RATE_HEADINGS = {"税率"};
 inline constexpr std::array<std::string_view, 1> TAX_HEADINGS = {"税额"};
 /// Headings of the columns beside the amount's, which a misread amount heading is not.
 inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_COLUMN = {"税", "率", "数量", "单价"};
+/// Headings of the columns beside the rate's and the tax's (the amount, the remarks of receipts),
+/// which a misread rate or tax heading is not.
+inline constexpr std::array<std::string_view, 2> NOT_RATE_COLUMN = {"额", "备注"};
+inline constexpr std::array<std::string_view, 3> NOT_TAX_COLUMN = {"率", "金额", "备注"};
 /// "金额" in the totals ("价税合计", "金额合计", "（小写）") heads no column.
 inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税", "大写", "小写", "合计"};
 

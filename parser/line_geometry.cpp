@@ -14,6 +14,16 @@ void sort_row_order(std::vector<const TextLine*>& lines) {
     });
 }
 
+std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i) {
+    const TextLine& label = lines[i];
+    std::optional<std::size_t> nearest;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
+        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
+    }
+    return nearest;
+}
+
 SpacedWords::SpacedWords(const std::vector<TextLine>& lines) : lines_(lines), by_cy_(lines.size()) {
     bare_.reserve(lines.size());
     for (const TextLine& line : lines) bare_.push_back(remove_whitespace(line.text));
@@ -22,7 +32,7 @@ SpacedWords::SpacedWords(const std::vector<TextLine>& lines) : lines_(lines), by
                      [&](std::size_t a, std::size_t b) { return lines[a].cy < lines[b].cy; });
 }
 
-std::vector<std::size_t> SpacedWords::right_of(std::size_t i) const {
+std::vector<std::size_t> SpacedWords::_right_of(std::size_t i) const {
     const TextLine& line = lines_[i];
     auto first = std::upper_bound(by_cy_.begin(), by_cy_.end(), line.cy - ROW_HEIGHT,
                                   [&](double y, std::size_t j) { return y < lines_[j].cy; });
@@ -38,7 +48,7 @@ std::vector<std::size_t> SpacedWords::right_of(std::size_t i) const {
     return row;
 }
 
-std::optional<SpacedWords::Reading> SpacedWords::spell(std::size_t i, std::string_view word) const {
+std::optional<SpacedWords::Reading> SpacedWords::_spell(std::size_t i, std::string_view word) const {
     const std::string& own = bare_[i];
     if (own.empty() || word.empty()) return std::nullopt;
     if (own.find(word) != std::string::npos) return Reading{own, i};
@@ -50,7 +60,7 @@ std::optional<SpacedWords::Reading> SpacedWords::spell(std::size_t i, std::strin
     // A word starting within this box is complete once the text reaches `needed` bytes.
     const std::size_t needed = own.size() + word.size() - 1;
     std::string text = own;
-    for (std::size_t j : right_of(i)) {
+    for (std::size_t j : _right_of(i)) {
         text += bare_[j];
         const std::size_t at = text.find(word);
         if (at < own.size()) return Reading{text, j};

@@ -19,11 +19,19 @@ inline constexpr double COL_TOL = 175;
 /// row's first line.
 inline constexpr double ROW_HEIGHT = 22;
 
+/// A box beside another on its row: rows of small scans are only ~19 px apart, so a value
+/// standing in its own box beside its label is looked for within less than the row height.
+inline constexpr double BESIDE_TOL = 12;
+
 /// |a - b| < tolerance, strictly.
 inline bool within(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
 /// Row order: cy ascending, then cx; lines equal in both keep their order.
 void sort_row_order(std::vector<const TextLine*>& lines);
+
+/// The nearest line to the right of line i whose cy lies within BESIDE_TOL of its; the first in
+/// order among equally near ones.
+std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i);
 
 /// Splits lines already in row order into rows: a line joins the last opened row when its cy
 /// lies within ROW_HEIGHT of that row's first line, else it opens a new row.
@@ -63,8 +71,8 @@ private:
         std::string text;
         std::size_t last;
     };
-    std::optional<Reading> spell(std::size_t i, std::string_view word) const;
-    std::vector<std::size_t> right_of(std::size_t i) const;
+    std::optional<Reading> _spell(std::size_t i, std::string_view word) const;
+    std::vector<std::size_t> _right_of(std::size_t i) const;
 
     const std::vector<TextLine>& lines_;
     std::vector<std::string> bare_;
@@ -73,7 +81,7 @@ private:
 
 template <class Words>
 std::optional<std::size_t> SpacedWords::read(std::size_t i, std::string_view word, const Words& excluded) const {
-    const std::optional<Reading> reading = spell(i, word);
+    const std::optional<Reading> reading = _spell(i, word);
     if (!reading) return std::nullopt;
     for (std::string_view x : excluded)
         if (reading->text.find(x) != std::string::npos) return std::nullopt;

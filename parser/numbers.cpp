@@ -19,16 +19,16 @@ const Pattern& _num() {
 
 namespace {
 
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool separator(char c) { return c == '.' || c == ','; }
+bool _ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool _separator(char c) { return c == '.' || c == ','; }
 
 }  // namespace
 
 std::string mend_thousands(std::string_view text) {
     std::string out(text);
     for (std::size_t i = 1; i + 4 < out.size(); ++i) {
-        if (separator(out[i]) && ascii_digit(out[i - 1]) && ascii_digit(out[i + 1]) && ascii_digit(out[i + 2]) &&
-            ascii_digit(out[i + 3]) && separator(out[i + 4]) && (i + 5 < out.size() && ascii_digit(out[i + 5])))
+        if (_separator(out[i]) && _ascii_digit(out[i - 1]) && _ascii_digit(out[i + 1]) && _ascii_digit(out[i + 2]) &&
+            _ascii_digit(out[i + 3]) && _separator(out[i + 4]) && (i + 5 < out.size() && _ascii_digit(out[i + 5])))
             out[i] = ',';
     }
     return out;

@@ -13,6 +13,9 @@ class Pattern;
 /// It admits commas only, which to_f32 turns into no value.
 inline constexpr std::string_view NUM = R"([\p{Nd},]+(?:\.\p{Nd}+)?)";
 
+/// A yen sign as photos read it: "￥" or "¥", or the "?", "V" or "Y" a recogniser makes of it.
+inline constexpr std::string_view YEN_AS_READ = "[￥¥?VY]";
+
 /// The number pattern compiled on its own.
 const Pattern& _num();
 

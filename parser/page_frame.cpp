@@ -32,7 +32,7 @@ struct Extent {
 
 // The box's own width, height and slope, from its first three corners (clockwise from the
 // top left, as detectors give them); an upright rectangle for any other shape.
-Extent extent_of(const std::vector<ocr::Point>& box) {
+Extent _extent_of(const std::vector<ocr::Point>& box) {
     if (box.size() == 4) {
         const double dx = box[1].x - box[0].x, dy = box[1].y - box[0].y;
         return {std::hypot(dx, dy), std::hypot(box[2].x - box[1].x, box[2].y - box[1].y), std::atan2(dy, dx)};
@@ -42,13 +42,13 @@ Extent extent_of(const std::vector<ocr::Point>& box) {
     return {max_x->x - min_x->x, max_y->y - min_y->y, 0};
 }
 
-double median(std::vector<double> v) {
+double _median(std::vector<double> v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
     return *mid;
 }
 
-bool near_rule_scale(double s) { return s > NEAR_LOW && s < NEAR_HIGH; }
+bool _near_rule_scale(double s) { return s > NEAR_LOW && s < NEAR_HIGH; }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ PageFrame measure_frame(const std::vector<ocr::Detection>& detections) {
     for (const ocr::Detection& d : detections) {
         if (d.box.empty()) continue;
         for (const ocr::Point& p : d.box) left = std::min(left, p.x), right = std::max(right, p.x);
-        const Extent e = extent_of(d.box);
+        const Extent e = _extent_of(d.box);
         if (e.height <= 0 || code_point_count(d.text) < 2) continue;
         if (e.width > LINE_BOX * e.height) heights.push_back(e.height);
         if (e.width > LONG_BOX * e.height) slopes.push_back(e.slope);
@@ -68,13 +68,13 @@ PageFrame measure_frame(const std::vector<ocr::Detection>& detections) {
     if (heights.size() < FEWEST_LINES) return frame;
     // The line height tells the scale of the print; the text's extent confirms it, so that a
     // page printed in small or large type at the usual scale is left as it is.
-    const double by_height = median(heights) / RULE_LINE_HEIGHT;
+    const double by_height = _median(heights) / RULE_LINE_HEIGHT;
     const double by_extent = (right - left) / RULE_TEXT_EXTENT;
     const bool both_small = by_height <= NEAR_LOW && by_extent <= NEAR_LOW;
     const bool both_large = by_height >= NEAR_HIGH && by_extent >= NEAR_HIGH;
-    if (!near_rule_scale(by_height) && (both_small || both_large)) frame.scale = by_height;
+    if (!_near_rule_scale(by_height) && (both_small || both_large)) frame.scale = by_height;
     if (slopes.size() >= FEWEST_LINES) {
-        const double tilt = median(slopes);
+        const double tilt = _median(slopes);
         if (std::abs(tilt) >= LEVEL_RADIANS) frame.tilt_radians = tilt;
     }
     return frame;

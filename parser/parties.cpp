@@ -19,83 +19,75 @@ namespace {
 constexpr std::size_t LABEL_MAX_CHARS = 8;
 constexpr double WINDOW_ABOVE = 20;   // label window: strictly between cy - 20 and cy + 200
 constexpr double WINDOW_BELOW = 200;
-// Rows of small scans are only ~19 px apart, so a name standing in its own box beside the
-// label is looked for within less than the row height.
-constexpr double BESIDE_TOL = 12;
 
 struct NameRow {
     const TextLine* line;
     std::string value;
 };
 
-const Pattern& name_mark() {
+const Pattern& _name_mark() {
     static const Pattern p("称" + std::string(WS) + "*" + std::string(COLON));
     return p;
 }
 
-const Pattern& payer_mark() {
+const Pattern& _payer_mark() {
     static const Pattern p(std::string(PAYER_LABEL) + std::string(COLON) + std::string(WS) + "*([^\\p{White_Space}]+)");
     return p;
 }
 
 // Fee receipts name the payee only beside their seal: "收款单位（章）：…".
-const Pattern& payee_mark() {
+const Pattern& _payee_mark() {
     static const Pattern p(std::string(PAYEE_LABEL) + "(?:[（(]章[)）])?" + std::string(WS) + "*" + std::string(COLON) +
                            std::string(WS) + "*(.*)");
     return p;
 }
 
-const Pattern& leading_label() {
+const Pattern& _leading_label() {
     static const Pattern p("^[^:：]{0," + std::to_string(LABEL_MAX_CHARS) + "}" + std::string(COLON));
     return p;
 }
 
 // "名　称：" whose colon a photo lost, its company in the box beside it.
-bool is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
+bool _is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
 
 // The substring tests first: most lines hold no "称" and need no pattern.
-bool is_name_row(const TextLine& line) {
+bool _is_name_row(const TextLine& line) {
     return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) &&
-           (name_mark().find(line.text).has_value() || is_bare_name_label(line));
+           (_name_mark().find(line.text).has_value() || _is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right.
-std::string value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
-    const TextLine& label = lines[row];
-    std::optional<std::size_t> nearest;
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
-        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
-    }
+std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    const std::optional<std::size_t> nearest = box_beside(lines, row);
     if (!nearest || name_row[*nearest]) return {};
     return trim_whitespace(lines[*nearest].text);
 }
 
-std::vector<bool> name_row_marks(const std::vector<TextLine>& lines) {
+std::vector<bool> _name_row_marks(const std::vector<TextLine>& lines) {
     std::vector<bool> name_row(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) name_row[i] = is_name_row(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) name_row[i] = _is_name_row(lines[i]);
     return name_row;
 }
 
-std::vector<NameRow> collect_name_rows(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+std::vector<NameRow> _collect_name_rows(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
     std::vector<NameRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
-        std::string value = is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
-        if (value.empty()) value = value_beside(i, lines, name_row);
+        std::string value = _is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
+        if (value.empty()) value = _value_beside(i, lines, name_row);
         rows.push_back({&lines[i], std::move(value)});
     }
     return rows;
 }
 
-const TextLine* first_line(const std::vector<TextLine>& lines, auto&& pred) {
+const TextLine* _first_line(const std::vector<TextLine>& lines, auto&& pred) {
     const auto it = std::find_if(lines.begin(), lines.end(), pred);
     return it == lines.end() ? nullptr : &*it;
 }
 
 // Side by side, both label windows hold both name rows: of the topmost ones (within a row
 // height) the one nearest the label horizontally is the label's own.
-std::optional<std::string> value_under(const TextLine& label, const std::vector<NameRow>& rows) {
+std::optional<std::string> _value_under(const TextLine& label, const std::vector<NameRow>& rows) {
     std::vector<const NameRow*> inside;
     for (const NameRow& r : rows) {
         if (r.line->cy > label.cy - WINDOW_ABOVE && r.line->cy < label.cy + WINDOW_BELOW) inside.push_back(&r);
@@ -114,7 +106,7 @@ std::optional<std::string> value_under(const TextLine& label, const std::vector<
 }
 
 // Rows less than a row height apart stand side by side, left first; their cy differ by noise.
-std::vector<const NameRow*> top_to_bottom(const std::vector<NameRow>& rows) {
+std::vector<const NameRow*> _top_to_bottom(const std::vector<NameRow>& rows) {
     std::vector<const NameRow*> sorted;
     for (const NameRow& r : rows) sorted.push_back(&r);
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -129,25 +121,25 @@ std::vector<const NameRow*> top_to_bottom(const std::vector<NameRow>& rows) {
 }
 
 // The text after the payee label, else the box beside it; "" when only the seal follows.
-std::string payee(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+std::string _payee(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!contains(lines[i].text, PAYEE_LABEL)) continue;
-        const std::optional<Match> m = payee_mark().find(lines[i].text);
+        const std::optional<Match> m = _payee_mark().find(lines[i].text);
         if (!m) continue;
         const std::string own = trim_whitespace(m->groups[1]);
-        return own.empty() ? value_beside(i, lines, name_row) : own;
+        return own.empty() ? _value_beside(i, lines, name_row) : own;
     }
     return {};
 }
 
-bool values_differ(const std::vector<NameRow>& rows) {
+bool _values_differ(const std::vector<NameRow>& rows) {
     return std::any_of(rows.begin(), rows.end(), [&](const NameRow& r) { return r.value != rows.front().value; });
 }
 
 }  // namespace
 
 std::string _name_value(std::string_view text) {
-    if (leading_label().find(text)) {
+    if (_leading_label().find(text)) {
         // The label ends at the first colon; cut there in the UTF-8 itself.
         const std::size_t ascii = text.find(':');
         const std::size_t wide = text.find("：");
@@ -157,32 +149,32 @@ std::string _name_value(std::string_view text) {
 }
 
 std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& lines) {
-    const std::vector<bool> name_row = name_row_marks(lines);
-    const std::vector<NameRow> rows = collect_name_rows(lines, name_row);
+    const std::vector<bool> name_row = _name_row_marks(lines);
+    const std::vector<NameRow> rows = _collect_name_rows(lines, name_row);
     std::string buyer;
     std::string seller;
 
     for (const TextLine& line : lines) {
         if (!contains(line.text, PAYER_LABEL)) continue;
-        if (auto m = payer_mark().find(line.text)) {
+        if (auto m = _payer_mark().find(line.text)) {
             buyer = m->groups[1];
             break;
         }
     }
 
-    const TextLine* buyer_label = first_line(lines, [](const TextLine& l) {
+    const TextLine* buyer_label = _first_line(lines, [](const TextLine& l) {
         return contains(l.text, BUYER_LABEL) && !contains(l.text, PAYER_LABEL);
     });
-    const TextLine* seller_label = first_line(lines, [](const TextLine& l) { return contains_any(l.text, SELLER_LABELS); });
+    const TextLine* seller_label = _first_line(lines, [](const TextLine& l) { return contains_any(l.text, SELLER_LABELS); });
     if (buyer_label) {
-        if (auto v = value_under(*buyer_label, rows)) buyer = *v;
+        if (auto v = _value_under(*buyer_label, rows)) buyer = *v;
     }
     if (seller_label) {
-        if (auto v = value_under(*seller_label, rows)) seller = *v;
+        if (auto v = _value_under(*seller_label, rows)) seller = *v;
     }
 
     auto top_pair = [&] {
-        const auto ordered = top_to_bottom(rows);
+        const auto ordered = _top_to_bottom(rows);
         return std::pair{ordered[0]->value, ordered[1]->value};
     };
     if ((buyer.empty() || seller.empty()) && rows.size() >= 2) {
@@ -192,8 +184,8 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
     }
 
     // One company as both parties is never right when the page names two.
-    if (buyer == seller && values_differ(rows)) std::tie(buyer, seller) = top_pair();
-    if (seller.empty()) seller = payee(lines, name_row);
+    if (buyer == seller && _values_differ(rows)) std::tie(buyer, seller) = top_pair();
+    if (seller.empty()) seller = _payee(lines, name_row);
     return {buyer, seller};
 }
 

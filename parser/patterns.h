@@ -44,7 +44,7 @@ public:
     std::optional<Match> match_whole(std::string_view text) const;
 
 private:
-    std::optional<Match> first_match(std::string_view text, bool whole) const;
+    std::optional<Match> _first_match(std::string_view text, bool whole) const;
 
     std::unique_ptr<icu::RegexPattern> pattern_;
 };

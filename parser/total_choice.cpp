@@ -9,18 +9,18 @@ namespace tessavel::parser {
 
 namespace {
 
-long long cents(double value) { return std::llround(value * 100); }
+long long _cents(double value) { return std::llround(value * 100); }
 
-bool same_money(double a, double b) { return cents(a) == cents(b); }
+bool _same_money(double a, double b) { return _cents(a) == _cents(b); }
 
-std::string money_text(double value) {
+std::string _money_text(double value) {
     char text[48];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
 
 // What the page adds up to by itself: the totals row, and the items.
-std::vector<double> page_sums(const ItemTable& table) {
+std::vector<double> _page_sums(const ItemTable& table) {
     std::vector<double> sums;
     if (table.sum_amount && (table.sum_tax || !table.tax_column))
         sums.push_back(*table.sum_amount + table.sum_tax.value_or(0));
@@ -37,9 +37,9 @@ std::vector<double> page_sums(const ItemTable& table) {
     return sums;
 }
 
-bool confirmed(double value, const std::vector<double>& sums) {
+bool _confirmed(double value, const std::vector<double>& sums) {
     for (double s : sums)
-        if (same_money(s, value)) return true;
+        if (_same_money(s, value)) return true;
     return false;
 }
 
@@ -61,16 +61,16 @@ std::optional<double> choose_total(const std::string& full_text, const std::vect
         figures.total_source = TotalSource::words;
         return in_words;
     }
-    if (!in_words || same_money(*in_figures, *in_words)) return in_figures;
+    if (!in_words || _same_money(*in_figures, *in_words)) return in_figures;
 
-    const std::vector<double> sums = page_sums(table);
-    const std::string differ = "小写金额 " + money_text(*in_figures) + " 与大写金额 " + money_text(*in_words) + " 不符，";
-    if (confirmed(*in_words, sums) && !confirmed(*in_figures, sums)) {
+    const std::vector<double> sums = _page_sums(table);
+    const std::string differ = "小写金额 " + _money_text(*in_figures) + " 与大写金额 " + _money_text(*in_words) + " 不符，";
+    if (_confirmed(*in_words, sums) && !_confirmed(*in_figures, sums)) {
         figures.total_source = TotalSource::words;
         figures.total_note = differ + "大写与本页合计相符，取大写";
         return in_words;
     }
-    figures.total_note = differ + (confirmed(*in_figures, sums) ? "小写与本页合计相符，取小写" : "本页无合计可核对，取小写");
+    figures.total_note = differ + (_confirmed(*in_figures, sums) ? "小写与本页合计相符，取小写" : "本页无合计可核对，取小写");
     return in_figures;
 }
 

@@ -24,7 +24,7 @@ std::vector<std::string> list_work_images(const std::filesystem::path& work_dir)
 /// folder is prepared from the check's scan. Posts any StageMessages, one PrepMessage, a
 /// RowMessage and a ProgressMessage per image and a DoneMessage last; a failure outside the
 /// per-file handling posts one FailedMessage instead and ends the run. Never throws.
-void run_recognition(const StartCheck& check, bool use_pdf, const MessageSink& post,
+void run_recognition(const StartCheck& check, bool convert_documents, const MessageSink& post,
                      const EngineFactory& make_engine = real_engine_factory());
 
 }  // namespace tessavel::run

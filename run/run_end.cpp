@@ -115,16 +115,24 @@ std::string export_failure_text(const std::string& reason) {
 }
 
 RunEnd finish_run(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n,
-                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
-                  const ExportFn& do_export) {
+                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings) {
     if (img_n == 0) return {RunEndKind::no_image, no_image_lines(work, prep), 0};
     const int copies = copy_unrecognised(work, records);
     try {
-        const excel_out::ExportInfo info = do_export();
+        const excel_out::ExportInfo info = export_records(records, findings, work);
         return {RunEndKind::written, written_lines(work, prep, records, copies, info, findings.size()), copies};
     } catch (const std::exception& e) {
         return {RunEndKind::write_failed, {export_failure_text(e.what())}, copies};
     }
+}
+
+RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& records) {
+    RunClose close;
+    // The checks and the workbook see the invoices with their lists in them.
+    close.changed = merge_goods_lists(records);
+    close.findings = check_run(records);
+    close.end = finish_run(done.work, *done.prep, done.n, records, close.findings);
+    return close;
 }
 
 }  // namespace tessavel::run

@@ -1,10 +1,10 @@
 #pragma once
-// The end of a run that is not a matter of any toolkit: copies of the unrecognised images,
-// the workbook and the lines of the closing message. The window shows the lines in a dialog,
-// the batch command prints them.
+// The end of a run, the same for every front end: the lists of goods merged into their
+// invoices, the checks, copies of the unrecognised images, the workbook and the lines of the
+// closing message. The window shows the lines in a dialog, the batch command prints them.
 
+#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "excel_out/export_excel.h"
 #include "parser/invoice_fields.h"
 #include "prepare/prepare.h"
+#include "run/run_message.h"
 
 namespace tessavel::run {
 
@@ -27,7 +28,12 @@ struct RunEnd {
     int copies = 0;                  ///< images copied into the unrecognised folder by this run
 };
 
-using ExportFn = std::function<excel_out::ExportInfo()>;
+/// What the end of a run made of its records.
+struct RunClose {
+    std::vector<std::size_t> changed;       ///< positions of the records the list merge changed
+    std::vector<checks::Finding> findings;  ///< the checks' findings on the merged records
+    RunEnd end;
+};
 
 /// Copies the image of every unrecognised record (a list page merged into its invoice is not)
 /// from `work` into its unrecognised
@@ -55,12 +61,16 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
 /// "导出 Excel 失败：" followed by the failure's text.
 std::string export_failure_text(const std::string& reason);
 
-/// The whole end of a run over `work` with `img_n` images, their `records` and the
-/// `findings` of their checks: nothing when there was no image; else the copies, then
-/// `do_export` and the lines. A failure of the export becomes a write_failed end with the
-/// error line; the copies stay.
+/// The files and lines of the end of a run over `work` with `img_n` images, their `records`
+/// and the `findings` of their checks: nothing when there was no image; else the copies, then
+/// the workbook (export_records) and the lines. A failure of the export becomes a
+/// write_failed end with the error line; the copies stay.
 RunEnd finish_run(const std::filesystem::path& work, const prepare::PrepareResult& prep, int img_n,
-                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings,
-                  const ExportFn& do_export);
+                  const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings);
+
+/// The whole end of the run that `done` closes, over the `records` of its rows in order: the
+/// lists of goods go into their invoices (in place, merge_goods_lists), the merged records are
+/// checked (check_run), then finish_run.
+RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& records);
 
 }  // namespace tessavel::run

@@ -50,4 +50,14 @@ struct FailedMessage {
 using RunMessage =
     std::variant<StageMessage, PrepMessage, RowMessage, ProgressMessage, DoneMessage, FailedMessage>;
 
+/// One handler per message kind for std::visit over a RunMessage:
+/// `std::visit(Overloaded{[](const StageMessage&) {...}, ...}, message)`. Leaving a kind out
+/// does not compile.
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 }  // namespace tessavel::run

@@ -9,7 +9,7 @@
 
 namespace tessavel::run {
 
-StartCheck check_start(std::string_view folder_value, bool use_pdf) {
+StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     const std::string trimmed = trim_whitespace(folder_value);
     // A folder typed with "/" on Windows is shown, and joined, with the system's own separator.
     const std::filesystem::path folder = path_from_utf8(trimmed).make_preferred();
@@ -17,7 +17,7 @@ StartCheck check_start(std::string_view folder_value, bool use_pdf) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹", {}};
     }
     prepare::ScanResult found = prepare::scan(folder);
-    if (found.images.empty() && !(use_pdf && found.has_documents())) {
+    if (found.images.empty() && !(convert_documents && found.has_documents())) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
             return {StartVerdict::nothing_to_do, {},

@@ -31,6 +31,6 @@ struct StartCheck {
 
 /// Checks `folder_value` as the run button does: trims it, tests that it is a folder and
 /// scans it for images, PDFs and OFDs (once per run: the result keeps the scan).
-StartCheck check_start(std::string_view folder_value, bool use_pdf);
+StartCheck check_start(std::string_view folder_value, bool convert_documents);
 
 }  // namespace tessavel::run

@@ -1,5 +1,7 @@
 #include "run/status_texts.h"
 
+#include <optional>
+
 #include "common/money.h"
 #include "common/readable_name.h"
 #include "common/utf8_text.h"
@@ -10,7 +12,7 @@ namespace {
 
 constexpr std::string_view PLACEHOLDER = "—";
 
-std::string or_placeholder(const std::string& value) {
+std::string _or_placeholder(const std::string& value) {
     return value.empty() ? std::string(PLACEHOLDER) : value;
 }
 
@@ -52,17 +54,41 @@ std::string progress_status(int i, int n, std::string_view name) {
     return std::to_string(i) + "/" + std::to_string(n) + "  " + first_code_points(readable_name(name), 24);
 }
 
-std::array<std::string, 8> row_values(const parser::InvoiceRecord& record) {
-    return {
-        readable_name(record.file),
-        or_placeholder(record.invoice_no),
-        or_placeholder(record.date),
-        or_placeholder(record.buyer),
-        or_placeholder(record.seller),
-        record.items.empty() ? std::string(PLACEHOLDER) : std::to_string(record.items.size()),
-        record.total ? format_money(*record.total) : std::string(PLACEHOLDER),
-        record.ok ? "成功" : record.merged_into.empty() ? "未识别" : "已并入发票",
+std::span<const ResultColumn> result_columns() {
+    using parser::InvoiceRecord;
+    constexpr CellAlignment LEFT = CellAlignment::left;
+    constexpr CellAlignment CENTRE = CellAlignment::centre;
+    static const ResultColumn COLUMNS[] = {
+        {"file", "文件名", LEFT, 260, [](const InvoiceRecord& r) { return readable_name(r.file); }},
+        {"no", "发票号码", CENTRE, 165, [](const InvoiceRecord& r) { return _or_placeholder(r.invoice_no); }},
+        {"date", "开票日期", CENTRE, 85, [](const InvoiceRecord& r) { return _or_placeholder(r.date); }},
+        {"buyer", "购买方", LEFT, 110, [](const InvoiceRecord& r) { return _or_placeholder(r.buyer); }},
+        {"seller", "销售方", LEFT, 180, [](const InvoiceRecord& r) { return _or_placeholder(r.seller); }},
+        {"nitems", "项目数", CENTRE, 55,
+         [](const InvoiceRecord& r) {
+             return r.items.empty() ? std::string(PLACEHOLDER) : std::to_string(r.items.size());
+         }},
+        {"total", "价税合计", CENTRE, 90,
+         [](const InvoiceRecord& r) { return r.total ? format_money(*r.total) : std::string(PLACEHOLDER); }},
+        {"state", "状态", CENTRE, 70,
+         [](const InvoiceRecord& r) -> std::string {
+             return r.ok ? "成功" : r.merged_into.empty() ? "未识别" : "已并入发票";
+         }},
+        {"type", "类型", LEFT, 90, [](const InvoiceRecord& r) { return _or_placeholder(r.invoice_type); }},
+        {"tax", "税额", CENTRE, 64,
+         [](const InvoiceRecord& r) {
+             // The 合计 row's tax is the invoice's 合计税额.
+             const std::optional<double>& tax = r.figures.sum_row_tax;
+             return tax ? format_money(*tax) : std::string(PLACEHOLDER);
+         }},
     };
+    return COLUMNS;
+}
+
+std::vector<std::string> row_values(const parser::InvoiceRecord& record) {
+    std::vector<std::string> cells;
+    for (const ResultColumn& column : result_columns()) cells.push_back(column.value(record));
+    return cells;
 }
 
 }  // namespace tessavel::run

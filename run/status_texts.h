@@ -1,9 +1,11 @@
 #pragma once
-// The texts a run shows while it goes on: the status line and the cells of a result row.
+// The texts a run shows while it goes on: the status line, and the result list's columns
+// with the cells of a record's row.
 
-#include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parser/invoice_fields.h"
 #include "prepare/prepare.h"
@@ -23,8 +25,25 @@ std::string prep_status(const prepare::PrepareResult& prep, int n);
 /// The status line after image i of n: "3/12  scan_1.jpg", the name cut to 24 characters.
 std::string progress_status(int i, int n, std::string_view name);
 
-/// Cells of the result row of a record, in column order: file, invoice number, date, buyer,
-/// seller, item count, total, state.
-std::array<std::string, 8> row_values(const parser::InvoiceRecord& record);
+/// Where the cells of a column stand in it.
+enum class CellAlignment { left, centre };
+
+/// One column of the result list: its heading and what it shows of a record.
+struct ResultColumn {
+    std::string_view key;      ///< a name that stays when headings or the order change
+    std::string_view heading;
+    CellAlignment alignment;
+    /// Its width in pixels in a window of the usual size, and so its share of the list's width.
+    int width;
+    std::string (*value)(const parser::InvoiceRecord& record);
+};
+
+/// The columns of the result list, in order: file, invoice number, date, buyer, seller, item
+/// count, total, state, then the invoice type and its tax (合计税额). A new column is one more
+/// row of this table.
+std::span<const ResultColumn> result_columns();
+
+/// Cells of the result row of a record, one per column, in column order.
+std::vector<std::string> row_values(const parser::InvoiceRecord& record);
 
 }  // namespace tessavel::run

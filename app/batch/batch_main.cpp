@@ -22,7 +22,6 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
-#include "run/goods_list_merge.h"
 #include "checks/check_records.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
@@ -37,12 +36,12 @@ constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NOTHING = 1;
 constexpr int EXIT_FAILED = 2;
 
-// The window's text points at its check box; the command line has an option instead.
-std::string _only_documents_text(const std::string& kinds) {
-    return "该文件夹里只有 " + kinds + "：不加 --no-pdf 再运行一次，" + kinds + " 就会转成图片后识别";
+// The window's text points at its check box; the command line names the option as it was given.
+std::string _only_documents_text(const std::string& kinds, const std::string& no_convert_option) {
+    return "该文件夹里只有 " + kinds + "：不加 " + no_convert_option + " 再运行一次，" + kinds + " 就会转成图片后识别";
 }
 
-bool stderr_is_terminal() {
+bool _stderr_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
 #else
@@ -50,7 +49,7 @@ bool stderr_is_terminal() {
 #endif
 }
 
-int terminal_width() {
+int _terminal_width() {
 #ifndef _WIN32
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -61,7 +60,7 @@ int terminal_width() {
 using app::write_standard_error;
 using app::write_standard_output;
 
-void print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
+void _print_lines(void (*write)(std::string_view), const std::vector<std::string>& lines) {
     write(join_lines(lines) + "\n");
 }
 
@@ -71,67 +70,60 @@ struct RunOutcome {
     std::optional<std::string> failure;
 };
 
-RunOutcome recognise(const run::StartCheck& check, const BatchOptions& options) {
-    const bool terminal = stderr_is_terminal();
-    ProgressPrinter printer(write_standard_error, terminal, terminal ? terminal_width() : 80);
+RunOutcome _recognise(const run::StartCheck& check, const BatchOptions& options) {
+    const bool terminal = _stderr_is_terminal();
+    ProgressPrinter printer(write_standard_error, terminal, terminal ? _terminal_width() : 80);
     RunOutcome outcome;
     const auto on_message = [&](run::RunMessage message) {
-        if (auto* m = std::get_if<run::StageMessage>(&message)) {
-            printer.stage(m->text);
-        } else if (auto* m = std::get_if<run::PrepMessage>(&message)) {
-            printer.prepared(run::prep_status(*m->prep, m->n));
-        } else if (auto* m = std::get_if<run::RowMessage>(&message)) {
-            outcome.records.push_back(std::move(m->record));
-        } else if (auto* m = std::get_if<run::ProgressMessage>(&message)) {
-            printer.image_done(m->i, m->n, m->name);
-        } else if (auto* m = std::get_if<run::DoneMessage>(&message)) {
-            outcome.done = std::move(*m);
-        } else if (auto* m = std::get_if<run::FailedMessage>(&message)) {
-            outcome.failure = std::move(m->text);
-        }
+        std::visit(run::Overloaded{
+                       [&](run::StageMessage& m) { printer.stage(m.text); },
+                       [&](run::PrepMessage& m) { printer.prepared(run::prep_status(*m.prep, m.n)); },
+                       [&](run::RowMessage& m) { outcome.records.push_back(std::move(m.record)); },
+                       [&](run::ProgressMessage& m) { printer.image_done(m.i, m.n, m.name); },
+                       [&](run::DoneMessage& m) { outcome.done = std::move(m); },
+                       [&](run::FailedMessage& m) { outcome.failure = std::move(m.text); },
+                   },
+                   message);
     };
-    run::run_recognition(check, options.use_pdf, on_message);
+    run::run_recognition(check, options.convert_documents, on_message);
     printer.finish();
     return outcome;
 }
 
-int run_batch(const BatchOptions& options) {
-    const run::StartCheck check = run::check_start(options.folder, options.use_pdf);
+int _run_batch(const BatchOptions& options) {
+    const run::StartCheck check = run::check_start(options.folder, options.convert_documents);
     if (check.verdict == run::StartVerdict::no_folder) {
         write_standard_error(check.text + "：" + options.folder + "\n");
         return EXIT_FAILED;
     }
     if (check.verdict == run::StartVerdict::nothing_to_do) {
-        write_standard_output((check.only_documents.empty() ? check.text : _only_documents_text(check.only_documents)) +
+        write_standard_output((check.only_documents.empty()
+                                   ? check.text
+                                   : _only_documents_text(check.only_documents, options.no_convert_option)) +
                               "\n");
         return EXIT_NOTHING;
     }
     std::optional<JsonlWriter> jsonl;
     if (options.jsonl) jsonl.emplace(path_from_utf8(*options.jsonl));
 
-    RunOutcome outcome = recognise(check, options);
+    RunOutcome outcome = _recognise(check, options);
     if (outcome.failure || !outcome.done) {
         write_standard_error("识别中断：" + outcome.failure.value_or("未知错误") + "\n");
         return EXIT_FAILED;
     }
-    // The lists of goods go into their invoices first: the folder checks and the records
-    // written see the merged invoices. The lines are written once the run is over.
-    run::merge_goods_lists(outcome.records);
-    const std::vector<checks::Finding> findings = run::check_run(outcome.records);
+    // The records written are those the end of the run merged and checked.
+    const run::RunClose close = run::close_run(*outcome.done, outcome.records);
     if (jsonl) {
         for (std::size_t i = 0; i < outcome.records.size(); ++i) {
-            jsonl->write(outcome.records[i], checks::findings_of(findings, i));
+            jsonl->write(outcome.records[i], checks::findings_of(close.findings, i));
         }
         jsonl->commit();
     }
-    const run::DoneMessage& done = *outcome.done;
-    const run::RunEnd end = run::finish_run(done.work, *done.prep, done.n, outcome.records, findings, [&] {
-        return run::export_records(outcome.records, findings, done.work);
-    });
+    const run::RunEnd& end = close.end;
     switch (end.kind) {
-    case run::RunEndKind::no_image: print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
-    case run::RunEndKind::write_failed: print_lines(write_standard_error, end.lines); return EXIT_FAILED;
-    case run::RunEndKind::written: print_lines(write_standard_output, end.lines); return EXIT_WRITTEN;
+    case run::RunEndKind::no_image: _print_lines(write_standard_output, end.lines); return EXIT_NOTHING;
+    case run::RunEndKind::write_failed: _print_lines(write_standard_error, end.lines); return EXIT_FAILED;
+    case run::RunEndKind::written: _print_lines(write_standard_output, end.lines); return EXIT_WRITTEN;
     }
     return EXIT_FAILED;
 }
@@ -154,7 +146,7 @@ int main(int argc, char** argv) {
             write_standard_output("tessavel-batch " + std::string(tessavel::VERSION) + "\n");
             return EXIT_WRITTEN;
         }
-        return run_batch(options);
+        return _run_batch(options);
     } catch (const UsageError& e) {
         write_standard_error(std::string(e.what()) + "\n\n" + usage_text());
         return EXIT_FAILED;

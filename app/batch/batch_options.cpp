@@ -14,8 +14,9 @@ BatchOptions parse_batch_args(const std::vector<std::string>& args) {
             options.help = true;
         } else if (!options_ended && arg == "--version") {
             options.version = true;
-        } else if (!options_ended && arg == "--no-pdf") {
-            options.use_pdf = false;
+        } else if (!options_ended && (arg == NO_CONVERT || arg == NO_CONVERT_ALIAS)) {
+            options.convert_documents = false;
+            options.no_convert_option = arg;
         } else if (!options_ended && arg == "--jsonl") {
             if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError("--jsonl 需要一个文件名");
             options.jsonl = args[++i];
@@ -33,11 +34,11 @@ BatchOptions parse_batch_args(const std::vector<std::string>& args) {
 }
 
 std::string usage_text() {
-    return "用法：tessavel-batch FOLDER [--no-pdf] [--jsonl FILE]\n"
+    return "用法：tessavel-batch FOLDER [--no-convert] [--jsonl FILE]\n"
            "\n"
            "识别 FOLDER 中的全部票据图片（PDF、OFD 先逐页转成 JPG），把结果写入工作目录里的 Tessavel.xlsx。\n"
            "\n"
-           "  --no-pdf      不转换 PDF 和 OFD，只识别文件夹里原有的图片\n"
+           "  --no-convert  不转换 PDF 和 OFD，只识别文件夹里原有的图片（旧名 --no-pdf 同样可用）\n"
            "  --jsonl FILE  另把每张图片的识别结果写成一行 JSON\n"
            "  --help        显示本说明\n"
            "  --version     显示版本\n"

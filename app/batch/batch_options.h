@@ -4,13 +4,19 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessavel::batch {
 
+/// The option that leaves PDFs and OFDs unconverted, and the name it had first, still taken.
+inline constexpr std::string_view NO_CONVERT = "--no-convert";
+inline constexpr std::string_view NO_CONVERT_ALIAS = "--no-pdf";
+
 struct BatchOptions {
     std::string folder;                ///< UTF-8, as given
-    bool use_pdf = true;
+    bool convert_documents = true;     ///< PDFs and OFDs are made page images; --no-convert turns it off
+    std::string no_convert_option;     ///< the option that turned conversion off, as given: --no-convert or --no-pdf
     std::optional<std::string> jsonl;  ///< where to write the records, one JSON object a line
     bool help = false;
     bool version = false;

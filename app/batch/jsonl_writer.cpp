@@ -1,12 +1,12 @@
 #include "app/batch/jsonl_writer.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
+#include <optional>
 #include <system_error>
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/json_text.h"
 #include "common/readable_name.h"
 #include "common/safe_write.h"
 #include "common/system_error_text.h"
@@ -16,41 +16,12 @@ namespace tessavel::batch {
 
 namespace {
 
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                static constexpr char HEX[] = "0123456789abcdef";
-                out += "\\u00";
-                out += HEX[byte >> 4];
-                out += HEX[byte & 0xF];
-            } else {
-                out += c;  // UTF-8 passes through unchanged
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
 IoError _write_failure(const std::filesystem::path& path) {
     const std::error_code ec(errno != 0 ? errno : EIO, std::generic_category());
     return IoError("无法写入 JSONL 文件：" + path_to_utf8(path) + "（" + system_error_text(ec) + "）");
 }
+
+std::string _number_or_null(const std::optional<double>& value) { return value ? json_number(*value) : "null"; }
 
 }  // namespace
 
@@ -65,13 +36,21 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
     for (const parser::LineItem& item : record.items) {
         if (!items.empty()) items += ",";
         items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
-                 ",\"amount\":" + json_number(item.amount) + "}";
+                 ",\"amount\":" + json_number(item.amount) + ",\"spec\":" + json_string(item.spec) +
+                 ",\"unit\":" + json_string(item.unit) + ",\"unit_price\":" + _number_or_null(item.unit_price) +
+                 ",\"rate\":" + _number_or_null(item.rate) + ",\"tax\":" + _number_or_null(item.tax) + "}";
     }
+    // The totals row's amount and tax are the invoice's 合计金额 and 合计税额.
+    const parser::PageFigures& figures = record.figures;
     return "{\"file\":" + json_string(readable_name(record.file)) + ",\"invoice_no\":" + json_string(record.invoice_no) +
            ",\"date\":" + json_string(record.date) + ",\"buyer\":" + json_string(record.buyer) +
-           ",\"seller\":" + json_string(record.seller) +
-           ",\"total\":" + (record.total ? json_number(*record.total) : std::string("null")) + ",\"items\":[" + items +
-           "],\"ok\":" + (record.ok ? "true" : "false") + ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
+           ",\"seller\":" + json_string(record.seller) + ",\"total\":" + _number_or_null(record.total) + ",\"items\":[" +
+           items + "],\"invoice_type\":" + json_string(record.invoice_type) +
+           ",\"invoice_code\":" + json_string(record.invoice_code) +
+           ",\"amount_without_tax\":" + _number_or_null(figures.sum_row_amount) + ",\"tax\":" + _number_or_null(figures.sum_row_tax) +
+           ",\"buyer_tax_id\":" + json_string(record.buyer_tax_id) + ",\"seller_tax_id\":" + json_string(record.seller_tax_id) +
+           ",\"check_code\":" + json_string(record.check_code) + ",\"ok\":" + (record.ok ? "true" : "false") +
+           ",\"reason\":" + json_string(record.reason) + ",\"findings\":[" + checked + "]}";
 }
 
 namespace {

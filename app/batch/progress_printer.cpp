@@ -14,7 +14,7 @@ namespace {
 constexpr int BAR_CELLS = 24;
 constexpr int NAME_CHARS = 24;
 
-std::string bar(int i, int n) {
+std::string _bar(int i, int n) {
     const int filled = n > 0 ? i * BAR_CELLS / n : BAR_CELLS;
     return "[" + std::string(static_cast<std::size_t>(filled), '#') +
            std::string(static_cast<std::size_t>(BAR_CELLS - filled), '.') + "]";
@@ -22,7 +22,7 @@ std::string bar(int i, int n) {
 
 // The longest head of `text` that fits in `columns` terminal cells; East Asian characters
 // take two cells, so cutting by code points alone would wrap the line.
-std::string fit_columns(const std::string& text, int columns) {
+std::string _fit_columns(const std::string& text, int columns) {
     int used = 0;
     std::size_t end = 0;
     while (end < text.size()) {
@@ -55,7 +55,7 @@ ProgressPrinter::ProgressPrinter(Write write, bool terminal, int width)
 void ProgressPrinter::_line(const std::string& text) {
     if (terminal_) {
         // Back to the line's start and clear it: the bar is redrawn in place.
-        write_("\r\x1b[K" + fit_columns(text, std::max(width_ - 1, 10)));
+        write_("\r\x1b[K" + _fit_columns(text, std::max(width_ - 1, 10)));
         open_line_ = true;
     } else {
         write_(text + "\n");
@@ -80,7 +80,7 @@ void ProgressPrinter::image_done(int i, int n, const std::string& name) {
         "用时 " + clock_text(duration_cast<seconds>(elapsed)) + "，剩余 " + clock_text(duration_cast<seconds>(remaining));
     const std::string place = std::to_string(i) + "/" + std::to_string(n);
     if (terminal_) {
-        _line(bar(i, n) + " " + place + "  " + first_code_points(readable_name(name), NAME_CHARS) + "  " + times);
+        _line(_bar(i, n) + " " + place + "  " + first_code_points(readable_name(name), NAME_CHARS) + "  " + times);
     } else {
         _line(place + "  " + readable_name(name) + "  " + times);
     }

@@ -75,7 +75,7 @@ void _party_box(Canvas& c, double x, const QString& label, const Party& party) {
 }  // namespace
 
 void paint_e_invoice(Canvas& c, const Document& doc, unsigned seed) {
-    _title(c, QStringLiteral("电子发票（普通发票）"), QStringLiteral("上海市税务局"));
+    _title(c, E_INVOICE_TITLE, QStringLiteral("上海市税务局"));
     c.qr_like(QRectF(8, 3, 17, 17), seed);
 
     const TextStyle label = _label();

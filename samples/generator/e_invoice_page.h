@@ -7,6 +7,8 @@
 namespace samples {
 
 inline constexpr double E_INVOICE_WIDTH_MM = 210;
+/// The form's title, which is also the invoice type a reader writes down.
+inline const QString E_INVOICE_TITLE = QStringLiteral("电子发票（普通发票）");
 inline constexpr double E_INVOICE_HEIGHT_MM = 140;
 
 void paint_e_invoice(Canvas& canvas, const Document& doc, unsigned seed);

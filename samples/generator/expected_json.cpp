@@ -3,10 +3,34 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace samples {
 
 namespace {
+
+QJsonValue _money(Cents cents) { return static_cast<double>(cents) / 100; }
+
+// The 20-digit 校验码 of an invoice, its groups' spaces left out; receipts print a short code
+// of their own instead, which is no such field.
+QString _check_code(const Document& d) {
+    QString digits = d.check_code;
+    digits.remove(QLatin1Char(' '));
+    static const QRegularExpression TWENTY_DIGITS(QStringLiteral("^[0-9]{20}$"));
+    return TWENTY_DIGITS.match(digits).hasMatch() ? digits : QString();
+}
+
+QJsonObject _item_json(const Item& item) {
+    const bool taxed = item.tax_rate_pct >= 0;
+    return QJsonObject{{"name", item.name},
+                       {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
+                       {"amount", _money(item.amount())},
+                       {"spec", item.list_pointer ? QString() : item.model},
+                       {"unit", item.list_pointer ? QString() : item.unit},
+                       {"unit_price", item.list_pointer ? QJsonValue::Null : _money(item.unit_price)},
+                       {"rate", taxed ? QJsonValue(item.tax_rate_pct / 100.0) : QJsonValue::Null},
+                       {"tax", taxed ? _money(item.tax()) : QJsonValue::Null}};
+}
 
 QJsonObject _page_json(const ExpectedPage& page) {
     QJsonObject o;
@@ -19,12 +43,15 @@ QJsonObject _page_json(const ExpectedPage& page) {
         o["date"] = d.date_iso();
         o["buyer"] = d.buyer.name;
         o["seller"] = d.seller.name;
-        o["total"] = static_cast<double>(d.total()) / 100;
-        for (const Item& item : d.items) {
-            items.append(QJsonObject{{"name", item.name},
-                                     {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
-                                     {"amount", static_cast<double>(item.amount()) / 100}});
-        }
+        o["total"] = _money(d.total());
+        o["type"] = page.type;
+        o["code"] = page.receipt ? QString() : d.code;
+        o["check_code"] = _check_code(d);
+        o["buyer_tax_id"] = d.buyer.tax_id;
+        o["seller_tax_id"] = page.receipt ? QString() : d.seller.tax_id;
+        o["amount_sum"] = _money(d.amount_sum());
+        o["tax_sum"] = page.receipt ? QJsonValue::Null : _money(d.tax_sum());
+        for (const Item& item : d.items) items.append(_item_json(item));
     } else {
         for (const char* key : {"invoice_no", "date", "buyer", "seller"}) o[key] = QString();
         o["total"] = QJsonValue::Null;

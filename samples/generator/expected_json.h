@@ -18,6 +18,8 @@ struct ExpectedPage {
     std::optional<Document> doc;  ///< none: the page holds no invoice
     QString reason;    ///< why the page yields no record; empty when doc is set
     QStringList texts;
+    QString type;      ///< the invoice type its title names, as the record writes it
+    bool receipt = false;  ///< a fee receipt: 票据代码, no 发票代码, no tax, no seller's tax number
 };
 
 QByteArray expected_json(const QVector<ExpectedPage>& pages);

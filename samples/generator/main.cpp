@@ -127,9 +127,10 @@ void _check_fonts() {
 QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     QVector<ExpectedPage> pages;
     auto page_of = [&](const QString& name, const QString& source, int n, std::optional<Document> doc,
-                       const QString& reason, const QStringList& texts) {
-        pages.append({name, source, n, std::move(doc), reason, texts});
+                       const QString& reason, const QStringList& texts, const QString& type = {}, bool receipt = false) {
+        pages.append({name, source, n, std::move(doc), reason, texts, type, receipt});
     };
+    const QString e_type = E_INVOICE_TITLE;
     const PageSizeMm e_size{E_INVOICE_WIDTH_MM, E_INVOICE_HEIGHT_MM};
 
     const Document office = office_supplies_invoice();
@@ -137,14 +138,14 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     {
         const QString name = QStringLiteral("电子发票_办公用品.pdf");
         const auto texts = _write_pdf(out.filePath(name), e_size, {office_page});
-        page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0]);
+        page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0], e_type);
     }
     {
         // The same invoice as issued in OFD, kept out of the demo folder, where it would be a
         // duplicate of the PDF; its own name keeps its page apart from the PDF's.
         const QString name = QStringLiteral("电子发票_办公用品_OFD版.ofd");
         const auto texts = _write_ofd(ofd_out.filePath(name), e_size, {office_page});
-        page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0]);
+        page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0], e_type);
     }
     {
         const Document it = it_services_invoice();
@@ -152,7 +153,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         const auto texts = _write_pdf(out.filePath(name), e_size,
                                       {[&](Canvas& c) { paint_e_invoice(c, it, 22); },
                                        [&](Canvas& c) { paint_goods_list(c, it); }});
-        page_of(QStringLiteral("电子发票_多页_1.jpg"), name, 1, it, {}, texts[0]);
+        page_of(QStringLiteral("电子发票_多页_1.jpg"), name, 1, it, {}, texts[0], e_type);
         page_of(QStringLiteral("电子发票_多页_2.jpg"), name, 2, std::nullopt,
                 QStringLiteral("销货清单：未找到对应发票"), texts[1]);
     }
@@ -166,7 +167,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
                                        [&](Canvas& c) { paint_list_page(c, goods, 0, 26, 1, 2); },
                                        [&](Canvas& c) { paint_list_page(c, goods, 26, 12, 2, 2); }},
                                       PageSizeMm{E_INVOICE_WIDTH_MM, LIST_PAGE_HEIGHT_MM});
-        page_of(QStringLiteral("电子发票_销货清单_1.jpg"), name, 1, invoice_page, {}, texts[0]);
+        page_of(QStringLiteral("电子发票_销货清单_1.jpg"), name, 1, invoice_page, {}, texts[0], e_type);
         for (int n = 2; n <= 3; ++n)
             page_of(QStringLiteral("电子发票_销货清单_%1.jpg").arg(n), name, n, std::nullopt,
                     QStringLiteral("销货清单：未找到对应发票"), texts[n - 1]);
@@ -178,20 +179,21 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         const QImage img = _render({PAPER_INVOICE_WIDTH_MM, PAPER_INVOICE_HEIGHT_MM}, IMAGE_DPI,
                                    [&](Canvas& c) { paint_vat_paper_invoice(c, old, 33); }, &texts);
         _save_image(out.filePath(name), img, 85);
-        page_of(name, name, 1, old, {}, texts);
+        page_of(name, name, 1, old, {}, texts, VAT_PAPER_TITLE);
     }
     const struct {
         QString name;
         ReceiptForm form;
         Document doc;
-    } receipts[] = {{QStringLiteral("医疗收费票据_明细.png"), medical_form(), medical_receipt()},
-                    {QStringLiteral("非税收入票据.png"), non_tax_form(), non_tax_receipt()}};
+        QString type;
+    } receipts[] = {{QStringLiteral("医疗收费票据_明细.png"), medical_form(), medical_receipt(), QStringLiteral("医疗收费票据")},
+                    {QStringLiteral("非税收入票据.png"), non_tax_form(), non_tax_receipt(), QStringLiteral("非税收入票据")}};
     for (const auto& r : receipts) {
         QStringList texts;
         const QImage img = _render({RECEIPT_WIDTH_MM, RECEIPT_HEIGHT_MM}, IMAGE_DPI,
                                    [&](Canvas& c) { paint_fee_receipt(c, r.form, r.doc); }, &texts);
         _save_image(out.filePath(r.name), _as_scan(img));
-        page_of(r.name, r.name, 1, r.doc, {}, texts);
+        page_of(r.name, r.name, 1, r.doc, {}, texts, r.type, true);
     }
     {
         const Document photo = phone_photo_invoice();
@@ -199,7 +201,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         QStringList texts;
         const QImage page = _render(e_size, IMAGE_DPI, [&](Canvas& c) { paint_e_invoice(c, photo, 55); }, &texts);
         _save_image(out.filePath(name), phone_photo(page, QSize(3000, 2250), 2.5, 66), 80);
-        page_of(name, name, 1, photo, {}, texts);
+        page_of(name, name, 1, photo, {}, texts, e_type);
     }
     {
         const QString name = QStringLiteral("空白页.png");

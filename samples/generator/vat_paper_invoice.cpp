@@ -70,8 +70,8 @@ void paint_vat_paper_invoice(Canvas& c, const Document& doc, unsigned seed) {
 
     TextStyle title = label;
     title.size_mm = 7.5;
-    c.text(QRectF(70, 6, 100, 11), QStringLiteral("增值税普通发票"), Qt::AlignCenter, title);
-    const double half = c.text_width_mm(QStringLiteral("增值税普通发票"), title) / 2 + 4;
+    c.text(QRectF(70, 6, 100, 11), VAT_PAPER_TITLE, Qt::AlignCenter, title);
+    const double half = c.text_width_mm(VAT_PAPER_TITLE, title) / 2 + 4;
     c.line(120 - half, 18.5, 120 + half, 18.5, 0.3, FORM_BROWN);
     c.line(120 - half, 19.4, 120 + half, 19.4, 0.3, FORM_BROWN);
     TextStyle copy = label;

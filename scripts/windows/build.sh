@@ -12,17 +12,21 @@ if [[ ! -f "$prefix/.complete" ]]; then
   exit 1
 fi
 
+toolchain="$root/cmake/toolchain-mingw64.cmake"
+
 mkdir -p "$(dirname "$build")"
 # A build configured against another prefix keeps that prefix's libraries in its cache: after a
-# recipe change it would go on linking the old ones, so it is configured again.
+# recipe change it would go on linking the old ones, so it is configured again. So is one
+# configured with the toolchain file where it stood before (scripts/windows/).
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if [[ -f "$build/CMakeCache.txt" ]] &&
-   [[ "$(sed -n 's/^TESSAVEL_WIN_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$prefix" ]]; then
-  echo "windows build: $build was configured against another dependency prefix: configuring it again"
+   [[ "$(cached TESSAVEL_WIN_PREFIX)" != "$prefix" || "$(cached CMAKE_TOOLCHAIN_FILE)" != "$toolchain" ]]; then
+  echo "windows build: $build was configured against another dependency prefix or toolchain file: configuring it again"
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$here/toolchain-mingw64.cmake" -DTESSAVEL_WIN_PREFIX="$prefix" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTESSAVEL_WIN_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix;$prefix/qt6" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log" >&2; exit 1; }

@@ -22,6 +22,6 @@ for entry in "${left_out[@]}"; do
   exclude+="${exclude:+|}^$pattern"
 done
 # One retry: on a loaded machine a Wine process now and then fails to start at all.
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 300 -j "${CTEST_JOBS:-6}" \
+WINEQT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --timeout 300 -j "${CTEST_JOBS:-6}" \
   --repeat until-pass:2 \
   ${exclude:+-E "$exclude"}

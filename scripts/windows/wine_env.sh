@@ -4,8 +4,10 @@ export WINEPREFIX="${TESSAVEL_WINEPREFIX:-$build/wine}"
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs: nothing here needs .NET or a browser engine.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps the QT_ variables of the Unix environment for itself: a Windows program is given
+# those named WINEQT_ instead, under their QT_ names.
 # Qt's offscreen platform on Windows finds no fonts of its own.
-export QT_QPA_FONTDIR="Z:/usr/share/fonts/truetype/wqy"
+export WINEQT_QPA_FONTDIR="Z:/usr/share/fonts/truetype/wqy"
 
 wine_prefix_ready() {
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then

@@ -80,10 +80,16 @@ TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
     for (std::string line; std::getline(records, line);) json.push_back(line);
     ASSERT_EQ(json.size(), 3u);
     EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_销货清单_1.jpg","invoice_no":"24322000000055501234",)", 0), 0u);
-    EXPECT_NE(json[0].find(R"("items":[{"name":"*金属制品*套筒扳手小号","qty":"10","amount":120},)"), std::string::npos)
+    EXPECT_NE(json[0].find(R"("items":[{"name":"*金属制品*套筒扳手小号","qty":"10","amount":120,)"
+                           R"("spec":"","unit":"个","unit_price":12,"rate":0.13,"tax":15.6},)"),
+              std::string::npos)
         << json[0];
     EXPECT_EQ(json[0].find("详见销货清单"), std::string::npos) << "the pointer line gives way to the list";
-    EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247}],"ok":true,"reason":"",)"),
+    EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247,)"
+                           R"("spec":"","unit":"个","unit_price":43,"rate":0.13,"tax":162.11}],)"
+                           R"("invoice_type":"电子发票（普通发票）","invoice_code":"","amount_without_tax":58427,"tax":7595.51,)"
+                           R"("buyer_tax_id":"91320105MA1XYWAB2E","seller_tax_id":"91320506MA7CDEFG1G","check_code":"",)"
+                           R"("ok":true,"reason":"",)"),
               std::string::npos)
         << json[0];
     EXPECT_NE(json[1].find(R"("ok":false,"reason":"销货清单：已并入发票 电子发票_销货清单_1.jpg",)"), std::string::npos)
@@ -149,13 +155,15 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     ASSERT_EQ(json.size(), 3u);
     EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_办公用品_1.jpg","invoice_no":"24312000000012345678",)"
                             R"("date":"2024-05-06","buyer":"北京某某科技有限公司","seller":"上海某某文化用品有限公司",)"
-                            R"("total":1130,"items":[{"name":"*办公用品*打印纸","qty":"5","amount":800},)",
+                            R"("total":1130,"items":[{"name":"*办公用品*打印纸","qty":"5","amount":800,)"
+                            R"("spec":"A4 70g","unit":"箱","unit_price":160,"rate":0.13,"tax":104},)",
                             0),
               0u)
         << json[0];
     EXPECT_NE(json[0].find(R"("ok":true,"reason":"","findings":[]})"), std::string::npos);
     EXPECT_EQ(json[1].rfind(R"({"file":"空白页.png","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
-                            R"("items":[],"ok":false,"reason":")",
+                            R"("items":[],"invoice_type":"","invoice_code":"","amount_without_tax":null,"tax":null,)"
+                            R"("buyer_tax_id":"","seller_tax_id":"","check_code":"","ok":false,"reason":")",
                             0),
               0u)
         << json[1];
@@ -190,6 +198,32 @@ std::string check_sheet(const fs::path& workbook) {
     return text;
 }
 
+// The fields beside the six of a record that a page prints or not, as its JSON line carries
+// them. A page read from its text layer gives a spec as printed; the recogniser drops the space
+// inside one ("A4 70g" is read "A470g"). A list page's items stand in its invoice's.
+void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& page, bool text_layer) {
+    for (const char* key : {"invoice_type", "invoice_code", "check_code", "buyer_tax_id", "seller_tax_id"}) {
+        const std::string truth = std::string(key) == "invoice_type"   ? "type"
+                                  : std::string(key) == "invoice_code" ? "code"
+                                                                       : key;
+        EXPECT_EQ(record[key], page[truth]) << key;
+    }
+    EXPECT_EQ(record["amount_without_tax"], page["amount_sum"]);
+    EXPECT_EQ(record["tax"], page["tax_sum"]);
+    if (record["items"].size() != page["items"].size()) return;
+    const auto bare = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    for (std::size_t i = 0; i < page["items"].size(); ++i) {
+        const nlohmann::json& got = record["items"][i];
+        const nlohmann::json& want = page["items"][i];
+        const std::string spec = got["spec"].get<std::string>(), printed = want["spec"].get<std::string>();
+        EXPECT_EQ(text_layer ? spec : bare(spec), text_layer ? printed : bare(printed)) << i;
+        for (const char* key : {"unit", "unit_price", "rate", "tax"}) EXPECT_EQ(got[key], want[key]) << key << " " << i;
+    }
+}
+
 // The sample folder passes every check; a second copy of its office-supplies PDF, put beside
 // it, is the one finding, on the copy's page.
 class SampleFolder : public BatchCommand, public ::testing::WithParamInterface<bool> {};
@@ -220,6 +254,13 @@ TEST_P(SampleFolder, PassesEveryCheckButForASecondCopyAddedToIt) {
     for (const std::string& line : lines_of(read_bytes(jsonl))) {
         const nlohmann::json record = nlohmann::json::parse(line);
         const bool is_copy = with_copy && record["file"] == copy_page;
+        const std::string file = record["file"].get<std::string>();
+        if (!is_copy && record["ok"].get<bool>()) {
+            SCOPED_TRACE(file);
+            const nlohmann::json& page = expected["pages"][file];
+            const std::string source = page["source"].get<std::string>();
+            expect_whole_invoice(record, page, source.ends_with(".pdf") || source.ends_with(".ofd"));
+        }
         const nlohmann::json expected_findings =
             is_copy ? nlohmann::json::array({{{"check", "重复发票"}, {"note", note}}}) : nlohmann::json::array();
         EXPECT_EQ(record["findings"], expected_findings) << line;
@@ -230,7 +271,7 @@ TEST_P(SampleFolder, PassesEveryCheckButForASecondCopyAddedToIt) {
                                              "', '重复发票', '" + note + "')\n"
                                        : "('全部通过', None, None, None)\n";
     EXPECT_EQ(check_sheet(in("处理后/Tessavel.xlsx")),
-              "票据汇总|明细|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + rows);
+              "票据汇总|明细|分类汇总|核对 票据汇总\n('文件名', '发票号码', '检查项', '说明')\n" + rows);
     const std::string last_line = lines_of(outcome.out).back();
     if (with_copy) {
         EXPECT_EQ(last_line, "核对提示 1 条，见「核对」工作表") << outcome.out;
@@ -260,7 +301,7 @@ TEST_F(BatchCommand, ASecondCopyOfAnInvoiceIsOneFindingInTheLinesTheJsonlAndTheW
     EXPECT_NE(json[1].find(R"("ok":true,"reason":"","findings":[{"check":"重复发票","note":")" + note + "\"}]}"),
               std::string::npos)
         << json[1];
-    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|核对 票据汇总\n"
+    EXPECT_EQ(check_sheet(in("Tessavel.xlsx")), "票据汇总|明细|分类汇总|核对 票据汇总\n"
                                                 "('文件名', '发票号码', '检查项', '说明')\n"
                                                 "('非税收入票据_副本.png', '0004567890', '重复发票', '" +
                                                     note + "')\n");
@@ -271,6 +312,15 @@ TEST_F(BatchCommand, NoPdfIgnoresThePdfs) {
     const Outcome outcome = run({"--no-pdf", folder_text()});
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.out, "该文件夹里只有 PDF：不加 --no-pdf 再运行一次，PDF 就会转成图片后识别\n");
+    EXPECT_FALSE(fs::exists(in("处理后")));
+}
+
+TEST_F(BatchCommand, NoConvertIgnoresThePdfsAndOfds) {
+    copy_sample("电子发票_办公用品.pdf");
+    put("b.ofd");
+    const Outcome outcome = run({folder_text(), "--no-convert"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "该文件夹里只有 PDF 和 OFD：不加 --no-convert 再运行一次，PDF 和 OFD 就会转成图片后识别\n");
     EXPECT_FALSE(fs::exists(in("处理后")));
 }
 
@@ -321,7 +371,10 @@ TEST_F(BatchCommand, AnUnwritableWorkbookIsExitCodeTwo) {
 TEST_F(BatchCommand, HelpVersionAndBadArguments) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.out.rfind("用法：tessavel-batch FOLDER [--no-pdf] [--jsonl FILE]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("用法：tessavel-batch FOLDER [--no-convert] [--jsonl FILE]\n", 0), 0u);
+    EXPECT_NE(help.out.find("  --no-convert  不转换 PDF 和 OFD，只识别文件夹里原有的图片（旧名 --no-pdf 同样可用）\n"),
+              std::string::npos)
+        << help.out;
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "tessavel-batch 1.2.0\n");

@@ -9,6 +9,7 @@
 #include "app/batch/batch_options.h"
 #include "app/batch/jsonl_writer.h"
 #include "app/batch/progress_printer.h"
+#include "tests/support/recognised_record.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -19,8 +20,9 @@ struct ArgsCase {
     std::string name;
     std::vector<std::string> args;
     std::string folder;
-    bool use_pdf;
+    bool convert_documents;
     std::optional<std::string> jsonl;
+    std::string no_convert_option = "";
 };
 
 class BatchArgs : public ::testing::TestWithParam<ArgsCase> {};
@@ -28,15 +30,19 @@ class BatchArgs : public ::testing::TestWithParam<ArgsCase> {};
 TEST_P(BatchArgs, Parse) {
     const BatchOptions options = parse_batch_args(GetParam().args);
     EXPECT_EQ(options.folder, GetParam().folder);
-    EXPECT_EQ(options.use_pdf, GetParam().use_pdf);
+    EXPECT_EQ(options.convert_documents, GetParam().convert_documents);
     EXPECT_EQ(options.jsonl, GetParam().jsonl);
+    EXPECT_EQ(options.no_convert_option, GetParam().no_convert_option);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchArgs,
     ::testing::Values(ArgsCase{"folder_alone", {"D:/收据"}, "D:/收据", true, std::nullopt},
-                      ArgsCase{"no_pdf_after", {"d", "--no-pdf"}, "d", false, std::nullopt},
-                      ArgsCase{"options_first", {"--jsonl", "r.jsonl", "--no-pdf", "d"}, "d", false, "r.jsonl"},
+                      ArgsCase{"no_pdf_after", {"d", "--no-pdf"}, "d", false, std::nullopt, "--no-pdf"},
+                      ArgsCase{"options_first", {"--jsonl", "r.jsonl", "--no-pdf", "d"}, "d", false, "r.jsonl", "--no-pdf"},
+                      ArgsCase{"no_convert_after", {"d", "--no-convert"}, "d", false, std::nullopt, "--no-convert"},
+                      ArgsCase{"no_convert_first", {"--no-convert", "--jsonl", "r.jsonl", "d"}, "d", false, "r.jsonl",
+                               "--no-convert"},
                       ArgsCase{"dash_folder_after_double_dash", {"--", "-odd"}, "-odd", true, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
@@ -63,19 +69,33 @@ TEST(BatchArgs, HelpAndVersionNeedNoFolder) {
 }
 
 TEST(RecordJson, WritesEveryFieldEscaped) {
-    parser::InvoiceRecord r;
-    r.file = "a \"1\".jpg";
-    r.invoice_no = "2431";
-    r.date = "2024-05-06";
-    r.buyer = "甲\\公司";
-    r.seller = "乙\n公司";
-    r.items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}};
-    r.total = 1060.5;
-    r.ok = true;
+    parser::InvoiceRecord r = testing::recognised_record({.file = "a \"1\".jpg",
+                                                          .invoice_no = "2431",
+                                                          .date = "2024-05-06",
+                                                          .buyer = "甲\\公司",
+                                                          .seller = "乙\n公司",
+                                                          .items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}},
+                                                          .total = 1060.5});
+    r.items[0].spec = "A4 \"70g\"";
+    r.items[0].unit = "箱";
+    r.items[0].unit_price = 500;
+    r.items[0].rate = 0.06;
+    r.items[0].tax = 60;
+    r.invoice_type = "增值税专用发票";
+    r.invoice_code = "011002300111";
+    r.figures.sum_row_amount = 1000.1;
+    r.figures.sum_row_tax = 60.4;
+    r.buyer_tax_id = "91110105MA00QRPT5A";
+    r.seller_tax_id = "91310104MA1FUNWX8G";
+    r.check_code = "61847203958816452037";
     EXPECT_EQ(record_json(r, {}),
               R"({"file":"a \"1\".jpg","invoice_no":"2431","date":"2024-05-06","buyer":"甲\\公司",)"
-              R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000},)"
-              R"({"name":"b","qty":"","amount":0.1}],"ok":true,"reason":"","findings":[]})");
+              R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000,)"
+              R"("spec":"A4 \"70g\"","unit":"箱","unit_price":500,"rate":0.06,"tax":60},)"
+              R"({"name":"b","qty":"","amount":0.1,"spec":"","unit":"","unit_price":null,"rate":null,"tax":null}],)"
+              R"("invoice_type":"增值税专用发票","invoice_code":"011002300111","amount_without_tax":1000.1,"tax":60.4,)"
+              R"("buyer_tax_id":"91110105MA00QRPT5A","seller_tax_id":"91310104MA1FUNWX8G",)"
+              R"("check_code":"61847203958816452037","ok":true,"reason":"","findings":[]})");
 }
 
 TEST(RecordJson, AbsentTotalIsNull) {
@@ -84,7 +104,8 @@ TEST(RecordJson, AbsentTotalIsNull) {
     r.reason = "未找到发票号码";
     EXPECT_EQ(record_json(r, {}),
               R"({"file":"x.jpg","invoice_no":"","date":"","buyer":"","seller":"","total":null,)"
-              R"("items":[],"ok":false,"reason":"未找到发票号码","findings":[]})");
+              R"("items":[],"invoice_type":"","invoice_code":"","amount_without_tax":null,"tax":null,)"
+              R"("buyer_tax_id":"","seller_tax_id":"","check_code":"","ok":false,"reason":"未找到发票号码","findings":[]})");
 }
 
 TEST(RecordJson, CarriesTheFindingsOfItsChecks) {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <cmath>
 #include <semaphore>
 
 #include "common/error.h"
@@ -49,28 +50,29 @@ private slots:
 void MainWindowTest::state_after_construction() {
     Window w;
     auto& app = *w.app;
+    const AppParts& ui = w.parts;
     QCOMPARE(w.root->windowTitle(), QString("Tessavel工具 v1.2.0"));
     QCOMPARE(w.root->size(), QSize(1080, 720));
     QCOMPARE(w.root->minimumSize(), QSize(920, 600));
-    QVERIFY(app.btn_run->isEnabled());
-    QCOMPARE(app.btn_run->text(), QString("开始识别"));
-    QVERIFY(!app.btn_open->isEnabled());
-    QCOMPARE(app.btn_open->text(), QString("打开所在文件夹"));
-    QVERIFY(!app.btn_export->isEnabled());
-    QCOMPARE(app.btn_export->text(), QString("重新导出 Excel"));
-    QVERIFY(app.var_pdf->isChecked());
-    QCOMPARE(app.var_pdf->text(),
+    QVERIFY(ui.run_button->isEnabled());
+    QCOMPARE(ui.run_button->text(), QString("开始识别"));
+    QVERIFY(!ui.open_button->isEnabled());
+    QCOMPARE(ui.open_button->text(), QString("打开所在文件夹"));
+    QVERIFY(!ui.export_button->isEnabled());
+    QCOMPARE(ui.export_button->text(), QString("重新导出 Excel"));
+    QVERIFY(ui.convert_documents->isChecked());
+    QCOMPARE(ui.convert_documents->text(),
              QString("自动把 PDF/OFD 转成图片（PDF、OFD 逐页转 JPG，连同原有图片一起转入「处理后」文件夹后再识别）"));
-    QVERIFY(app.progress->maximum() > 0);  // determinate
-    QCOMPARE(app.progress->value(), app.progress->minimum());
-    QCOMPARE(app.lbl_stat->text(), QString("就绪"));
-    QCOMPARE(app.lbl_out->text(), QString());
-    QCOMPARE(app.tree->topLevelItemCount(), 0);
-    QCOMPARE(app.ent->text(), QString());
-    QVERIFY(app.folder.empty());
-    QVERIFY(!app.work_dir.has_value());
-    QVERIFY(!app.running);
-    QVERIFY(app.records.empty());
+    QVERIFY(ui.progress_bar->maximum() > 0);  // determinate
+    QCOMPARE(ui.progress_bar->value(), ui.progress_bar->minimum());
+    QCOMPARE(ui.status_label->text(), QString("就绪"));
+    QCOMPARE(ui.output_label->text(), QString());
+    QCOMPARE(ui.result_list->topLevelItemCount(), 0);
+    QCOMPARE(ui.folder_edit->text(), QString());
+    QVERIFY(ui.folder->empty());
+    QVERIFY(!ui.work_dir->has_value());
+    QVERIFY(!app.running());
+    QVERIFY(app.records().empty());
     QVERIFY(w.dialogs.empty());
 
     QStringList labels;
@@ -86,22 +88,22 @@ void MainWindowTest::state_after_construction() {
 
     // Extra height goes to the list alone; extra width to the entry, the bar, the list and the
     // space before the re-export button.
-    const int list_height = app.tree->height();
-    const int status_y = app.lbl_stat->y();
-    const QList<int> widths = {app.ent->width(), app.progress->width(), app.tree->width(), app.lbl_stat->width(),
-                               app.btn_run->width(), app.btn_open->width(), app.btn_export->width()};
-    const int export_x = app.btn_export->x();
+    const int list_height = ui.result_list->height();
+    const int status_y = ui.status_label->y();
+    const QList<int> widths = {ui.folder_edit->width(), ui.progress_bar->width(), ui.result_list->width(), ui.status_label->width(),
+                               ui.run_button->width(), ui.open_button->width(), ui.export_button->width()};
+    const int export_x = ui.export_button->x();
     w.root->resize(1280, 900);
-    QTRY_COMPARE(app.tree->height(), list_height + 180);
-    QCOMPARE(app.lbl_stat->y(), status_y);
-    QCOMPARE(app.ent->width(), widths[0] + 200);
-    QCOMPARE(app.progress->width(), widths[1] + 200);
-    QCOMPARE(app.tree->width(), widths[2] + 200);
-    QCOMPARE(app.lbl_stat->width(), widths[3]);
-    QCOMPARE(app.btn_run->width(), widths[4]);
-    QCOMPARE(app.btn_open->width(), widths[5]);
-    QCOMPARE(app.btn_export->width(), widths[6]);
-    QCOMPARE(app.btn_export->x(), export_x + 200);
+    QTRY_COMPARE(ui.result_list->height(), list_height + 180);
+    QCOMPARE(ui.status_label->y(), status_y);
+    QCOMPARE(ui.folder_edit->width(), widths[0] + 200);
+    QCOMPARE(ui.progress_bar->width(), widths[1] + 200);
+    QCOMPARE(ui.result_list->width(), widths[2] + 200);
+    QCOMPARE(ui.status_label->width(), widths[3]);
+    QCOMPARE(ui.run_button->width(), widths[4]);
+    QCOMPARE(ui.open_button->width(), widths[5]);
+    QCOMPARE(ui.export_button->width(), widths[6]);
+    QCOMPARE(ui.export_button->x(), export_x + 200);
 }
 
 void MainWindowTest::named_styles() {
@@ -119,42 +121,48 @@ void MainWindowTest::named_styles() {
     QCOMPARE(title->font().pointSize(), 16);
     QVERIFY(title->font().bold());
     QCOMPARE(title->palette().color(QPalette::WindowText), QColor("#1F4E79"));
-    for (const QLabel* small : {hint, static_cast<const QLabel*>(w.app->lbl_out)}) {
+    for (const QLabel* small : {hint, static_cast<const QLabel*>(w.parts.output_label)}) {
         QCOMPARE(small->font().pointSize(), 9);
         QVERIFY(!small->font().bold());
         QCOMPARE(small->palette().color(QPalette::WindowText), QColor("#666666"));
     }
     QCOMPARE(label_with("票据文件夹")->font().pointSize(), 10);
-    QCOMPARE(w.app->lbl_stat->font().pointSize(), 10);
-    QCOMPARE(w.app->lbl_stat->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(w.app->lbl_stat->width(), QFontMetrics(w.app->lbl_stat->font()).horizontalAdvance('0') * 32);
+    QCOMPARE(w.parts.status_label->font().pointSize(), 10);
+    QCOMPARE(w.parts.status_label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(w.parts.status_label->width(), QFontMetrics(w.parts.status_label->font()).horizontalAdvance('0') * 32);
     for (const QPushButton* button : w.root->findChildren<QPushButton*>()) {
         QCOMPARE(button->font().family(), QString("微软雅黑"));
         QCOMPARE(button->font().pointSize(), 10);
     }
-    QCOMPARE(w.app->tree->font().pointSize(), 9);
-    QVERIFY(!w.app->tree->font().bold());
-    QCOMPARE(w.app->tree->header()->font().pointSize(), 9);
-    QVERIFY(w.app->tree->header()->font().bold());
+    QCOMPARE(w.parts.result_list->font().pointSize(), 9);
+    QVERIFY(!w.parts.result_list->font().bold());
+    QCOMPARE(w.parts.result_list->header()->font().pointSize(), 9);
+    QVERIFY(w.parts.result_list->header()->font().bold());
     // The check box and the entry keep the default font.
-    QCOMPARE(w.app->var_pdf->font(), QApplication::font(w.app->var_pdf));
-    QCOMPARE(w.app->ent->font(), QApplication::font(w.app->ent));
+    QCOMPARE(w.parts.convert_documents->font(), QApplication::font(w.parts.convert_documents));
+    QCOMPARE(w.parts.folder_edit->font(), QApplication::font(w.parts.folder_edit));
 }
 
 void MainWindowTest::list_columns() {
     Window w;
-    QTreeWidget* tree = w.app->tree;
-    const QStringList headings = {"文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "价税合计", "状态"};
-    const QList<int> widths = {260, 165, 85, 110, 180, 55, 90, 70};
-    QCOMPARE(tree->columnCount(), 8);
+    QTreeWidget* tree = w.parts.result_list;
+    const QStringList headings = {"文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "价税合计", "状态",
+                                  "类型", "税额"};
+    const QList<int> widths = {260, 165, 85, 110, 180, 55, 90, 70, 90, 64};
+    QCOMPARE(tree->columnCount(), 10);
     QVERIFY(!tree->isHeaderHidden());
     QVERIFY(!tree->rootIsDecorated());
     QVERIFY(!tree->isSortingEnabled());
-    for (int c = 0; c < 8; ++c) {
+    // The columns share the list's whole width in the proportions of their usual widths.
+    const int total = tree->viewport()->width();
+    int sum = 0;
+    for (int c = 0; c < 10; ++c) {
         QCOMPARE(tree->headerItem()->text(c), headings[c]);
-        if (c < 7) QCOMPARE(tree->columnWidth(c), widths[c]);  // the last one takes what is left
+        QVERIFY2(std::abs(tree->columnWidth(c) - widths[c] * total / 1169.0) <= 1.0, qPrintable(QString::number(c)));
+        sum += tree->columnWidth(c);
     }
-    QVERIFY(tree->columnWidth(7) >= 70);
+    QCOMPARE(sum, total);
+    QCOMPARE(tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
     tessavel::parser::InvoiceRecord record;
@@ -162,11 +170,11 @@ void MainWindowTest::list_columns() {
     record.invoice_no = "24312000000012345678";
     record.total = 1234.5;
     record.ok = true;
-    w.app->q->put(tessavel::run::RowMessage{record});
+    w.parts.queue->put(tessavel::run::RowMessage{record});
     QTRY_COMPARE(tree->topLevelItemCount(), 1);
     const QTreeWidgetItem* row = tree->topLevelItem(0);
-    for (int c = 0; c < 8; ++c) {
-        const bool left = c == 0 || c == 3 || c == 4;
+    for (int c = 0; c < 10; ++c) {
+        const bool left = c == 0 || c == 3 || c == 4 || c == 8;
         QCOMPARE(Qt::Alignment(row->textAlignment(c)) & Qt::AlignHorizontal_Mask,
                  left ? Qt::AlignLeft : Qt::AlignHCenter);
     }
@@ -176,32 +184,32 @@ void MainWindowTest::list_columns() {
 
 void MainWindowTest::key_release_trims_the_folder_value() {
     Window w;
-    type_text(w.app->ent, "  /tmp/票据 文件夹  ");
-    QCOMPARE(w.app->folder, std::string("/tmp/票据 文件夹"));
-    QCOMPARE(w.app->ent->text(), QString("  /tmp/票据 文件夹  "));
-    QTest::keyClick(w.app->ent, Qt::Key_Backspace);
-    QCOMPARE(w.app->folder, std::string("/tmp/票据 文件夹"));
-    QCOMPARE(w.app->ent->text(), QString("  /tmp/票据 文件夹 "));
+    type_text(w.parts.folder_edit, "  /tmp/票据 文件夹  ");
+    QCOMPARE(*w.parts.folder, std::string("/tmp/票据 文件夹"));
+    QCOMPARE(w.parts.folder_edit->text(), QString("  /tmp/票据 文件夹  "));
+    QTest::keyClick(w.parts.folder_edit, Qt::Key_Backspace);
+    QCOMPARE(*w.parts.folder, std::string("/tmp/票据 文件夹"));
+    QCOMPARE(w.parts.folder_edit->text(), QString("  /tmp/票据 文件夹 "));
 }
 
 void MainWindowTest::pick_folder_replaces_the_entry() {
     Window w;
-    type_text(w.app->ent, "typed before");
+    type_text(w.parts.folder_edit, "typed before");
     w.chooser_answer = "";
     w.app->pick_folder();
-    QCOMPARE(w.app->ent->text(), QString("typed before"));
-    QCOMPARE(w.app->folder, std::string("typed before"));
+    QCOMPARE(w.parts.folder_edit->text(), QString("typed before"));
+    QCOMPARE(*w.parts.folder, std::string("typed before"));
 
     w.chooser_answer = QDir::tempPath();
     w.app->pick_folder();
-    QCOMPARE(w.app->ent->text(), QDir::toNativeSeparators(QDir::tempPath()));
-    QCOMPARE(QString::fromStdString(w.app->folder), QDir::toNativeSeparators(QDir::tempPath()));
+    QCOMPARE(w.parts.folder_edit->text(), QDir::toNativeSeparators(QDir::tempPath()));
+    QCOMPARE(QString::fromStdString(*w.parts.folder), QDir::toNativeSeparators(QDir::tempPath()));
 }
 
 void MainWindowTest::start_dialogs_data() {
     QTest::addColumn<QString>("layout");  // what the folder holds, ";"-separated; "" for nothing
     QTest::addColumn<QString>("value");   // the folder value: "@" is the folder, else taken as it stands
-    QTest::addColumn<bool>("use_pdf");
+    QTest::addColumn<bool>("convert_documents");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     const int warning = int(DialogKind::warning);
@@ -226,7 +234,7 @@ void MainWindowTest::start_dialogs_data() {
 void MainWindowTest::start_dialogs() {
     QFETCH(QString, layout);
     QFETCH(QString, value);
-    QFETCH(bool, use_pdf);
+    QFETCH(bool, convert_documents);
     QFETCH(int, kind);
     QFETCH(QString, text);
     QTemporaryDir dir;
@@ -241,21 +249,21 @@ void MainWindowTest::start_dialogs() {
     // A row of an earlier run stays, and so does every button's state.
     tessavel::parser::InvoiceRecord earlier;
     earlier.file = "earlier.jpg";
-    w.app->q->put(tessavel::run::RowMessage{earlier});
-    QTRY_COMPARE(w.app->tree->topLevelItemCount(), 1);
+    w.parts.queue->put(tessavel::run::RowMessage{earlier});
+    QTRY_COMPARE(w.parts.result_list->topLevelItemCount(), 1);
 
-    w.app->var_pdf->setChecked(use_pdf);
+    w.parts.convert_documents->setChecked(convert_documents);
     w.start_on(value.replace("@", dir.path()));
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), kind);
     QCOMPARE(w.dialogs[0].text, text);
-    QVERIFY(!w.app->running);
-    QCOMPARE(w.app->tree->topLevelItemCount(), 1);
-    QVERIFY(w.app->btn_run->isEnabled());
-    QVERIFY(!w.app->btn_open->isEnabled());
-    QVERIFY(!w.app->btn_export->isEnabled());
-    QCOMPARE(w.app->lbl_stat->text(), QString("就绪"));
-    QVERIFY(w.app->progress->maximum() > 0);
+    QVERIFY(!w.app->running());
+    QCOMPARE(w.parts.result_list->topLevelItemCount(), 1);
+    QVERIFY(w.parts.run_button->isEnabled());
+    QVERIFY(!w.parts.open_button->isEnabled());
+    QVERIFY(!w.parts.export_button->isEnabled());
+    QCOMPARE(w.parts.status_label->text(), QString("就绪"));
+    QVERIFY(w.parts.progress_bar->maximum() > 0);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
              int(layout.split(';', Qt::SkipEmptyParts).size()));
 }
@@ -272,49 +280,50 @@ void MainWindowTest::every_moment_of_a_run() {
         return std::make_unique<HeldBackEngine>(gate);
     });
     auto& app = *w.app;
-    app.var_pdf->setChecked(false);
+    const AppParts& ui = w.parts;
+    ui.convert_documents->setChecked(false);
     w.start_on(dir.path());
 
     // Accepted: everything disabled, the busy bar, and nothing but the first status yet.
-    QVERIFY(app.running);
+    QVERIFY(app.running());
     QVERIFY(w.dialogs.empty());
-    QVERIFY(!app.btn_run->isEnabled());
-    QVERIFY(!app.btn_open->isEnabled());
-    QVERIFY(!app.btn_export->isEnabled());
-    QCOMPARE(app.progress->maximum(), 0);
-    QCOMPARE(app.lbl_stat->text(), QString("准备文件…"));
-    QCOMPARE(app.lbl_out->text(), QString());
-    QVERIFY(!app.work_dir.has_value());
+    QVERIFY(!ui.run_button->isEnabled());
+    QVERIFY(!ui.open_button->isEnabled());
+    QVERIFY(!ui.export_button->isEnabled());
+    QCOMPARE(ui.progress_bar->maximum(), 0);
+    QCOMPARE(ui.status_label->text(), QString("准备文件…"));
+    QCOMPARE(ui.output_label->text(), QString());
+    QVERIFY(!ui.work_dir->has_value());
 
     // A second press while running does nothing.
     app.start();
     QVERIFY(w.dialogs.empty());
 
     // Preparation over: no work folder, so the count of images.
-    QTRY_COMPARE(app.lbl_stat->text(), QString("0/2"));
-    QCOMPARE(app.progress->minimum(), 0);
-    QCOMPARE(app.progress->maximum(), 2);
-    QCOMPARE(app.progress->value(), 0);
-    QVERIFY(!app.btn_run->isEnabled());
+    QTRY_COMPARE(ui.status_label->text(), QString("0/2"));
+    QCOMPARE(ui.progress_bar->minimum(), 0);
+    QCOMPARE(ui.progress_bar->maximum(), 2);
+    QCOMPARE(ui.progress_bar->value(), 0);
+    QVERIFY(!ui.run_button->isEnabled());
 
     gate->release();
-    QTRY_COMPARE(app.lbl_stat->text(), QString("1/2  a.png"));
-    QCOMPARE(app.progress->value(), 1);
+    QTRY_COMPARE(ui.status_label->text(), QString("1/2  a.png"));
+    QCOMPARE(ui.progress_bar->value(), 1);
     QCOMPARE(int(w.rows().size()), 1);
     QVERIFY(w.row_is_red(0));
-    QVERIFY(app.running);
+    QVERIFY(app.running());
 
     gate->release();
     QVERIFY(w.wait_for_end());
     QCOMPARE(engines, 1);
-    QCOMPARE(app.lbl_stat->text(), QString("2/2  b_很长的文件名很长的文件名很长的文件名很长.p"));
-    QCOMPARE(app.progress->value(), 2);
-    QVERIFY(app.btn_run->isEnabled());
-    QVERIFY(app.btn_open->isEnabled());
-    QVERIFY(app.btn_export->isEnabled());
-    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(*app.work_dir)), shown(dir.path()));
-    QCOMPARE(int(app.records.size()), 2);
+    QCOMPARE(ui.status_label->text(), QString("2/2  b_很长的文件名很长的文件名很长的文件名很长.p"));
+    QCOMPARE(ui.progress_bar->value(), 2);
+    QVERIFY(ui.run_button->isEnabled());
+    QVERIFY(ui.open_button->isEnabled());
+    QVERIFY(ui.export_button->isEnabled());
+    QCOMPARE(ui.output_label->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(**ui.work_dir)), shown(dir.path()));
+    QCOMPARE(int(app.records().size()), 2);
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
     QCOMPARE(w.dialogs[0].text, QString("识别完成：成功 0 张，未识别 2 张（已复制到「未识别」文件夹 2 张）。\n\n"
@@ -334,12 +343,12 @@ void MainWindowTest::every_moment_of_a_run() {
 
 void MainWindowTest::messages_are_shown_from_construction_on() {
     Window w;
-    w.app->q->put(tessavel::run::StageMessage{"转换 PDF：" + std::string(40, 'x') + ".pdf"});
-    QTRY_COMPARE(w.app->lbl_stat->text(), QString("转换 PDF：") + QString(27, 'x'));
+    w.parts.queue->put(tessavel::run::StageMessage{"转换 PDF：" + std::string(40, 'x') + ".pdf"});
+    QTRY_COMPARE(w.parts.status_label->text(), QString("转换 PDF：") + QString(27, 'x'));
     // A burst is drained at one poll, in order.
-    for (int i = 1; i <= 50; ++i) w.app->q->put(tessavel::run::ProgressMessage{i, 50, "p" + std::to_string(i) + ".jpg"});
-    QTRY_COMPARE(w.app->lbl_stat->text(), QString("50/50  p50.jpg"));
-    QVERIFY(!w.app->q->try_take().has_value());
+    for (int i = 1; i <= 50; ++i) w.parts.queue->put(tessavel::run::ProgressMessage{i, 50, "p" + std::to_string(i) + ".jpg"});
+    QTRY_COMPARE(w.parts.status_label->text(), QString("50/50  p50.jpg"));
+    QVERIFY(!w.parts.queue->try_take().has_value());
 }
 
 void MainWindowTest::worker_failure_returns_to_idle_data() {
@@ -370,20 +379,20 @@ void MainWindowTest::worker_failure_returns_to_idle() {
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::error));
     QVERIFY2(w.dialogs[0].text.startsWith("识别中断："), qPrintable(w.dialogs[0].text));
     if (!reason.isEmpty()) QCOMPARE(w.dialogs[0].text, "识别中断：" + reason);
-    QVERIFY(w.app->btn_run->isEnabled());
-    QVERIFY(!w.app->btn_open->isEnabled());
-    QVERIFY(!w.app->btn_export->isEnabled());
-    QVERIFY(w.app->progress->maximum() > 0);
-    QCOMPARE(w.app->lbl_stat->text(), QString("识别中断"));
-    QVERIFY(!w.app->work_dir.has_value());
+    QVERIFY(w.parts.run_button->isEnabled());
+    QVERIFY(!w.parts.open_button->isEnabled());
+    QVERIFY(!w.parts.export_button->isEnabled());
+    QVERIFY(w.parts.progress_bar->maximum() > 0);
+    QCOMPARE(w.parts.status_label->text(), QString("识别中断"));
+    QVERIFY(!w.parts.work_dir->has_value());
 
     // The window works on: the next run over a sound folder goes to its end.
     QTemporaryDir sound;
     write_blank_image(sound.filePath("b.png"));
-    w.app->ent->clear();
+    w.parts.folder_edit->clear();
     w.dialogs.clear();
     w.start_on(sound.path());
-    QVERIFY(w.app->running || !w.dialogs.empty());
+    QVERIFY(w.app->running() || !w.dialogs.empty());
     QVERIFY(w.wait_for_end());
     if (!engine_fails) {
         QCOMPARE(int(w.dialogs.size()), 1);

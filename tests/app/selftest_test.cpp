@@ -53,7 +53,7 @@ protected:
     Outcome run(const std::string& folder) {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int code = tessavel::app::_selftest(folder);
+        const int code = tessavel::app::run_selftest(folder);
         std::string out = ::testing::internal::GetCapturedStdout();
         std::string err = ::testing::internal::GetCapturedStderr();
         return {code, out, err};

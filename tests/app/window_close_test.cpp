@@ -23,8 +23,10 @@ TEST(WindowClose, DuringARunEndsTheProcessAtOnce) {
     const fs::path sample = path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/invoices/非税收入票据.png");
     for (int i = 1; i <= PAGES; ++i) fs::copy_file(sample, folder.path() / ("page_" + std::to_string(i) + ".png"));
     const fs::path out = logs.path() / "out.txt";
+    const fs::path settings = logs.path() / "settings";
     const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(TESSAVEL_PROBE_EXE) + "' '" +
-                                folder.path().string() + "' 1500 >'" + out.string() + "' 2>/dev/null";
+                                folder.path().string() + "' 1500 '" + settings.string() + "' >'" + out.string() +
+                                "' 2>/dev/null";
 
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -39,6 +41,8 @@ TEST(WindowClose, DuringARunEndsTheProcessAtOnce) {
     EXPECT_FALSE(fs::exists(folder.path() / "Tessavel.xlsx"));
     EXPECT_FALSE(fs::exists(folder.path() / path_from_utf8("未识别")));
     for (int i = 1; i <= PAGES; ++i) EXPECT_TRUE(fs::exists(folder.path() / ("page_" + std::to_string(i) + ".png")));
+    // The window kept its size for the next run before the process ended.
+    EXPECT_TRUE(fs::is_regular_file(settings / "Tessavel" / "Tessavel.ini"));
 }
 
 }  // namespace

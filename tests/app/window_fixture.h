@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,13 +38,27 @@ struct Dialog {
     QString text;
 };
 
+/// Points the window's settings at `folder` instead of the user's own; returns it.
+inline std::shared_ptr<QTemporaryDir> keep_settings_in(std::shared_ptr<QTemporaryDir> folder) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
+    return folder;
+}
+
 class Window {
 public:
+    /// A window whose settings live in a folder of its own, which it removes.
     explicit Window(run::EngineFactory make_engine = run::real_engine_factory())
-        : root(std::make_unique<QWidget>()), app(std::make_unique<App>(root.get(), std::move(make_engine))) {
-        app->show_dialog = [this](DialogKind kind, const QString& text) { dialogs.push_back({kind, text}); };
-        app->choose_folder = [this] { return chooser_answer; };
-        app->open_url = [this](const QUrl& url) { opened.push_back(url); };
+        : Window(std::make_shared<QTemporaryDir>(), std::move(make_engine)) {}
+
+    /// A window whose settings live in `settings`, shared with other windows of the test.
+    Window(std::shared_ptr<QTemporaryDir> settings, run::EngineFactory make_engine = run::real_engine_factory())
+        : settings_dir(keep_settings_in(std::move(settings))),
+          root(std::make_unique<QWidget>()),
+          app(std::make_unique<App>(root.get(), std::move(make_engine))),
+          parts(app->parts_for_tests()) {
+        app->set_show_dialog([this](DialogKind kind, const QString& text) { dialogs.push_back({kind, text}); });
+        app->set_choose_folder([this] { return chooser_answer; });
+        app->set_open_url([this](const QUrl& url) { opened.push_back(url); });
         root->show();
     }
     ~Window() {
@@ -53,25 +68,25 @@ public:
 
     /// Types the folder into the entry, as a user would, and presses the run button.
     void start_on(const QString& folder) {
-        app->ent->clear();
-        type_text(app->ent, folder);
-        QTest::mouseClick(app->btn_run, Qt::LeftButton);
+        parts.folder_edit->clear();
+        type_text(parts.folder_edit, folder);
+        QTest::mouseClick(parts.run_button, Qt::LeftButton);
     }
 
     /// Waits for the end of the run the last start_on began. Fails the test on a time-out.
     bool wait_for_end(int timeout_ms = 180000) {
         QElapsedTimer clock;
         clock.start();
-        while (app->running && clock.elapsed() < timeout_ms) QTest::qWait(20);
-        return !app->running;
+        while (app->running() && clock.elapsed() < timeout_ms) QTest::qWait(20);
+        return !app->running();
     }
 
     /// Cells of every row, in order.
     std::vector<QStringList> rows() const {
         std::vector<QStringList> out;
-        for (int r = 0; r < app->tree->topLevelItemCount(); ++r) {
+        for (int r = 0; r < parts.result_list->topLevelItemCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < app->tree->columnCount(); ++c) cells << app->tree->topLevelItem(r)->text(c);
+            for (int c = 0; c < parts.result_list->columnCount(); ++c) cells << parts.result_list->topLevelItem(r)->text(c);
             out.push_back(cells);
         }
         return out;
@@ -79,15 +94,17 @@ public:
 
     /// Whether every cell of row r is drawn in the failure colour.
     bool row_is_red(int r) const {
-        const QTreeWidgetItem* item = app->tree->topLevelItem(r);
-        for (int c = 0; c < app->tree->columnCount(); ++c) {
+        const QTreeWidgetItem* item = parts.result_list->topLevelItem(r);
+        for (int c = 0; c < parts.result_list->columnCount(); ++c) {
             if (item->foreground(c).color() != QColor("#C00000")) return false;
         }
         return true;
     }
 
+    std::shared_ptr<QTemporaryDir> settings_dir;
     std::unique_ptr<QWidget> root;
     std::unique_ptr<App> app;
+    AppParts parts;  ///< the window's widgets and state
     std::vector<Dialog> dialogs;
     std::vector<QUrl> opened;
     QString chooser_answer;
@@ -109,6 +126,7 @@ inline void write_file(const QString& path, const QByteArray& content = "data") 
 }  // namespace tessavel::app::testing_support
 
 // Both window tests speak in these names.
+using tessavel::app::AppParts;
 using tessavel::app::DialogKind;
 using tessavel::app::testing_support::shown;
 using tessavel::app::testing_support::type_text;

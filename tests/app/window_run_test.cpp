@@ -68,8 +68,8 @@ QString read_workbook(const QString& path) {
 }
 
 QStringList row(const char* file, const char* no, const char* date, const char* buyer, const char* seller,
-                const char* nitems, const char* total, const char* state) {
-    return {file, no, date, buyer, seller, nitems, total, state};
+                const char* nitems, const char* total, const char* state, const char* type, const char* tax) {
+    return {file, no, date, buyer, seller, nitems, total, state, type, tax};
 }
 
 // The closing message of a run over the PDF, the receipt and the blank page.
@@ -86,15 +86,15 @@ QString closing_text(int copies, const QString& preparation, const QString& work
 }
 
 const QStringList OFFICE_ROW = row("电子发票_办公用品_1.jpg", "24312000000012345678", "2024-05-06", "北京某某科技有限公司",
-                                   "上海某某文化用品有限公司", "2", "1,130.00", "成功");
+                                   "上海某某文化用品有限公司", "2", "1,130.00", "成功", "电子发票（普通发票）", "130.00");
 // The receipt's payee is printed beside a seal; whether it is read is the recogniser's matter,
 // so its seller cell is checked against the record.
 QStringList non_tax_row(const tessavel::app::App& app) {
-    const auto& record = app.records.at(app.records.size() - 1);
+    const auto& record = app.records().at(app.records().size() - 1);
     return row("非税收入票据.png", "0004567890", "2024-04-22", "上海某某物业管理有限公司",
-               record.seller.empty() ? "—" : record.seller.c_str(), "2", "570.00", "成功");
+               record.seller.empty() ? "—" : record.seller.c_str(), "2", "570.00", "成功", "非税收入票据", "—");
 }
-const QStringList BLANK_ROW = row("空白页.png", "—", "—", "—", "—", "—", "—", "未识别");
+const QStringList BLANK_ROW = row("空白页.png", "—", "—", "—", "—", "—", "—", "未识别", "—", "—");
 
 }  // namespace
 
@@ -124,9 +124,12 @@ void WindowRunTest::list_pages_join_their_invoice() {
     const char* buyer = "南京某某商贸有限公司";
     const char* seller = "苏州某某五金制品有限公司";
     QCOMPARE(w.rows(), (std::vector<QStringList>{
-                           row("电子发票_销货清单_1.jpg", no, "2024-09-03", buyer, seller, "38", "66,022.51", "成功"),
-                           row("电子发票_销货清单_2.jpg", no, "2024-09-03", buyer, seller, "26", "—", "已并入发票"),
-                           row("电子发票_销货清单_3.jpg", no, "2024-09-03", buyer, seller, "12", "—", "已并入发票")}));
+                           row("电子发票_销货清单_1.jpg", no, "2024-09-03", buyer, seller, "38", "66,022.51", "成功",
+                               "电子发票（普通发票）", "7,595.51"),
+                           row("电子发票_销货清单_2.jpg", no, "2024-09-03", buyer, seller, "26", "—", "已并入发票", "其他",
+                               "4,744.35"),
+                           row("电子发票_销货清单_3.jpg", no, "2024-09-03", buyer, seller, "12", "—", "已并入发票", "其他",
+                               "2,851.16")}));
     for (int i = 0; i < 3; ++i) QVERIFY(!w.row_is_red(i));
     QCOMPARE(int(w.dialogs.size()), 1);
     QVERIFY(w.dialogs[0].text.startsWith(
@@ -141,22 +144,23 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     const QString work = dir.filePath("处理后");
     Window w;
     auto& app = *w.app;
+    const AppParts& ui = w.parts;
     w.start_on(dir.path());
-    QVERIFY(app.running);
+    QVERIFY(app.running());
     QVERIFY(w.wait_for_end());
 
     QCOMPARE(w.rows(), (std::vector<QStringList>{OFFICE_ROW, BLANK_ROW, non_tax_row(app)}));
     QVERIFY(!w.row_is_red(0));
     QVERIFY(w.row_is_red(1));
     QVERIFY(!w.row_is_red(2));
-    QCOMPARE(app.lbl_stat->text(), QString("3/3  非税收入票据.png"));
-    QCOMPARE(app.progress->maximum(), 3);
-    QCOMPARE(app.progress->value(), 3);
-    QVERIFY(app.btn_run->isEnabled());
-    QVERIFY(app.btn_open->isEnabled());
-    QVERIFY(app.btn_export->isEnabled());
-    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(*app.work_dir)), shown(work));
+    QCOMPARE(ui.status_label->text(), QString("3/3  非税收入票据.png"));
+    QCOMPARE(ui.progress_bar->maximum(), 3);
+    QCOMPARE(ui.progress_bar->value(), 3);
+    QVERIFY(ui.run_button->isEnabled());
+    QVERIFY(ui.open_button->isEnabled());
+    QVERIFY(ui.export_button->isEnabled());
+    QCOMPARE(ui.output_label->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(QString::fromStdString(tessavel::path_to_utf8(**ui.work_dir)), shown(work));
 
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::information));
@@ -166,6 +170,8 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     QCOMPARE(read_workbook(work + "/Tessavel.xlsx"),
              QString("票据汇总 4 ['24312000000012345678', '0004567890', None]\n"
                      "明细 5 ['24312000000012345678', '24312000000012345678', '0004567890', '0004567890']\n"
+                     "分类汇总 15 ['其他发票', '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '其他发票', '合计', None, "
+                     "'其他发票', '其他发票', '其他发票', '合计']\n"
                      "核对 2 [None]"));
     QCOMPARE(names_in(dir.path()), (QStringList{"处理后", "电子发票_办公用品.pdf", "空白页.png", "非税收入票据.png"}));
 
@@ -176,11 +182,11 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
     // The same folder again: pages reused, copies already there, nothing duplicated.
     const QDateTime copy_time = QFileInfo(work + "/未识别/空白页.png").lastModified();
     w.dialogs.clear();
-    QTest::mouseClick(app.btn_run, Qt::LeftButton);
-    QVERIFY(app.running);
-    QCOMPARE(app.tree->topLevelItemCount(), 0);
-    QVERIFY(!app.btn_export->isEnabled());
-    QCOMPARE(app.lbl_out->text(), QString());
+    QTest::mouseClick(ui.run_button, Qt::LeftButton);
+    QVERIFY(app.running());
+    QCOMPARE(ui.result_list->topLevelItemCount(), 0);
+    QVERIFY(!ui.export_button->isEnabled());
+    QCOMPARE(ui.output_label->text(), QString());
     QVERIFY(w.wait_for_end());
     QCOMPARE(w.rows(), (std::vector<QStringList>{OFFICE_ROW, BLANK_ROW, non_tax_row(app)}));
     QCOMPARE(int(w.dialogs.size()), 1);
@@ -192,28 +198,28 @@ void WindowRunTest::whole_run_then_a_second_run_and_reexport() {
 
     // Re-export writes into the last run's work folder, whatever the entry says now.
     QTemporaryDir elsewhere;
-    app.ent->clear();
-    type_text(app.ent, elsewhere.path());
+    ui.folder_edit->clear();
+    type_text(ui.folder_edit, elsewhere.path());
     QVERIFY(QFile::remove(work + "/Tessavel.xlsx"));
     w.dialogs.clear();
-    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QTest::mouseClick(ui.export_button, Qt::LeftButton);
     QVERIFY(w.dialogs.empty());
     QVERIFY(QFile::exists(work + "/Tessavel.xlsx"));
     QVERIFY(names_in(elsewhere.path()).isEmpty());
-    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QVERIFY(app.btn_export->isEnabled());
+    QCOMPARE(ui.output_label->text(), QString("已导出 Tessavel.xlsx"));
+    QVERIFY(ui.export_button->isEnabled());
 
     // A failed re-export: an error box, and nothing else changes.
     QVERIFY(QFile::remove(work + "/Tessavel.xlsx"));
     QVERIFY(QDir(work).mkdir("Tessavel.xlsx"));
-    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QTest::mouseClick(ui.export_button, Qt::LeftButton);
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::error));
     QVERIFY2(w.dialogs[0].text.startsWith("导出 Excel 失败："), qPrintable(w.dialogs[0].text));
     QVERIFY(w.dialogs[0].text.size() > QString("导出 Excel 失败：").size());
-    QVERIFY(app.btn_export->isEnabled());
-    QCOMPARE(app.lbl_out->text(), QString("已导出 Tessavel.xlsx"));
-    QCOMPARE(int(app.records.size()), 3);
+    QVERIFY(ui.export_button->isEnabled());
+    QCOMPARE(ui.output_label->text(), QString("已导出 Tessavel.xlsx"));
+    QCOMPARE(int(app.records().size()), 3);
 }
 
 void WindowRunTest::every_image_unrecognised() {
@@ -233,10 +239,10 @@ void WindowRunTest::every_image_unrecognised() {
                                         "Excel 已生成：%1\n"
                                         "票据 0 张 / 明细 0 行 / 价税合计 ¥0.00")
                                     .arg(shown(dir.filePath("Tessavel.xlsx"))));
-    QVERIFY(w.app->btn_export->isEnabled());
-    QCOMPARE(w.app->lbl_out->text(), QString("已导出 Tessavel.xlsx"));
+    QVERIFY(w.parts.export_button->isEnabled());
+    QCOMPARE(w.parts.output_label->text(), QString("已导出 Tessavel.xlsx"));
     QCOMPARE(names_in(dir.filePath("未识别")), (QStringList{"另一页.png", "空白页.png"}));
-    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n核对 2 [None]"));
+    QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")), QString("票据汇总 2 [None]\n明细 1 []\n分类汇总 6 ['合计', None, '合计', None, '合计']\n核对 2 [None]"));
 }
 
 void WindowRunTest::workbook_cannot_be_written() {
@@ -247,17 +253,17 @@ void WindowRunTest::workbook_cannot_be_written() {
     w.start_on(dir.path());
     QVERIFY(w.wait_for_end());
     QCOMPARE(w.rows(), (std::vector<QStringList>{BLANK_ROW, non_tax_row(*w.app)}));
-    QCOMPARE(int(w.app->records.size()), 2);
+    QCOMPARE(int(w.app->records().size()), 2);
     QCOMPARE(int(w.dialogs.size()), 1);
     QCOMPARE(int(w.dialogs[0].kind), int(DialogKind::error));
     QVERIFY2(w.dialogs[0].text.startsWith("导出 Excel 失败："), qPrintable(w.dialogs[0].text));
     QVERIFY(!w.dialogs[0].text.contains('\n'));
-    QVERIFY(w.app->btn_run->isEnabled());
-    QVERIFY(w.app->btn_open->isEnabled());
-    QVERIFY(!w.app->btn_export->isEnabled());
-    QCOMPARE(w.app->progress->value(), w.app->progress->maximum());
-    QCOMPARE(w.app->lbl_stat->text(), QString("2/2  非税收入票据.png"));
-    QCOMPARE(w.app->lbl_out->text(), QString());
+    QVERIFY(w.parts.run_button->isEnabled());
+    QVERIFY(w.parts.open_button->isEnabled());
+    QVERIFY(!w.parts.export_button->isEnabled());
+    QCOMPARE(w.parts.progress_bar->value(), w.parts.progress_bar->maximum());
+    QCOMPARE(w.parts.status_label->text(), QString("2/2  非税收入票据.png"));
+    QCOMPARE(w.parts.output_label->text(), QString());
     QCOMPARE(names_in(dir.filePath("未识别")), QStringList{"空白页.png"});
     QVERIFY(QFileInfo(dir.filePath("Tessavel.xlsx")).isDir());
 }
@@ -283,12 +289,12 @@ void WindowRunTest::only_pdfs_that_all_fail() {
     QVERIFY2(lines[3].startsWith("  · 坏.pdf（") && lines[3].endsWith("）") && lines[3].size() > 10, qPrintable(lines[3]));
     QCOMPARE(lines[4], QString());
     QCOMPARE(lines[5], "工作目录：" + shown(dir.filePath("处理后")));
-    QCOMPARE(w.app->lbl_stat->text(), QString("无可用图片"));
-    QVERIFY(w.app->btn_run->isEnabled());
-    QVERIFY(w.app->btn_open->isEnabled());
-    QVERIFY(!w.app->btn_export->isEnabled());
-    QCOMPARE(w.app->lbl_out->text(), QString());
-    QCOMPARE(w.app->progress->value(), 0);
+    QCOMPARE(w.parts.status_label->text(), QString("无可用图片"));
+    QVERIFY(w.parts.run_button->isEnabled());
+    QVERIFY(w.parts.open_button->isEnabled());
+    QVERIFY(!w.parts.export_button->isEnabled());
+    QCOMPARE(w.parts.output_label->text(), QString());
+    QCOMPARE(w.parts.progress_bar->value(), 0);
     QCOMPARE(names_in(dir.filePath("处理后")), QStringList{"未识别"});
     QVERIFY(!QFile::exists(dir.filePath("处理后/Tessavel.xlsx")));
 }
@@ -301,14 +307,15 @@ void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
     w.start_on(dir.path());
     QVERIFY(w.wait_for_end());
     auto& app = *w.app;
-    QCOMPARE(int(app.records.size()), 2);
-    QVERIFY(app.records[0].ok && app.records[1].ok);
-    QCOMPARE(int(app.findings.size()), 1);
+    const AppParts& ui = w.parts;
+    QCOMPARE(int(app.records().size()), 2);
+    QVERIFY(app.records()[0].ok && app.records()[1].ok);
+    QCOMPARE(int(ui.findings->size()), 1);
 
-    const QTreeWidgetItem* first = app.tree->topLevelItem(0);
-    const QTreeWidgetItem* copy = app.tree->topLevelItem(1);
+    const QTreeWidgetItem* first = ui.result_list->topLevelItem(0);
+    const QTreeWidgetItem* copy = ui.result_list->topLevelItem(1);
     const QString tip = "重复发票：与 非税收入票据.png 是同一张发票（发票号码相同，价税合计同为 570.00）";
-    for (int c = 0; c < app.tree->columnCount(); ++c) {
+    for (int c = 0; c < ui.result_list->columnCount(); ++c) {
         QCOMPARE(copy->foreground(c).color(), QColor("#B35C00"));
         QCOMPARE(copy->toolTip(c), tip);
         QVERIFY(first->toolTip(c).isEmpty());
@@ -324,11 +331,13 @@ void WindowRunTest::a_second_copy_is_marked_with_its_finding() {
     QCOMPARE(read_workbook(dir.filePath("Tessavel.xlsx")),
              QString("票据汇总 4 ['0004567890', '0004567890', None]\n"
                      "明细 5 ['0004567890', '0004567890', '0004567890', '0004567890']\n"
+                     "分类汇总 12 ['其他发票', '其他发票', '合计', None, '其他发票', '其他发票', '合计', None, '其他发票', '其他发票', "
+                     "'合计']\n"
                      "核对 2 ['0004567890']"));
 
     // Re-export writes the same findings again.
     QVERIFY(QFile::remove(dir.filePath("Tessavel.xlsx")));
-    QTest::mouseClick(app.btn_export, Qt::LeftButton);
+    QTest::mouseClick(ui.export_button, Qt::LeftButton);
     QVERIFY(read_workbook(dir.filePath("Tessavel.xlsx")).endsWith("核对 2 ['0004567890']"));
 }
 
@@ -345,10 +354,10 @@ void WindowRunTest::every_finding_of_a_row_is_a_line_of_its_tooltip() {
     w.start_on(dir.path());
     QVERIFY(w.wait_for_end());
     QCOMPARE(int(w.rows().size()), 1);
-    QVERIFY2(w.app->records[0].ok, w.app->records[0].reason.c_str());
-    QCOMPARE(w.app->tree->topLevelItem(0)->toolTip(0),
+    QVERIFY2(w.app->records()[0].ok, w.app->records()[0].reason.c_str());
+    QCOMPARE(w.parts.result_list->topLevelItem(0)->toolTip(0),
              QString("购买方与销售方相同：购买方和销售方都是「甲公司」\n明细金额为 0：第 2 项「*运输服务*运费」金额为 0"));
-    QCOMPARE(w.app->tree->topLevelItem(0)->foreground(0).color(), QColor("#B35C00"));
+    QCOMPARE(w.parts.result_list->topLevelItem(0)->foreground(0).color(), QColor("#B35C00"));
     QVERIFY(w.dialogs.back().text.endsWith("\n核对提示 2 条，见「核对」工作表"));
 }
 

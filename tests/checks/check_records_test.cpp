@@ -277,6 +277,103 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The invoice with its items' rates read: 6 % of 600.00 and 400.00.
+const auto rated = [](InvoiceRecord& r) {
+    for (LineItem& item : r.items) item.rate = 0.06;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeInvoice, CheckRecords,
+    ::testing::Values(
+        CheckCase{"rates_that_hold", {with(invoice("a.jpg"), rated)}, {}},
+        CheckCase{"a_line_tax_off_its_rate",
+                  {with(with(invoice("a.jpg"), rated), [](auto& r) { r.items[0].tax = 63; })},
+                  {{0, Check::line_tax_vs_rate, "第 1 项「*信息技术服务*咨询费」金额 600.00 × 税率 6% 应为税额 36.00，读作 63.00，相差 27.00"}}},
+        CheckCase{"a_line_tax_a_cent_off_its_rate_is_rounding",
+                  {with(with(invoice("a.jpg"), rated), [](auto& r) { r.items[0].tax = 36.01; })},
+                  {}},
+        CheckCase{"a_line_tax_two_cents_off_its_rate",
+                  {with(with(invoice("a.jpg"), rated), [](auto& r) {
+                      r.items[1].tax = 24.02;
+                      r.figures.sum_row_tax = 60.02;
+                      r.total = 1060.02;
+                      r.figures.total_in_figures = r.figures.total_in_words = 1060.02;
+                  })},
+                  {{0, Check::line_tax_vs_rate, "第 2 项「*信息技术服务*维护费」金额 400.00 × 税率 6% 应为税额 24.00，读作 24.02，相差 0.02"}}},
+        CheckCase{"a_rate_with_a_tenth_of_a_percent",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.items = {LineItem{"*运输服务*客运", "", 1000, 15}};
+                      r.items[0].rate = 0.015;
+                      r.figures.sum_row_tax = 15;
+                      r.total = 1015;
+                      r.figures.total_in_figures = r.figures.total_in_words = 1015;
+                  })},
+                  {}},
+        CheckCase{"a_rate_without_a_tax_read_is_not_held",
+                  {with(with(invoice("a.jpg"), rated), [](auto& r) { r.items[0].tax.reset(); })},
+                  {}},
+        CheckCase{"line_taxes_that_do_not_add_up_where_no_rate_was_read",
+                  {with(invoice("a.jpg"), [](auto& r) { r.items[1].tax = 42; })},
+                  {{0, Check::line_taxes_vs_sum_row, "明细税额之和 78.00，合计行税额 60.00，相差 18.00"}}},
+        CheckCase{"line_taxes_a_cent_off_the_sum_row", {with(invoice("a.jpg"), [](auto& r) { r.items[1].tax = 24.01; })}, {}},
+        CheckCase{"line_taxes_are_not_told_again_when_the_sum_row_does_not_make_the_total",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.items[1].tax = 42;
+                      r.figures.sum_row_tax = 70;
+                  })},
+                  {{0, Check::amount_plus_tax, "金额 1,000.00 + 税额 70.00，合为 1,070.00，价税合计 1,060.00，相差 10.00"}}},
+        CheckCase{"line_taxes_are_not_told_again_when_the_amounts_do_not_add_up",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.items[1].amount = 40;
+                      r.items[1].tax = 2.4;
+                  })},
+                  {{0, Check::items_vs_sum_row, "明细金额之和 640.00，合计行金额 1,000.00，相差 360.00"}}},
+        CheckCase{"line_taxes_are_not_told_again_where_a_rate_does_not_hold",
+                  {with(with(invoice("a.jpg"), rated), [](auto& r) { r.items[1].tax = 42; })},
+                  {{0, Check::line_tax_vs_rate, "第 2 项「*信息技术服务*维护费」金额 400.00 × 税率 6% 应为税额 24.00，读作 42.00，相差 18.00"}}},
+        CheckCase{"amount_and_tax_do_not_make_the_total",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.total = 1160;
+                      r.figures.total_in_figures = r.figures.total_in_words = 1160;
+                  })},
+                  {{0, Check::amount_plus_tax, "金额 1,000.00 + 税额 60.00，合为 1,060.00，价税合计 1,160.00，相差 100.00"}}},
+        CheckCase{"tax_numbers_whose_check_holds",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.buyer_tax_id = "91110108MA01ABCD2H";
+                      r.seller_tax_id = "91310115MA1K4EFG7J";
+                  })},
+                  {}},
+        CheckCase{"a_sellers_credit_code_misread",
+                  {with(invoice("a.jpg"), [](auto& r) { r.seller_tax_id = "91310115MA1K4EFG7K"; })},
+                  {{0, Check::tax_id_check_character,
+                    "销售方纳税人识别号 91310115MA1K4EFG7K 的校验位不符（按统一社会信用代码，末位应为 J）"}}},
+        CheckCase{"a_persons_resident_number_holds", {with(invoice("a.jpg"), [](auto& r) { r.buyer_tax_id = "11010519491231002X"; })}, {}},
+        CheckCase{"eighteen_digits_that_are_neither",
+                  {with(invoice("a.jpg"), [](auto& r) { r.buyer_tax_id = "110105194912310021"; })},
+                  {{0, Check::tax_id_check_character,
+                    "购买方纳税人识别号 110105194912310021 的校验位不符（按统一社会信用代码，末位应为 B）"}}},
+        CheckCase{"a_number_with_marks_no_code_holds",
+                  {with(invoice("a.jpg"), [](auto& r) { r.buyer_tax_id = "9131011]MA1K4EFG7]"; })},
+                  {{0, Check::tax_id_check_character, "购买方纳税人识别号 9131011]MA1K4EFG7] 的校验位不符"}}},
+        CheckCase{"older_numbers_carry_no_check",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.buyer_tax_id = "310104631234567";
+                      r.seller_tax_id = "11010519491231002X01";
+                  })},
+                  {}},
+        CheckCase{"both_numbers_fail_buyer_first_then_the_zero_item",
+                  {with(invoice("a.jpg"), [](auto& r) {
+                      r.buyer_tax_id = "91110108MA01ABCD2J";
+                      r.seller_tax_id = "91310115MA1K4EFG7K";
+                      r.items.push_back(LineItem{"*运输服务*运费", "1", 0, 0});
+                  })},
+                  {{0, Check::tax_id_check_character,
+                    "购买方纳税人识别号 91110108MA01ABCD2J 的校验位不符（按统一社会信用代码，末位应为 H）"},
+                   {0, Check::tax_id_check_character,
+                    "销售方纳税人识别号 91310115MA1K4EFG7K 的校验位不符（按统一社会信用代码，末位应为 J）"},
+                   {0, Check::zero_item_amount, "第 3 项「*运输服务*运费」金额为 0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 const auto on = [](const char* date) { return [date](InvoiceRecord& r) { r.date = date; }; };
 
 INSTANTIATE_TEST_SUITE_P(

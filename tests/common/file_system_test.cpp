@@ -40,6 +40,7 @@ struct KindCase {
     const char* entry;
     EntryKind followed;
     EntryKind not_followed;
+    bool exists;
 };
 
 class EntryKindTest : public FileSystemTest, public ::testing::WithParamInterface<KindCase> {};
@@ -53,17 +54,19 @@ TEST_P(EntryKindTest, TellsWhatStandsThere) {
     }
     EXPECT_EQ(tessavel::entry_kind(dir / c.entry), c.followed);
     EXPECT_EQ(tessavel::entry_kind(dir / c.entry, false), c.not_followed);
+    EXPECT_EQ(tessavel::entry_exists(dir / c.entry), c.exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryKindTest,
-                         ::testing::Values(KindCase{"file", "file.txt", EntryKind::file, EntryKind::file},
-                                           KindCase{"folder", "folder", EntryKind::folder, EntryKind::folder},
-                                           KindCase{"nothing", "missing.txt", EntryKind::none, EntryKind::none},
-                                           KindCase{"link_to_file", "link_to_file", EntryKind::file, EntryKind::other},
+                         ::testing::Values(KindCase{"file", "file.txt", EntryKind::file, EntryKind::file, true},
+                                           KindCase{"folder", "folder", EntryKind::folder, EntryKind::folder, true},
+                                           KindCase{"nothing", "missing.txt", EntryKind::none, EntryKind::none, false},
+                                           KindCase{"link_to_file", "link_to_file", EntryKind::file, EntryKind::other,
+                                                    true},
                                            KindCase{"link_to_folder", "link_to_folder", EntryKind::folder,
-                                                    EntryKind::other},
+                                                    EntryKind::other, true},
                                            KindCase{"dangling_link", "link_to_nothing", EntryKind::none,
-                                                    EntryKind::other}),
+                                                    EntryKind::other, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSystemTest, FileSizeIsToldForFilesOnly) {

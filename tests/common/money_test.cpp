@@ -44,4 +44,27 @@ TEST(MoneyTest, NonFiniteValuesPassThrough) {
     EXPECT_EQ(tessavel::format_money(INFINITY), "∞");
 }
 
+struct RateCase {
+    const char* label;
+    double rate;
+    bool whole;
+    const char* shown;
+};
+
+class RateTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(RateTest, WholePercentOrItsTenth) {
+    const RateCase& c = GetParam();
+    EXPECT_EQ(tessavel::is_whole_percent(c.rate), c.whole);
+    EXPECT_EQ(tessavel::format_rate(c.rate), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RateTest,
+    ::testing::Values(RateCase{"thirteen", 0.13, true, "13%"}, RateCase{"nine", 0.09, true, "9%"},
+                      RateCase{"six_as_a_sum", 0.01 + 0.05, true, "6%"}, RateCase{"zero", 0.0, true, "0%"},
+                      RateCase{"one_and_a_half", 0.015, false, "1.5%"}, RateCase{"half", 0.005, false, "0.5%"},
+                      RateCase{"hundred", 1.0, true, "100%"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace

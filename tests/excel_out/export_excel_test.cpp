@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "common/error.h"
 #include "common/money.h"
@@ -15,6 +16,8 @@ namespace {
 using parser::InvoiceRecord;
 using parser::LineItem;
 
+// The header rows the workbook had before its later columns, as people's formulas and macros
+// know them: the later columns follow these, which keep their order, names and widths.
 const std::array<std::string, 9> SUMMARY_HEADER_TEXTS{
     "文件名", "发票号码", "开票日期", "购买方", "销售方", "项目数", "项目金额合计", "价税合计", "备注"};
 const std::array<std::string, 10> DETAIL_HEADER_TEXTS{"文件名", "发票号码", "开票日期", "购买方", "销售方",
@@ -23,6 +26,20 @@ const std::array<double, 9> SUMMARY_WIDTHS{40, 24, 12, 14, 26, 8, 13, 13, 28};
 const std::array<double, 10> DETAIL_WIDTHS{40, 24, 12, 14, 26, 6, 42, 10, 12, 13};
 const std::array<std::string, 4> CHECK_HEADER_TEXTS{"文件名", "发票号码", "检查项", "说明"};
 const std::array<double, 4> CHECK_WIDTHS{40, 24, 24, 70};
+
+// The later columns, J to P of 票据汇总 and K to Q of 明细.
+const std::array<std::string, 7> SUMMARY_LATER_TEXTS{"发票类型", "发票代码", "合计金额", "合计税额",
+                                                     "购买方纳税人识别号", "销售方纳税人识别号", "校验码"};
+const std::array<double, 7> SUMMARY_LATER_WIDTHS{26, 14, 13, 12, 22, 22, 24};
+const std::array<std::string, 7> DETAIL_LATER_TEXTS{"规格型号", "单位", "单价", "税率", "税额", "发票类型", "发票代码"};
+const std::array<double, 7> DETAIL_LATER_WIDTHS{16, 6, 12, 8, 12, 26, 14};
+const std::array<std::string, 7> CATEGORY_HEADER_TEXTS{"分类", "票种", "分组", "数量", "合计金额", "合计税额", "价税合计"};
+const std::array<double, 7> CATEGORY_WIDTHS{16, 18, 30, 8, 14, 13, 14};
+constexpr int SUMMARY_COLUMN_COUNT = 16;
+constexpr int DETAIL_COLUMN_COUNT = 17;
+const std::initializer_list<char> SUMMARY_MONEY{'G', 'H', 'L', 'M'};
+const std::initializer_list<char> DETAIL_MONEY{'I', 'J', 'O'};
+const std::map<char, std::string> DETAIL_FORMATS{{'M', "#,##0.00######"}, {'N', "0%"}};
 
 std::string ref(char column, int row) { return std::string(1, column) + std::to_string(row); }
 
@@ -39,9 +56,11 @@ void expect_font(const ReadStyle& style, bool bold) {
     EXPECT_EQ(style.bold, bold);
 }
 
-// Checks every cell of a row against the row kind's look, and the money columns' format.
+// Checks every cell of a row against the row kind's look, and the money columns' format and
+// any other column's.
 void expect_row_style(const WorkbookReader& book, const ReadSheet& sheet, int row, int columns,
-                      const std::string& kind, std::initializer_list<char> money_columns) {
+                      const std::string& kind, std::initializer_list<char> money_columns,
+                      const std::map<char, std::string>& formats = {}) {
     for (int i = 0; i < columns; ++i) {
         const char column = static_cast<char>('A' + i);
         SCOPED_TRACE(ref(column, row) + " (" + kind + ")");
@@ -61,7 +80,8 @@ void expect_row_style(const WorkbookReader& book, const ReadSheet& sheet, int ro
             continue;
         }
         expect_font(style, false);
-        EXPECT_EQ(style.number_format, money ? "#,##0.00" : "General");
+        const auto other = formats.find(column);
+        EXPECT_EQ(style.number_format, other != formats.end() ? other->second : money ? "#,##0.00" : "General");
         if (kind == "total") {
             EXPECT_EQ(style.fill_pattern, "solid");
             EXPECT_EQ(style.fill_color, "FFD9E2F3");
@@ -75,18 +95,29 @@ void expect_row_style(const WorkbookReader& book, const ReadSheet& sheet, int ro
     }
 }
 
-template <std::size_t N>
+// The header row and widths: `headers` from column A, then `later` after them.
+template <std::size_t N, std::size_t M = 0>
 void expect_sheet_frame(const ReadSheet& sheet, const std::array<std::string, N>& headers,
-                        const std::array<double, N>& widths, const std::string& filter) {
-    for (std::size_t i = 0; i < N; ++i) {
+                        const std::array<double, N>& widths, const std::string& filter,
+                        const std::array<std::string, M>& later = {}, const std::array<double, M>& later_widths = {}) {
+    for (std::size_t i = 0; i < N + M; ++i) {
         const char column = static_cast<char>('A' + i);
-        EXPECT_EQ(text_at(sheet, ref(column, 1)), headers[i]);
+        EXPECT_EQ(text_at(sheet, ref(column, 1)), i < N ? headers[i] : later[i - N]);
         ASSERT_TRUE(sheet.widths.count(static_cast<int>(i) + 1)) << column;
-        EXPECT_EQ(displayed_width(sheet.widths.at(static_cast<int>(i) + 1)), widths[i]) << column;
+        EXPECT_EQ(displayed_width(sheet.widths.at(static_cast<int>(i) + 1)), i < N ? widths[i] : later_widths[i - N])
+            << column;
     }
-    EXPECT_EQ(sheet.widths.size(), N) << "columns not listed keep the default width";
+    EXPECT_EQ(sheet.widths.size(), N + M) << "columns not listed keep the default width";
     EXPECT_EQ(sheet.frozen_at, "A2");
     EXPECT_EQ(sheet.autofilter, filter);
+}
+
+void expect_summary_frame(const ReadSheet& sheet, const std::string& filter) {
+    expect_sheet_frame(sheet, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, filter, SUMMARY_LATER_TEXTS, SUMMARY_LATER_WIDTHS);
+}
+
+void expect_detail_frame(const ReadSheet& sheet, const std::string& filter) {
+    expect_sheet_frame(sheet, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, filter, DETAIL_LATER_TEXTS, DETAIL_LATER_WIDTHS);
 }
 
 class ExportExcelTest : public WorkbookTest {
@@ -97,6 +128,7 @@ protected:
         book = std::make_unique<WorkbookReader>(out);
         summary = book->sheet("票据汇总");
         detail = book->sheet("明细");
+        category = book->sheet("分类汇总");
         check = book->sheet("核对");
         return info;
     }
@@ -108,6 +140,7 @@ protected:
     std::unique_ptr<WorkbookReader> book;
     ReadSheet summary;
     ReadSheet detail;
+    ReadSheet category;
     ReadSheet check;
 };
 
@@ -117,10 +150,10 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
     EXPECT_EQ(info.details, 0);
     EXPECT_EQ(info.total, 0);
 
-    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "核对"}));
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "分类汇总", "核对"}));
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I1");
-    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J1");
+    expect_summary_frame(summary, "A1:P1");
+    expect_detail_frame(detail, "A1:Q1");
     EXPECT_EQ(summary.last_row, 2);
     EXPECT_EQ(detail.last_row, 1);
 
@@ -128,10 +161,12 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
     EXPECT_EQ(number_at(summary, "F2"), 0);
     EXPECT_EQ(number_at(summary, "G2"), 0);
     EXPECT_EQ(number_at(summary, "H2"), 0);
-    for (const char* empty : {"B2", "C2", "D2", "E2", "I2"}) expect_empty(summary, empty);
-    expect_row_style(*book, summary, 1, 9, "header", {});
-    expect_row_style(*book, summary, 2, 9, "total", {'G', 'H'});
-    expect_row_style(*book, detail, 1, 10, "header", {});
+    EXPECT_EQ(number_at(summary, "L2"), 0);
+    EXPECT_EQ(number_at(summary, "M2"), 0);
+    for (const char* empty : {"B2", "C2", "D2", "E2", "I2", "J2", "K2", "N2", "O2", "P2"}) expect_empty(summary, empty);
+    expect_row_style(*book, summary, 1, SUMMARY_COLUMN_COUNT, "header", {});
+    expect_row_style(*book, summary, 2, SUMMARY_COLUMN_COUNT, "total", SUMMARY_MONEY);
+    expect_row_style(*book, detail, 1, DETAIL_COLUMN_COUNT, "header", {});
 }
 
 TEST_F(ExportExcelTest, NoFindingGivesTheCheckSheetOneRowAllPassed) {
@@ -153,10 +188,10 @@ TEST_F(ExportExcelTest, EveryFindingIsOneRowOfTheCheckSheetAndTheOtherSheetsStay
     const ExportInfo info = write(records, findings);
     EXPECT_EQ(info.tickets, 2);
     EXPECT_EQ(info.details, 2);
-    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "核对"}));
+    EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "分类汇总", "核对"}));
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I3");
-    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J3");
+    expect_summary_frame(summary, "A1:P3");
+    expect_detail_frame(detail, "A1:Q3");
     expect_sheet_frame(check, CHECK_HEADER_TEXTS, CHECK_WIDTHS, "A1:D3");
     EXPECT_EQ(check.last_row, 3);
     EXPECT_EQ(text_at(check, "A2"), "b.jpg");
@@ -183,8 +218,8 @@ TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {
     EXPECT_EQ(info.total, 1148);
 
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_sheet_frame(summary, SUMMARY_HEADER_TEXTS, SUMMARY_WIDTHS, "A1:I3");
-    expect_sheet_frame(detail, DETAIL_HEADER_TEXTS, DETAIL_WIDTHS, "A1:J5");
+    expect_summary_frame(summary, "A1:P3");
+    expect_detail_frame(detail, "A1:Q5");
 
     for (int row = 2; row <= 4; ++row) {
         SCOPED_TRACE(row);
@@ -195,7 +230,7 @@ TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {
         EXPECT_EQ(text_at(detail, ref('E', row)), "乙公司");
         EXPECT_EQ(number_at(detail, ref('F', row)), row - 1);
         EXPECT_EQ(number_at(detail, ref('J', row)), 1060);
-        expect_row_style(*book, detail, row, 10, "body", {'I', 'J'});
+        expect_row_style(*book, detail, row, DETAIL_COLUMN_COUNT, "body", DETAIL_MONEY, DETAIL_FORMATS);
     }
     EXPECT_EQ(text_at(detail, "G2"), "*信息技术服务*咨询费");
     expect_empty(detail, "H2");
@@ -214,9 +249,9 @@ TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {
     EXPECT_EQ(number_at(summary, "F4"), 4);
     EXPECT_EQ(number_at(summary, "G4"), 1148);
     EXPECT_EQ(number_at(summary, "H4"), 1148);
-    expect_row_style(*book, summary, 2, 9, "body", {'G', 'H'});
-    expect_row_style(*book, summary, 3, 9, "body", {'G', 'H'});
-    expect_row_style(*book, summary, 4, 9, "total", {'G', 'H'});
+    expect_row_style(*book, summary, 2, SUMMARY_COLUMN_COUNT, "body", SUMMARY_MONEY);
+    expect_row_style(*book, summary, 3, SUMMARY_COLUMN_COUNT, "body", SUMMARY_MONEY);
+    expect_row_style(*book, summary, 4, SUMMARY_COLUMN_COUNT, "total", SUMMARY_MONEY);
     EXPECT_EQ(summary.last_row, 4);
 }
 
@@ -234,15 +269,15 @@ TEST_F(ExportExcelTest, RecordWithoutItemsAndWithoutTotalKeepsStyledEmptyCells) 
     expect_empty(summary, "H2");
     EXPECT_EQ(text_at(summary, "I2"), "人工核对");
     expect_empty(summary, "H3");
-    expect_row_style(*book, summary, 2, 9, "body", {'G', 'H'});
+    expect_row_style(*book, summary, 2, SUMMARY_COLUMN_COUNT, "body", SUMMARY_MONEY);
     EXPECT_EQ(number_at(summary, "G4"), 12.5);
     EXPECT_EQ(number_at(summary, "H4"), 0);
 
     EXPECT_EQ(detail.last_row, 2);
     EXPECT_EQ(text_at(detail, "A2"), "c.jpg");
     expect_empty(detail, "J2");
-    expect_row_style(*book, detail, 2, 10, "body", {'I', 'J'});
-    EXPECT_EQ(detail.autofilter, "A1:J2");
+    expect_row_style(*book, detail, 2, DETAIL_COLUMN_COUNT, "body", DETAIL_MONEY, DETAIL_FORMATS);
+    EXPECT_EQ(detail.autofilter, "A1:Q2");
 }
 
 TEST_F(ExportExcelTest, RecordRowsHoldTheUnroundedSumAndTheTotalsRowTheRoundedOne) {
@@ -290,7 +325,7 @@ TEST_F(ExportExcelTest, WritingTwiceReplacesTheFileAndCountsTheNewOne) {
     EXPECT_EQ(text_at(summary, "A2"), "z.jpg");
     EXPECT_EQ(summary.last_row, 3);
     EXPECT_EQ(detail.last_row, 2);
-    EXPECT_TRUE(stray_files().empty());
+    EXPECT_EQ(stray_files(), std::vector<std::string>{});
 }
 
 TEST_F(ExportExcelTest, ManyRecordsKeepTheirOrderAndExactSums) {

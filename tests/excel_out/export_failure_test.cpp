@@ -103,7 +103,7 @@ TEST_P(BadRecordTest, FailsNamingFileAndFieldAndKeepsTheEarlierWorkbook) {
         EXPECT_NE(message.find(std::string("「") + c.field + "」"), std::string::npos) << message;
     }
     EXPECT_EQ(slurp(out), earlier);
-    EXPECT_TRUE(stray_files().empty());
+    EXPECT_EQ(stray_files(), std::vector<std::string>{});
 }
 
 constexpr double INF = std::numeric_limits<double>::infinity();

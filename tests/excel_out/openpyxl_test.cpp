@@ -60,6 +60,17 @@ const std::string BORDER = "border=thin:FFBFBFBF/thin:FFBFBFBF/thin:FFBFBFBF/thi
 
 TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
     parser::InvoiceRecord first = make_record("a_1.jpg", {{"甲", "", 0.1}, {"乙", "2", 0.2}}, std::nullopt);
+    first.invoice_type = "增值税专用发票";
+    first.invoice_code = "011002300111";
+    first.buyer_tax_id = "91110105MA00QRPT5A";
+    first.check_code = "01847203958816452037";
+    first.figures.sum_row_amount = 0.3;
+    first.figures.sum_row_tax = 0.04;
+    first.items[0].rate = 0.13;
+    first.items[0].tax = 0.01;
+    first.items[0].spec = "A4";
+    first.items[1].rate = 0.015;
+    first.items[1].unit_price = 0.1;
     parser::InvoiceRecord second = make_record("b.jpg", {}, 1060);
     second.reason = "备注文字";
     const std::vector<checks::Finding> findings{
@@ -70,7 +81,7 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
     ASSERT_TRUE(facts.count("sheets")) << output;
 
     const std::map<std::string, std::string> expected{
-        {"sheets", "票据汇总|明细|核对"},
+        {"sheets", "票据汇总|明细|分类汇总|核对"},
         {"active", "票据汇总"},
         {"票据汇总.freeze", "A2"},
         {"明细.freeze", "A2"},
@@ -85,8 +96,8 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
         {"核对!C2", "str:'价税合计与大写不符'"},
         {"核对!D2", "str:'价税合计 1,060.00，大写金额 1,600.00，相差 540.00'"},
         {"核对!D2.style", "General|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=None/None"},
-        {"票据汇总.filter", "A1:I3"},
-        {"明细.filter", "A1:J3"},
+        {"票据汇总.filter", "A1:P3"},
+        {"明细.filter", "A1:Q3"},
         {"票据汇总.max_row", "4"},
         {"明细.max_row", "3"},
         {"票据汇总.width.A", "40.7109375"},
@@ -114,6 +125,38 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
         {"明细!I3", "float:0.2"},
         {"明细!J3", "NoneType:None"},
         {"明细!J3.style", "#,##0.00|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=right/center"},
+        // The later columns: codes and numbers of the tax office as text, money in cents, rates in percent.
+        {"票据汇总!J1", "str:'发票类型'"},
+        {"票据汇总!P1", "str:'校验码'"},
+        {"票据汇总!J2", "str:'增值税专用发票'"},
+        {"票据汇总!K2", "str:'011002300111'"},
+        {"票据汇总!L2", "float:0.3"},
+        {"票据汇总!M2", "float:0.04"},
+        {"票据汇总!M2.style", "#,##0.00|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=right/center"},
+        {"票据汇总!N2", "str:'91110105MA00QRPT5A'"},
+        {"票据汇总!O2", "NoneType:None"},
+        {"票据汇总!P2", "str:'01847203958816452037'"},
+        {"票据汇总!L4", "float:0.3"},
+        {"票据汇总!M4", "float:0.04"},
+        {"明细!K1", "str:'规格型号'"},
+        {"明细!Q1", "str:'发票代码'"},
+        {"明细!K2", "str:'A4'"},
+        {"明细!N2", "float:0.13"},
+        {"明细!N2.style", "0%|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=right/center"},
+        {"明细!N3", "float:0.015"},
+        {"明细!N3.style", "0.0%|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=right/center"},
+        {"明细!M3", "float:0.1"},
+        {"明细!M3.style", "#,##0.00######|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=right/center"},
+        {"明细!O2", "float:0.01"},
+        {"明细!Q2", "str:'011002300111'"},
+        {"分类汇总.freeze", "A2"},
+        {"分类汇总!A1", "str:'分类'"},
+        {"分类汇总!A2", "str:'按开票月份（张）'"},
+        {"分类汇总!B2", "str:'专用发票（可抵扣）'"},
+        {"分类汇总!C2", "str:'2024-05'"},
+        {"分类汇总!D2", "int:1"},
+        {"分类汇总!E2", "float:0.3"},
+        {"分类汇总!G2", "int:0"},
     };
     for (const auto& [key, value] : expected) {
         const auto found = facts.find(key);

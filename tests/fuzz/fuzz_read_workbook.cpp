@@ -15,7 +15,7 @@
 #include "common/utf8_path.h"
 #include "excel_out/workbook_reader.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/reliability/stored_zip.h"
+#include "tests/support/stored_zip.h"
 
 namespace fs = std::filesystem;
 namespace fz = tessavel::fuzz;
@@ -45,6 +45,7 @@ void _read_everything(const fs::path& path) {
     for (const std::string& name : reader.sheet_names()) {
         try {
             reader.last_row_number(name);
+            reader.column_sums(name, {{0, 1, 27, 16383}, 2, 1 << 20});
             const xo::ReadSheet sheet = reader.sheet(name);
             int styles = 0;
             for (const auto& [ref, cell] : sheet.cells) {

@@ -17,6 +17,7 @@
 
 #include "common/utf8_path.h"
 #include "excel_out/export_excel.h"
+#include "tests/support/recognised_record.h"
 #include "tests/support/test_pdfs.h"
 
 namespace fs = std::filesystem;
@@ -49,15 +50,14 @@ std::string _zip_part(const fs::path& xlsx, const char* name) {
 // A real summary workbook, as the file and as its XML parts in the target's split form.
 void _workbook_seeds(const fs::path& dir) {
     fs::create_directories(dir);
-    tessavel::parser::InvoiceRecord a;
-    a.file = "a_1.jpg";
-    a.invoice_no = "24442000000012345678";
-    a.date = "2024-05-06";
-    a.buyer = "某某科技有限公司";
-    a.seller = "办公用品商店";
-    a.items = {{"*办公用品*签字笔", "2", 12.5}, {"*纸制品*A4 纸", "1", 30.1}};
-    a.total = 42.6;
-    a.ok = true;
+    const tessavel::parser::InvoiceRecord a =
+        tt::recognised_record({.file = "a_1.jpg",
+                               .invoice_no = "24442000000012345678",
+                               .date = "2024-05-06",
+                               .buyer = "某某科技有限公司",
+                               .seller = "办公用品商店",
+                               .items = {{"*办公用品*签字笔", "2", 12.5}, {"*纸制品*A4 纸", "1", 30.1}},
+                               .total = 42.6});
     tessavel::parser::InvoiceRecord b = a;
     b.file = "b.jpg";
     b.items.clear();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "parser/finders.h"
+
 #include <optional>
 #include <string>
 #include <vector>

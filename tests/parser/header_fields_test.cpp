@@ -107,4 +107,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, IssueDateTest, ::testing::ValuesIn(std::vector<D
     {"None", "开票日期：", ""},
 }), ::testing::PrintToStringParamName());
 
+struct CodeCase {
+    const char* name;
+    std::string full_text;
+    std::string expected;
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+
+class InvoiceCodeTest : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(InvoiceCodeTest, TenOrTwelveDigitsAfterTheLabelAsRead) {
+    EXPECT_EQ(_find_invoice_code(GetParam().full_text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvoiceCodeTest, ::testing::ValuesIn(std::vector<CodeCase>{
+    {"LabelInItsOwnBox", "发票代码： 011002300111 发票号码： 12345678", "011002300111"},
+    {"LabelMisread", "发栗代码：011002300111", "011002300111"},
+    {"LabelLostACharacter", "发代码：3100204130", "3100204130"},
+    {"NumberLabelIsNoCodeLabel", "发票号码：0123456789", ""},
+    {"ReceiptCodeIsNoInvoiceCode", "票据代码：3301012400", ""},
+    {"WrongLengthTriesTheNextLabel", "发票代码：0110023 发票代码：011002300111", "011002300111"},
+    {"ExactLabelFirst", "发栗代码：1111111111 发票代码：2222222222", "2222222222"},
+}), ::testing::PrintToStringParamName());
+
+struct CheckCodeCase {
+    const char* name;
+    std::vector<L> lines;
+    std::string expected;
+};
+
+void PrintTo(const CheckCodeCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckCodeTest : public ::testing::TestWithParam<CheckCodeCase> {};
+
+TEST_P(CheckCodeTest, TwentyDigitsAfterTheLabel) {
+    EXPECT_EQ(_find_check_code(page(GetParam().lines)), GetParam().expected);
+}
+
+const std::string C20 = "61847203958816452037";
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckCodeTest, ::testing::ValuesIn(std::vector<CheckCodeCase>{
+    {"GroupsOfFiveInTheBoxBeside", {{"校 验 码：", 1450, 200}, {"61847 20395 88164 52037", 1650, 200}}, C20},
+    {"OneRunInTheSameBox", {{"校验码：" + C20, 1450, 200}}, C20},
+    {"LabelMisread", {{"校验玛：", 1450, 200}, {C20, 1650, 200}}, C20},
+    {"NineteenDigitsAreNone", {{"校验码：" + C20.substr(1), 1450, 200}}, ""},
+    {"TwentyOneDigitsAreNone", {{"校验码：" + C20 + "1", 1450, 200}}, ""},
+    {"ReceiptsShortCodeIsNone", {{"校验码：a3f9c2", 1300, 200}}, ""},
+    {"DigitsMustLeadTheValue", {{"校验码：编号" + C20, 1450, 200}}, ""},
+    {"InvoiceNumberIsNoCheckCode", {{"发票号码：24312000000012345678", 1450, 80}}, ""},
+    {"LaterLabelCounts", {{"校验码：", 1450, 150}, {"校验码：" + C20, 1450, 200}}, C20},
+}), ::testing::PrintToStringParamName());
+
 }  // namespace

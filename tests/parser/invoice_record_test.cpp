@@ -297,8 +297,8 @@ void expect_recognised(const InvoiceRecord& r, const Written& w) {
 
 // Fully electronic invoice: the two "名称：" rows side by side half a pixel apart, each name in
 // its own box, a wrapped item name, "合　　计" returned as two boxes.
-TEST(ParseImagePageTest, FullyElectronicInvoice) {
-    FakeEngine engine(boxes({
+std::vector<Detection> fully_electronic_page() {
+    return boxes({
         {"电子发票（普通发票）", 800, 60}, {"发票号码：", 1350, 70}, {"24442000000087654321", 1530, 70},
         {"开票日期：", 1350, 110}, {"2024年07月18日", 1510, 110}, {"购买方信息", 60, 260}, {"名称：", 150, 220.5},
         {"深圳某某电子商务有限公司", 400, 221}, {"销售方信息", 860, 260}, {"名称：", 950, 220},
@@ -312,7 +312,11 @@ TEST(ParseImagePageTest, FullyElectronicInvoice) {
         {"6%", 1150, 510}, {"300.00", 1320, 510},
         {"合", 100, 600}, {"计", 200, 600}, {"¥35,000.00", 980, 600}, {"¥2,100.00", 1320, 600},
         {"价税合计（大写）", 180, 650}, {"叁万柒仟壹佰圆整", 500, 650}, {"（小写）", 1100, 650}, {"¥37,100.00", 1250, 650},
-        {"开票人：", 150, 720}, {"陈静", 260, 720}}));
+        {"开票人：", 150, 720}, {"陈静", 260, 720}});
+}
+
+TEST(ParseImagePageTest, FullyElectronicInvoice) {
+    FakeEngine engine(fully_electronic_page());
     expect_recognised(parse_page(engine, PAGE),
                       {"24442000000087654321", "2024-07-18", "深圳某某电子商务有限公司", "广州某某信息技术有限公司", 37100,
                        {{"*信息技术服务*软件开发及运维服务费", "1", 30000}, {"*信息技术服务*技术咨询费", "2", 5000}}});
@@ -357,10 +361,55 @@ TEST(ParseImagePageTest, OlderVatInvoice) {
     }
 }
 
+// The fields a person copies into the workbook beside the six: type, codes, tax numbers, the
+// totals row, and each line's spec, unit, unit price, rate and tax.
+struct Details {
+    std::string type, code, check_code, buyer_tax_id, seller_tax_id;
+    std::optional<double> amount_sum, tax_sum;
+    struct Line {
+        std::string spec, unit;
+        std::optional<double> unit_price, rate, tax;
+    };
+    std::vector<Line> lines;
+};
+
+void expect_details(const InvoiceRecord& r, const Details& d) {
+    EXPECT_EQ(r.invoice_type, d.type);
+    EXPECT_EQ(r.invoice_code, d.code);
+    EXPECT_EQ(r.check_code, d.check_code);
+    EXPECT_EQ(r.buyer_tax_id, d.buyer_tax_id);
+    EXPECT_EQ(r.seller_tax_id, d.seller_tax_id);
+    EXPECT_EQ(r.figures.sum_row_amount, d.amount_sum);
+    EXPECT_EQ(r.figures.sum_row_tax, d.tax_sum);
+    ASSERT_EQ(r.items.size(), d.lines.size());
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.items[i].spec, d.lines[i].spec);
+        EXPECT_EQ(r.items[i].unit, d.lines[i].unit);
+        EXPECT_EQ(r.items[i].unit_price, d.lines[i].unit_price);
+        EXPECT_EQ(r.items[i].rate, d.lines[i].rate);
+        EXPECT_EQ(r.items[i].tax, d.lines[i].tax);
+    }
+}
+
+TEST(ParseImageDetailsTest, FullyElectronicInvoice) {
+    FakeEngine engine(fully_electronic_page());
+    expect_details(parse_page(engine, PAGE),
+                   {"电子发票（普通发票）", "", "", "91440300MA5F8HJK33", "91440101MA59LMNP03", 35000, 2100,
+                    {{"", "", 30000, 0.06, 1800}, {"", "", 2500, 0.06, 300}}});
+}
+
+TEST(ParseImageDetailsTest, OlderVatInvoice) {
+    FakeEngine engine(older_vat_page(true));
+    expect_details(parse_page(engine, PAGE),
+                   {"增值税普通发票", "011002300111", "61847203958816452037", "91110105MA00QRPT5A", "91310104MA1FUNWX8G",
+                    2000, 260, {{"A4 80g", "", 100, 0.13, 130}, {"HP-88A", "", 200, 0.13, 130}}});
+}
+
 // Itemised medical receipt: 票据号码, the payer as buyer, a subtitle "收费项目明细" above the
 // table, the payee beside the seal as seller.
-TEST(ParseImagePageTest, MedicalFeeReceipt) {
-    FakeEngine engine(boxes({
+std::vector<Detection> medical_receipt_page() {
+    return boxes({
         {"医疗门诊收费票据（电子）", 800, 60}, {"收费项目明细", 800, 100}, {"票据代码：33010124", 250, 160},
         {"票据号码：0012345678", 1300, 160}, {"交款人统一社会信用代码：", 250, 200}, {"校验码：a3f9c2", 1300, 200},
         {"交款人：张三", 250, 240}, {"开票日期：2024-03-15", 1300, 240}, {"项目编码", 150, 320}, {"项目名称", 400, 320},
@@ -370,9 +419,24 @@ TEST(ParseImagePageTest, MedicalFeeReceipt) {
         {"250101003", 150, 450}, {"治疗费", 400, 450}, {"2", 720, 450}, {"40.00", 880, 450}, {"80.00", 1060, 450},
         {"合计", 150, 520}, {"358.50", 1060, 520}, {"金额合计（大写）叁佰伍拾捌元伍角", 400, 570},
         {"（小写）¥358.50", 1200, 570}, {"备注", 150, 620}, {"收款单位（章）：某某市第一人民医院", 300, 680},
-        {"复核人：周敏", 900, 680}, {"收款人：李娜", 1300, 680}}));
+        {"复核人：周敏", 900, 680}, {"收款人：李娜", 1300, 680}});
+}
+
+TEST(ParseImagePageTest, MedicalFeeReceipt) {
+    FakeEngine engine(medical_receipt_page());
     expect_recognised(parse_page(engine, PAGE), {"0012345678", "2024-03-15", "张三", "某某市第一人民医院", 358.5,
                                                    {{"西药费", "1", 128.5}, {"检查费", "1", 150}, {"治疗费", "2", 80}}});
+}
+
+// A receipt prints its 票据代码 and a short 校验码 of its own, which are no invoice code and check
+// code, and no tax; its payer has no tax number.
+TEST(ParseImageDetailsTest, MedicalFeeReceipt) {
+    FakeEngine engine(medical_receipt_page());
+    expect_details(parse_page(engine, PAGE),
+                   {"医疗收费票据", "", "", "", "", 358.5, std::nullopt,
+                    {{"", "", 128.5, std::nullopt, std::nullopt},
+                     {"", "", 150, std::nullopt, std::nullopt},
+                     {"", "", 40, std::nullopt, std::nullopt}}});
 }
 
 // The run recognises on a worker thread; nothing of the rules may be shared between calls.

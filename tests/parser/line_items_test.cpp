@@ -342,4 +342,112 @@ TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     EXPECT_EQ(claim({}, 700), std::nullopt);
 }
 
+// Each line's spec, unit, unit price, rate and tax, and the totals row's sums, as a table reads them.
+struct ColumnsRow {
+    std::string spec, unit;
+    std::optional<double> unit_price, rate, tax;
+};
+struct ColumnsCase {
+    const char* name;
+    std::vector<L> lines;
+    std::vector<ColumnsRow> rows;
+    std::optional<double> sum_amount, sum_tax;
+};
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+class LineColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(LineColumnsTest, ReadsEveryColumnOfTheLines) {
+    const ColumnsCase& c = GetParam();
+    const ItemTable table = _read_item_table(page(c.lines));
+    ASSERT_EQ(table.items.size(), c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table.items[i].spec, c.rows[i].spec);
+        EXPECT_EQ(table.items[i].unit, c.rows[i].unit);
+        EXPECT_EQ(table.items[i].unit_price, c.rows[i].unit_price);
+        EXPECT_EQ(table.items[i].rate, c.rows[i].rate);
+        EXPECT_EQ(table.items[i].tax, c.rows[i].tax);
+    }
+    EXPECT_EQ(table.sum_amount, c.sum_amount);
+    EXPECT_EQ(table.sum_tax, c.sum_tax);
+}
+
+// The fully electronic invoice's headings, as the text layer gives them.
+std::vector<L> e_invoice(std::vector<L> body, std::vector<L> headings = {
+    {"项目名称", 205, 372}, {"规格型号", 468, 371}, {"单位", 615, 371}, {"数量", 740, 371}, {"单价", 922, 371},
+    {"金额", 1130, 371}, {"税率/征收率", 1319, 371}, {"税额", 1508, 371}}) {
+    headings.insert(headings.end(), body.begin(), body.end());
+    headings.push_back({"价税合计（大写）", 199, 773});
+    return headings;
+}
+
+const std::vector<L> OFFICE_LINES = {
+    {"*办公用品*打印纸", 134, 413}, {"A4 70g", 414, 414}, {"箱", 614, 413}, {"5", 805, 413}, {"160.00", 983, 413},
+    {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413}, {"*办公用品*签字笔", 135, 454}, {"0.5mm", 415, 454},
+    {"盒", 614, 455}, {"10", 800, 455}, {"20.00", 988, 454}, {"200.00", 1195, 454}, {"13%", 1319, 455},
+    {"26.00", 1579, 454}, {"合计", 206, 712}, {"¥1,000.00", 1180, 713}, {"¥130.00", 1567, 713}};
+
+const std::vector<ColumnsRow> OFFICE_ROWS = {{"A4 70g", "箱", 160, 0.13, 104}, {"0.5mm", "盒", 20, 0.13, 26}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineColumnsTest, ::testing::ValuesIn(std::vector<ColumnsCase>{
+    {"ElectronicInvoice", e_invoice(OFFICE_LINES), OFFICE_ROWS, 1000, 130},
+    {"SpecInTwoBoxes",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"A4", 400, 414}, {"70g", 440, 414}, {"800.00", 1194, 413},
+                {"合计", 206, 712}, {"¥800.00", 1180, 713}}),
+     {{"A4 70g", "", std::nullopt, std::nullopt, std::nullopt}}, 800, std::nullopt},
+    {"EmptyColumnsStayEmpty",
+     e_invoice({{"*信息技术服务*咨询费", 190, 510}, {"2", 740, 510}, {"5,000.00", 1130, 510}, {"6%", 1319, 510},
+                {"300.00", 1508, 510}, {"合计", 206, 712}}),
+     {{"", "", std::nullopt, 0.06, 300}}, std::nullopt, std::nullopt},
+    {"FractionalRate",
+     e_invoice({{"*运输服务*客运", 190, 510}, {"1,000.00", 1130, 510}, {"1.5%", 1319, 510}, {"15.00", 1508, 510},
+                {"合计", 206, 712}}),
+     {{"", "", std::nullopt, 0.015, 15}}, std::nullopt, std::nullopt},
+    {"ExemptRateIsNone",
+     e_invoice({{"*蔬菜*白菜", 190, 510}, {"100.00", 1130, 510}, {"免税", 1319, 510}, {"***", 1508, 510}, {"合计", 206, 712}}),
+     {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+    {"UnitNeverANumber",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"7", 614, 413}, {"800.00", 1194, 413}, {"合计", 206, 712}}),
+     {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+    // The fee receipt heads its unit price 标准 and prints 单位 again under its table.
+    {"ReceiptStandardAndPayeeUnit",
+     {{"项目名称", 400, 320}, {"单位", 600, 320}, {"数量", 720, 320}, {"标准", 880, 320}, {"金额（元）", 1060, 320},
+      {"备注", 1300, 320}, {"证书工本费", 400, 370}, {"本", 600, 370}, {"2", 720, 370}, {"10.00", 880, 370},
+      {"20.00", 1060, 370}, {"合计", 150, 520}, {"20.00", 1060, 520}, {"收款单位（章）：某中心", 300, 680}},
+     {{"", "本", 10, std::nullopt, std::nullopt}}, 20, std::nullopt},
+}), ::testing::PrintToStringParamName());
+
+// What photos make of the headings and the totals row.
+INSTANTIATE_TEST_SUITE_P(Photos, LineColumnsTest, ::testing::ValuesIn(std::vector<ColumnsCase>{
+    {"TaxHeadingHalfReadBesideTheRate",
+     e_invoice(OFFICE_LINES, {{"项目名称", 205, 372}, {"规格型号", 468, 371}, {"单位", 615, 371}, {"数量", 740, 371},
+                              {"单价", 922, 371}, {"金额", 1130, 371}, {"税率/征收率", 1319, 371}, {"税", 1508, 371}}),
+     OFFICE_ROWS, 1000, 130},
+    {"RateAndTaxHeadingsMisreadBesideTheAmount",
+     e_invoice(OFFICE_LINES, {{"项目名称", 205, 372}, {"规格型号", 468, 371}, {"单位", 615, 371}, {"数量", 740, 371},
+                              {"单价", 922, 371}, {"金额", 1130, 371}, {"税车", 1319, 371}, {"税新", 1508, 371}}),
+     OFFICE_ROWS, 1000, 130},
+    {"TaxHeadingLostTheTotalsRowShowsItsColumn",
+     e_invoice(OFFICE_LINES, {{"项目名称", 205, 372}, {"规格型号", 468, 371}, {"单位", 615, 371}, {"数量", 740, 371},
+                              {"单价", 922, 371}, {"金额", 1130, 371}, {"税率/征收率", 1319, 371}}),
+     OFFICE_ROWS, 1000, 130},
+    {"WithoutARateColumnNoTaxIsGuessed",
+     e_invoice(OFFICE_LINES, {{"项目名称", 205, 372}, {"规格型号", 468, 371}, {"单位", 615, 371}, {"数量", 740, 371},
+                              {"单价", 922, 371}, {"金额", 1130, 371}}),
+     {{"A4 70g", "箱", 160, std::nullopt, std::nullopt}, {"0.5mm", "盒", 20, std::nullopt, std::nullopt}}, 1000, std::nullopt},
+    {"YenSignsReadAsV",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413},
+                {"合计", 206, 712}, {"V800.00", 1180, 713}, {"V104.00", 1567, 713}}),
+     {{"", "", std::nullopt, 0.13, 104}}, 800, 104},
+    {"TotalsWordLostItsFirstHalf",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413},
+                {"计", 246, 712}, {"¥800.00", 1180, 713}, {"¥104.00", 1567, 713}}),
+     {{"", "", std::nullopt, 0.13, 104}}, 800, 104},
+    {"HeadingsOfAnotherRowDoNotCount",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"单位", 614, 600}, {"合计", 206, 712}},
+               {{"项目名称", 205, 372}, {"金额", 1130, 371}, {"单位", 614, 330}}),
+     {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+}), ::testing::PrintToStringParamName());
+
 }  // namespace

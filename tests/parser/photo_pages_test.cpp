@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,31 @@
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
+#include "sample_pages.h"
 #include "sample_photos.h"
-#include "tests/support/unique_temp.h"
 
 namespace {
 
 using namespace tessavel;
 using ocr::testing::PhotoShot;
-
-const std::filesystem::path SAMPLES = path_from_utf8(TESSAVEL_SAMPLES_DIR);
+using parser::testing::SAMPLES;
 
 // Fields the product does not read on a photo yet, with why; every other field must match.
 const std::map<std::string, std::string> SELLER_NOT_READ = {
     {"OlderVatSmall", "the engine reads the seller's \"名　称：\" as \"名\" and \"移：\""}};
+// Of the fields a page prints or not, by photo and field ("rate 0": the first item's rate), with why.
+const std::map<std::string, std::map<std::string, std::string>> NOT_READ = {
+    {"WrappedEInvoiceSmall",
+     {{"buyer_tax_id", "the engine loses the J of 91440300MA5F8HJK33: 17 characters, a length older numbers have"},
+      {"rate 0", "the engine reads \"6%\" as \"656\""}}}};
+
+std::set<std::string> not_read_on(const char* photo) {
+    std::set<std::string> fields;
+    if (const auto found = NOT_READ.find(photo); found != NOT_READ.end()) {
+        for (const auto& [field, why] : found->second) fields.insert(field);
+    }
+    return fields;
+}
 
 struct PhotoCase {
     const char* name;
@@ -41,24 +54,19 @@ void PrintTo(const PhotoCase& c, std::ostream* os) { *os << c.name; }
 const PhotoShot SMALL{110, 2.0, 0.03, true, 0.5, 4, 60, 3};
 const PhotoShot LARGE{280, -2.5, 0.035, false, 1.6, 5, 70, 4};
 
-class PhotoPagesTest : public ::testing::TestWithParam<PhotoCase> {
+class PhotoPagesTest : public parser::testing::SamplePages<::testing::TestWithParam<PhotoCase>> {
 protected:
     static void SetUpTestSuite() {
-        folder_ = tessavel::testing::unique_temp_path("tessavel_photo_pages");
+        open_samples("tessavel_photo_pages");
         std::filesystem::create_directories(folder_);
         engine_ = ocr::create_engine().release();
-        std::ifstream in(SAMPLES / "expected.json");
-        expected_ = new nlohmann::json(nlohmann::json::parse(in));
     }
     static void TearDownTestSuite() {
         delete engine_;
-        delete expected_;
-        std::filesystem::remove_all(folder_);
+        close_samples();
     }
 
-    static inline std::filesystem::path folder_;
     static inline ocr::OcrEngine* engine_ = nullptr;
-    static inline nlohmann::json* expected_ = nullptr;
 };
 
 TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {
@@ -79,13 +87,8 @@ TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {
     EXPECT_EQ(r.buyer, page.at("buyer").get<std::string>());
     if (!SELLER_NOT_READ.count(c.name)) { EXPECT_EQ(r.seller, page.at("seller").get<std::string>()); }
     EXPECT_EQ(r.total, page.at("total").get<double>());
-    const auto& items = page.at("items");
-    ASSERT_EQ(r.items.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(r.items[i].name, items[i].at("name").get<std::string>()) << i;
-        EXPECT_EQ(r.items[i].qty, items[i].at("qty").get<std::string>()) << i;
-        EXPECT_EQ(r.items[i].amount, items[i].at("amount").get<double>()) << i;
-    }
+    expect_items(r, page);
+    expect_details(r, page, not_read_on(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, PhotoPagesTest, ::testing::ValuesIn(std::vector<PhotoCase>{

@@ -2,55 +2,51 @@
 // page gives the record a person reading it writes down (samples/expected.json).
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "common/input_files.h"
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "prepare/prepare.h"
-#include "tests/support/unique_temp.h"
+#include "sample_pages.h"
 
 namespace {
 
 using namespace tessavel;
 using parser::InvoiceRecord;
+using parser::testing::SAMPLES;
 
-const std::filesystem::path SAMPLES = path_from_utf8(TESSAVEL_SAMPLES_DIR);
-
-class SamplePagesTest : public ::testing::Test {
+class SamplePagesTest : public parser::testing::SamplePages<> {
 protected:
     static void SetUpTestSuite() {
+        open_samples("tessavel_parser_samples");
         // The samples are copied so the repository's folder is never written to.
-        folder_ = tessavel::testing::unique_temp_path("tessavel_parser_samples");
         std::filesystem::remove_all(folder_);
         std::filesystem::copy(SAMPLES / "invoices", folder_);
         std::filesystem::copy(SAMPLES / "ofd", folder_);
         const prepare::PrepareResult prepared = prepare::prepare(folder_, true);
         auto engine = ocr::create_engine();
         records_ = new std::map<std::string, InvoiceRecord>;
-        for (const auto& entry : std::filesystem::directory_iterator(prepared.work_dir)) {
-            const std::string name = file_name_utf8(entry.path());
-            if (is_image_name(name)) (*records_)[name] = parser::parse_image(*engine, entry.path());
+        std::error_code ec;
+        const std::vector<std::string> names = list_image_names(prepared.work_dir, ec);
+        if (ec) throw std::system_error(ec, "the work folder cannot be listed");
+        for (const std::string& name : names) {
+            (*records_)[name] = parser::parse_image(*engine, prepared.work_dir / path_from_utf8(name));
         }
-        std::ifstream in(SAMPLES / "expected.json");
-        expected_ = new nlohmann::json(nlohmann::json::parse(in));
     }
     static void TearDownTestSuite() {
         delete records_;
-        delete expected_;
-        std::filesystem::remove_all(folder_);
+        close_samples();
     }
 
-    static inline std::filesystem::path folder_;
     static inline std::map<std::string, InvoiceRecord>* records_ = nullptr;
-    static inline nlohmann::json* expected_ = nullptr;
 };
 
 TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
@@ -69,13 +65,17 @@ TEST_F(SamplePagesTest, EveryPageGivesTheWrittenDownRecord) {
         EXPECT_EQ(r.seller, page.at("seller").get<std::string>());
         ASSERT_TRUE(r.total.has_value());
         EXPECT_EQ(*r.total, page.at("total").get<double>());
-        const auto& items = page.at("items");
-        ASSERT_EQ(r.items.size(), items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            EXPECT_EQ(r.items[i].name, items[i].at("name").get<std::string>()) << i;
-            EXPECT_EQ(r.items[i].qty, items[i].at("qty").get<std::string>()) << i;
-            EXPECT_EQ(r.items[i].amount, items[i].at("amount").get<double>()) << i;
-        }
+        expect_items(r, page);
+    }
+}
+
+// The fields beside the six above, which a page prints or not: where it prints none, none is
+// found.
+TEST_F(SamplePagesTest, EveryPageGivesItsTypeCodesTaxNumbersAndLineDetails) {
+    for (const auto& [name, page] : expected_->at("pages").items()) {
+        if (page.contains("expected_reason")) continue;
+        SCOPED_TRACE(name);
+        expect_details(records_->at(name), page);
     }
 }
 

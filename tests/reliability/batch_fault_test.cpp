@@ -14,8 +14,8 @@
 #include "common/utf8_path.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/mixed_folder.h"
-#include "tests/reliability/program_run.h"
+#include "tests/support/mixed_folder.h"
+#include "tests/support/program_run.h"
 #include "tests/reliability/small_disk.h"
 #include "tests/reliability/work_folder_checks.h"
 

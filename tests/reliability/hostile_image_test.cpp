@@ -21,7 +21,7 @@
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/reliability/hostile_images.h"
 
 namespace fs = std::filesystem;

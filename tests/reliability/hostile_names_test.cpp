@@ -17,8 +17,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 #include "excel_out/workbook_reader.h"
-#include "tests/reliability/mixed_folder.h"
-#include "tests/reliability/program_run.h"
+#include "tests/support/mixed_folder.h"
+#include "tests/support/program_run.h"
 #include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;

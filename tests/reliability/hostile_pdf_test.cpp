@@ -19,7 +19,7 @@
 #include "prepare/mupdf/render_document.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/reliability/work_folder_checks.h"
 
 namespace fs = std::filesystem;

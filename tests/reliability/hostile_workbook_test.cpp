@@ -11,8 +11,8 @@
 #include "common/error.h"
 #include "excel_out/workbook_reader.h"
 #include "tests/support/temp_folder.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/stored_zip.h"
+#include "tests/support/child_process.h"
+#include "tests/support/stored_zip.h"
 
 namespace xo = tessavel::excel_out;
 namespace tt = tessavel::testing;

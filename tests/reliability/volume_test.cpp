@@ -12,8 +12,8 @@
 #include "excel_out/workbook_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/reliability/mixed_folder.h"
-#include "tests/reliability/program_run.h"
+#include "tests/support/mixed_folder.h"
+#include "tests/support/program_run.h"
 
 namespace fs = std::filesystem;
 namespace tt = tessavel::testing;
@@ -42,7 +42,7 @@ TEST(ManyImages, FiveHundredAreRecognisedCopiedOnceAndWrittenInBoundedMemory) {
     EXPECT_NE(first.out.find("成功 0 张，未识别 500 张（已复制到「未识别」文件夹 500 张）"), std::string::npos) << first.out;
     EXPECT_EQ(tt::names_in(many.path() / path_from_utf8(tessavel::UNKNOWN_DIR)).size(), 500u);
     const tessavel::excel_out::WorkbookReader workbook(many.path() / path_from_utf8(tessavel::OUT_XLSX));
-    EXPECT_EQ(workbook.sheet_names().size(), 3u);
+    EXPECT_EQ(workbook.sheet_names().size(), 4u);
 
     const tt::ProgramOutcome second = tt::run_program(tt::batch_argv(many.path()));
     EXPECT_NE(second.out.find("未识别 500 张（已复制到「未识别」文件夹 0 张）"), std::string::npos) << second.out;

@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "common/join_lines.h"
 #include "common/utf8_path.h"
+#include "parser/reasons.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -154,29 +155,104 @@ TEST_F(CopyUnrecognised, NothingUnrecognisedMakesNoFolder) {
 
 TEST(FinishRun, NoImageWritesNothing) {
     TempFolder work;
-    bool exported = false;
     prepare::PrepareResult prep;
     prep.work_dir = work.path();
-    const RunEnd end = finish_run(work.path(), prep, 0, {}, {}, [&] {
-        exported = true;
-        return excel_out::ExportInfo{};
-    });
+    const RunEnd end = finish_run(work.path(), prep, 0, {}, {});
     EXPECT_EQ(end.kind, RunEndKind::no_image);
     EXPECT_EQ(end.lines, std::vector<std::string>{"没有可识别的图片文件。"});
-    EXPECT_FALSE(exported);
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "Tessavel.xlsx"));
+}
+
+// The reason the workbook writer gives for `work`, as the end of a run would meet it.
+std::string export_failure_of(const std::filesystem::path& work) {
+    try {
+        export_records({}, {}, work);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
 }
 
 TEST(FinishRun, AFailedExportKeepsTheCopiesAndGivesTheErrorLine) {
     TempFolder work;
     put(work, "x.jpg");
+    // A folder where the workbook goes refuses the write, as a workbook held open would.
+    std::filesystem::create_directory(work.path() / "Tessavel.xlsx");
+    const std::string reason = export_failure_of(work.path());
+    ASSERT_FALSE(reason.empty());
     prepare::PrepareResult prep;
     prep.work_dir = work.path();
-    const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)}, {},
-                                  []() -> excel_out::ExportInfo { throw ExcelError("文件被占用"); });
+    const RunEnd end = finish_run(work.path(), prep, 1, {record("x.jpg", false)}, {});
     EXPECT_EQ(end.kind, RunEndKind::write_failed);
-    EXPECT_EQ(end.lines, std::vector<std::string>{"导出 Excel 失败：文件被占用"});
+    EXPECT_EQ(end.lines, std::vector<std::string>{"导出 Excel 失败：" + reason});
     EXPECT_EQ(end.copies, 1);
     EXPECT_TRUE(std::filesystem::exists(work.path() / path_from_utf8("未识别/x.jpg")));
+}
+
+TEST(FinishRun, WritesTheWorkbookOfTheRecognisedRecords) {
+    TempFolder work;
+    put(work, "a.jpg");
+    put(work, "x.jpg");
+    InvoiceRecord invoice = record("a.jpg", true);
+    invoice.invoice_no = "24312000000012345678";
+    invoice.total = 100;
+    prepare::PrepareResult prep;
+    prep.work_dir = work.path();
+    const RunEnd end = finish_run(work.path(), prep, 2, {invoice, record("x.jpg", false)}, {});
+    ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
+    EXPECT_EQ(end.copies, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "Tessavel.xlsx"));
+    EXPECT_EQ(end.lines.back(), "票据 1 张 / 明细 0 行 / 价税合计 ¥100.00");
+}
+
+// An invoice whose items stand on its list page, the list page and a second copy of the
+// invoice: the checks meet the first invoice, and so the duplicate, only once the list is in it.
+TEST(CloseRun, MergesTheListsThenChecksAndWritesTheMergedRecords) {
+    TempFolder work;
+    put(work, "f_1.jpg");
+    put(work, "f_2.jpg");
+    put(work, "g.jpg");
+    InvoiceRecord invoice;
+    invoice.file = "f_1.jpg";
+    invoice.invoice_no = "24312000000012345678";
+    invoice.total = 113;
+    invoice.reason = parser::NO_ITEMS;
+    InvoiceRecord list;
+    list.file = "f_2.jpg";
+    list.invoice_no = invoice.invoice_no;
+    list.kind = parser::PageKind::goods_list;
+    list.items = {parser::LineItem{"*五金*扳手", "2", 30}};
+    list.figures.sum_row_amount = 30;
+    list.reason = parser::GOODS_LIST_UNMATCHED;
+    InvoiceRecord copy = invoice;
+    copy.file = "g.jpg";
+    copy.items = list.items;
+    copy.reason.clear();
+    copy.ok = true;
+    std::vector<InvoiceRecord> records{invoice, list, copy};
+    ASSERT_TRUE(check_run(records).empty());
+    auto prep = std::make_shared<prepare::PrepareResult>();
+    prep->work_dir = work.path();
+
+    const RunClose close = close_run(DoneMessage{work.path(), prep, 3}, records);
+    EXPECT_EQ(close.changed, (std::vector<std::size_t>{0, 1}));
+    ASSERT_TRUE(records[0].ok) << records[0].reason;
+    EXPECT_EQ(records[0].items.size(), 1u);
+    EXPECT_EQ(records[1].merged_into, "f_1.jpg");
+    const std::vector<checks::Finding> merged_findings = check_run(records);
+    ASSERT_FALSE(merged_findings.empty());
+    EXPECT_EQ(close.findings.size(), merged_findings.size());
+    for (std::size_t i = 0; i < merged_findings.size(); ++i) {
+        EXPECT_EQ(close.findings[i].record, merged_findings[i].record);
+        EXPECT_EQ(close.findings[i].check, merged_findings[i].check);
+        EXPECT_EQ(close.findings[i].note, merged_findings[i].note);
+    }
+    ASSERT_EQ(close.end.kind, RunEndKind::written) << join_lines(close.end.lines);
+    EXPECT_EQ(close.end.lines.front(), "识别完成：成功 2 张（清单 1 页已并入发票），未识别 0 张（已复制到「未识别」文件夹 0 张）。");
+    EXPECT_EQ(close.end.lines.back(),
+              "核对提示 " + std::to_string(merged_findings.size()) + " 条，见「核对」工作表");
+    EXPECT_TRUE(std::filesystem::is_regular_file(work.path() / "Tessavel.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(work.path() / path_from_utf8("未识别")));
 }
 
 TEST(JoinLines, LineFeedsBetweenLinesOnly) {

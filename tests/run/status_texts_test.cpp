@@ -35,7 +35,7 @@ TEST(StatusTexts, PrepStatusNamesPagesOnlyWhenAWorkFolderWasMade) {
 struct RowCase {
     std::string name;
     InvoiceRecord record;
-    std::array<std::string, 8> cells;
+    std::vector<std::string> cells;
 };
 
 InvoiceRecord record_of(std::string no, std::optional<double> total, std::size_t items, bool ok) {
@@ -55,6 +55,13 @@ InvoiceRecord record_of(std::string no, std::optional<double> total, std::size_t
     return r;
 }
 
+// The type its title names and the 合计 row's tax, the invoice's 合计税额.
+InvoiceRecord with_type_and_tax(InvoiceRecord r, std::string type, double tax) {
+    r.invoice_type = std::move(type);
+    r.figures.sum_row_tax = tax;
+    return r;
+}
+
 class RowValues : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RowValues, ShowsEachField) {
@@ -65,13 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RowValues,
     ::testing::Values(
         RowCase{"recognised", record_of("123", 1234.5, 2, true),
-                {"a_1.jpg", "123", "2024-05-06", "甲公司", "乙公司", "2", "1,234.50", "成功"}},
+                {"a_1.jpg", "123", "2024-05-06", "甲公司", "乙公司", "2", "1,234.50", "成功", "—", "—"}},
         RowCase{"empty_fields_and_no_total", record_of("", std::nullopt, 0, false),
-                {"a_1.jpg", "—", "—", "—", "—", "—", "—", "未识别"}},
+                {"a_1.jpg", "—", "—", "—", "—", "—", "—", "未识别", "—", "—"}},
         RowCase{"zero_total_is_a_value", record_of("9", 0.0, 1, true),
-                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "1", "0.00", "成功"}},
+                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "1", "0.00", "成功", "—", "—"}},
         RowCase{"large_total", record_of("9", 1234567.891, 12, true),
-                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "12", "1,234,567.89", "成功"}}),
+                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "12", "1,234,567.89", "成功", "—", "—"}},
+        RowCase{"type_and_tax", with_type_and_tax(record_of("9", 1130, 2, true), "电子发票（普通发票）", 130),
+                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "2", "1,130.00", "成功", "电子发票（普通发票）", "130.00"}},
+        RowCase{"zero_tax_is_a_value", with_type_and_tax(record_of("9", 100, 1, true), "增值税普通发票", 0),
+                {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "1", "100.00", "成功", "增值税普通发票", "0.00"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

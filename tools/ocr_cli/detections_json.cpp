@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/json_text.h"
+
 namespace tessavel::tools {
 
 namespace {
@@ -13,24 +15,6 @@ std::string _number(double value, const char* format) {
 }
 
 }  // namespace
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string detections_json(const std::vector<ocr::Detection>& detections) {
     std::string out = "[";

@@ -7,9 +7,6 @@
 
 namespace tessavel::tools {
 
-/// A JSON string literal of UTF-8 text.
-std::string json_string(const std::string& text);
-
 /// The detections as a JSON array of {"box": [[x, y], ...], "text": ..., "score": ...}.
 std::string detections_json(const std::vector<ocr::Detection>& detections);
 

@@ -10,6 +10,7 @@
 
 #include "app/utf8_args.h"
 #include "common/error.h"
+#include "common/json_text.h"
 #include "common/utf8_path.h"
 #include "detections_json.h"
 #include "ocr/page_image.h"
@@ -53,10 +54,10 @@ int main(int argc, char** argv) {
             result = std::string("\"path\": ") + (from_layer ? "\"text layer\"" : "\"ocr\"") + ", \"detections\": " +
                      (page.detections ? tools::detections_json(*page.detections) : std::string("null"));
         } catch (const Error& e) {
-            result = "\"error\": " + tools::json_string(e.what());
+            result = "\"error\": " + json_string(e.what());
             ++failures;
         }
-        std::printf("{\"image\": %s, \"ms\": %.0f, %s}\n", tools::json_string(name).c_str(), _ms_since(start),
+        std::printf("{\"image\": %s, \"ms\": %.0f, %s}\n", json_string(name).c_str(), _ms_since(start),
                     result.c_str());
     }
     // Without an engine no image needing OCR could be read: that is the tool failing, not them.

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The CPU rewrites of scripts/fuse_networks.py on small graphs built here: each pattern as the
+"""The CPU rewrites of fuse_networks on small graphs built here: each pattern as the
 exporter writes it is rewritten and computes the same (checked by a small numpy evaluator of the
 few operators involved), and each near miss is left as it is."""
 import os
@@ -10,7 +10,7 @@ import numpy as np
 import onnx
 from onnx import TensorProto, helper, numpy_helper
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import fuse_networks  # noqa: E402
 
 CHANNELS = 8

@@ -22,12 +22,13 @@ source_dir_name() {  # package version -> the unpacked folder's name (no epoch, 
   echo "${dir%-*}"
 }
 
-# Reads lines "package version sha256-of-its-.dsc" (bookworm main) from standard input; fetches
-# into src-dir what is missing or does not match, and unpacks each package there once.
-fetch_debian_sources() {  # cache src-dir log-dir
-  local cache=$1 src=$2 logs=$3
+# Reads lines "package version sha256-of-its-.dsc" (of suite's main, bookworm unless named) from
+# standard input; fetches into src-dir what is missing or does not match, and unpacks each
+# package there once.
+fetch_debian_sources() {  # cache src-dir log-dir [suite]
+  local cache=$1 src=$2 logs=$3 suite=${4:-bookworm}
   local opts pkg ver sum dsc dir updated=0
-  opts="$(private_apt "$cache" bookworm)"
+  opts="$(private_apt "$cache" "$suite")"
   mkdir -p "$src" "$logs"
   while read -r pkg ver sum; do
     [[ -n "$pkg" ]] || continue

@@ -151,17 +151,15 @@ TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAre
     EXPECT_EQ(words_only.total, 1060);
 
     // As the window and the batch command end a run: lists joined to their invoices, then checked.
-    merge_goods_lists(records);
+    const RunClose close = close_run(*done, records);
     EXPECT_EQ(records[6].goods_list.pages, std::vector<std::string>{"f_清单发票_2.png"});
     EXPECT_EQ(records[6].items.size(), 2u);
-    const std::vector<checks::Finding> findings = check_run(records);
-    const RunEnd end = finish_run(done->work, *done->prep, done->n, records, findings,
-                                  [&] { return export_records(records, findings, done->work); });
+    const RunEnd& end = close.end;
     ASSERT_EQ(end.kind, RunEndKind::written) << join_lines(end.lines);
     const fs::path workbook = done->work / path_from_utf8("Tessavel.xlsx");
 
     EXPECT_EQ(drawn.figures.total_in_words, 1600);
-    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
+    EXPECT_EQ(check_rows(workbook), "票据汇总|明细|分类汇总|核对\nb_收据_再次下载.png 重复发票\nd_大写不符.png 价税合计与大写不符\n"
                                     "e_只有大写.png 价税合计取自大写\nf_清单发票_1.png 销货清单明细与总计不符\n");
     EXPECT_EQ(end.lines.back(), "核对提示 4 条，见「核对」工作表");
 }

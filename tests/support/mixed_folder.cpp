@@ -1,4 +1,4 @@
-#include "tests/reliability/mixed_folder.h"
+#include "tests/support/mixed_folder.h"
 
 #include <exception>
 

@@ -1,11 +1,4 @@
-#!/usr/bin/python3
-"""Rewrites a PP-OCR network as exported into one the CPU runs faster, with the same arithmetic.
-
-The exporter writes hard-swish as four element-wise steps and the learnable scale-and-shift as
-two more around every convolution; ONNX Runtime fuses none of them, so they cost as much time
-as the convolutions. The detector's head upsamples with ConvTranspose, which the runtime runs
-on one thread through a buffer as large as its output, and its squeeze-and-excitation gates are
-added back to their inputs, one more pass over the largest maps. The rewrites, in this order:
+"""The rewrites, in the order fuse_for_cpu runs them:
   Conv -> Mul(a) -> Add(b)                  one Conv: W*a, bias*a + b
   Add(x, 3) -> Clip(0, 6) -> Mul(x) -> Div(6)  Mul(x, HardSigmoid(x))
   Mul(c) -> Add(d) -> Conv                  folded into the Conv when it pads nothing, else one
@@ -18,16 +11,13 @@ added back to their inputs, one more pass over the largest maps. The rewrites, i
   DepthToSpace(k1) -> 1x1 Conv (-> activation) -> DepthToSpace(k2)
                                             1x1 Conv on the smaller image, DepthToSpace(k1*k2)
 Outputs differ from the original's only by float rounding.
-
-usage: fuse_networks.py IN.onnx OUT.onnx   (prints the counts of each rewrite)
 """
-import sys
-
 import numpy as np
 import onnx
-from onnx import helper, numpy_helper
+from onnx import helper
 
-GRAPH_OUTPUT = -1
+from .rewriter import Rewriter, attribute, run_pass, set_attributes
+
 # HardSigmoid is max(0, min(1, alpha*x + beta)): with these, x*HardSigmoid(x) is hard-swish.
 HARD_SWISH_ALPHA = 1.0 / 6.0
 HARD_SWISH_BETA = 0.5
@@ -39,199 +29,6 @@ MIN_IR_VERSION = 4
 MIN_DEPTH_TO_SPACE_OPSET = 11
 BATCH_NORM_EPSILON = 1e-5
 ELEMENTWISE_ACTIVATIONS = ("Relu", "Sigmoid")
-
-
-def _standard(node, op):
-    return node.op_type == op and node.domain in ("", "ai.onnx")
-
-
-def _float_tensor(tensor):
-    if tensor.data_type != onnx.TensorProto.FLOAT or tensor.data_location == onnx.TensorProto.EXTERNAL:
-        return None
-    return numpy_helper.to_array(tensor).astype(np.float32)
-
-
-def _set_attributes(node, **values):
-    """Replaces every attribute of `node` by `values`."""
-    del node.attribute[:]
-    node.attribute.extend(helper.make_attribute(k, v) for k, v in values.items())
-
-
-def _attribute(node, name):
-    for a in node.attribute:
-        if a.name == name:
-            return a
-    return None
-
-
-class Rewriter:
-    def __init__(self, graph):
-        self.graph = graph
-        self.names = set()
-        self.removed = set()
-        self.inserted = {}
-
-    def index(self):
-        """Before each pass: who reads what, where constants come from."""
-        self.nodes = list(self.graph.node)
-        self.readers, self.constants, self.initializers = {}, {}, {}
-        self.touched = set()
-        for i, n in enumerate(self.nodes):
-            for name in n.input:
-                if name:
-                    self.readers.setdefault(name, []).append(i)
-                self.names.add(name)
-            self.names.update(n.output)
-            if _standard(n, "Constant") and len(n.output) == 1:
-                self.constants[n.output[0]] = i
-        for out in self.graph.output:
-            self.readers.setdefault(out.name, []).append(GRAPH_OUTPUT)
-        # An initialiser that is also a graph input is only a default the caller may replace.
-        overridable = {i.name for i in self.graph.input}
-        for t in self.graph.initializer:
-            if t.name not in overridable:
-                self.initializers[t.name] = t
-            self.names.add(t.name)
-
-    def available(self, i, op):
-        return i not in self.removed and i not in self.touched and _standard(self.nodes[i], op)
-
-    def sole_reader(self, name, op):
-        """The one node that reads `name`, when it is an `op` and nothing else reads it."""
-        readers = self.readers.get(name, [])
-        if len(readers) != 1 or readers[0] == GRAPH_OUTPUT or not self.available(readers[0], op):
-            return None
-        return readers[0]
-
-    def constant(self, name):
-        if name in self.initializers:
-            return _float_tensor(self.initializers[name])
-        if name in self.constants:
-            value = _attribute(self.nodes[self.constants[name]], "value")
-            if value is not None and value.type == onnx.AttributeProto.TENSOR:
-                return _float_tensor(value.t)
-        return None
-
-    def scalar(self, name):
-        """One value of rank 0 or 1: it broadcasts without changing the other operand's shape."""
-        t = self.constant(name)
-        if t is None or t.size != 1 or t.ndim > 1:
-            return None
-        return np.float32(t.reshape(-1)[0])
-
-    def scalar_operand(self, n):
-        """(value, other input) of a binary node with one scalar operand."""
-        if len(n.input) != 2 or len(n.output) != 1:
-            return None
-        for k in (1, 0):
-            v = self.scalar(n.input[k])
-            if v is not None:
-                return v, n.input[1 - k]
-        return None
-
-    def scalar_operand_with(self, n, other):
-        s = self.scalar_operand(n)
-        return s[0] if s is not None and s[1] == other else None
-
-    def scale_shift_at(self, mul, source):
-        """Mul(source, scale) -> Add(., shift) from the Mul at `mul`: (mul, add, scale, shift, output)."""
-        if not self.available(mul, "Mul"):
-            return None
-        scale = self.scalar_operand_with(self.nodes[mul], source)
-        if scale is None:
-            return None
-        product = self.nodes[mul].output[0]
-        add = self.sole_reader(product, "Add")
-        if add is None:
-            return None
-        shift = self.scalar_operand_with(self.nodes[add], product)
-        if shift is None:
-            return None
-        return mul, add, scale, shift, self.nodes[add].output[0]
-
-    def conv_parts(self, conv):
-        """A convolution's constant weights and bias (zeros when it has none)."""
-        if not 2 <= len(conv.input) <= 3 or len(conv.output) != 1:
-            return None
-        weights = self.constant(conv.input[1])
-        if weights is None or weights.ndim != 4 or weights.size == 0:
-            return None
-        bias = np.zeros(weights.shape[0], dtype=np.float32)
-        if len(conv.input) == 3 and conv.input[2]:
-            given = self.constant(conv.input[2])
-            if given is None or given.size != weights.shape[0]:
-                return None
-            bias = given.reshape(-1).astype(np.float32)
-        return weights, bias
-
-    def set_conv_parts(self, conv, source, weights, bias):
-        base = conv.output[0]
-        names = [source, self.add_initializer(base + "/weights", weights), self.add_initializer(base + "/bias", bias)]
-        del conv.input[:]
-        conv.input.extend(names)
-
-    def add_initializer(self, base, values):
-        name = self.fresh_name(base)
-        self.graph.initializer.append(numpy_helper.from_array(np.ascontiguousarray(values, dtype=np.float32), name))
-        return name
-
-    def fresh_name(self, base):
-        name, k = base, 1
-        while name in self.names:
-            name, k = f"{base}_{k}", k + 1
-        self.names.add(name)
-        return name
-
-    def touch(self, i):
-        self.touched.add(i)
-
-    def remove(self, i):
-        self.removed.add(i)
-        self.touched.add(i)
-
-    def insert_after(self, i, node):
-        """A new node, placed after node `i` in the graph's order."""
-        self.inserted.setdefault(i, []).append(node)
-
-    def finish(self):
-        """Drops the removed nodes, then constants and initialisers nothing reads any more."""
-        kept = []
-        for i, n in enumerate(self.nodes):
-            if i not in self.removed:
-                kept.append(n)
-            kept.extend(self.inserted.get(i, []))
-        read = {name for n in kept for name in n.input}
-        read.update(o.name for o in self.graph.output)
-        read.update(i.name for i in self.graph.input)
-        kept = [n for n in kept if not (_standard(n, "Constant") and len(n.output) == 1 and n.output[0] not in read)]
-        copies = []
-        for n in kept:
-            c = onnx.NodeProto()
-            c.CopyFrom(n)
-            copies.append(c)
-        del self.graph.node[:]
-        self.graph.node.extend(copies)
-        initializers = []
-        for t in self.graph.initializer:
-            if t.name in read:
-                c = onnx.TensorProto()
-                c.CopyFrom(t)
-                initializers.append(c)
-        del self.graph.initializer[:]
-        self.graph.initializer.extend(initializers)
-        self.removed = set()
-        self.inserted = {}
-
-
-def _pass(r, op, rewrite):
-    """One pass: `rewrite` tries every node of type `op` and says whether it rewrote there."""
-    r.index()
-    count = 0
-    for i in range(len(r.nodes)):
-        if r.available(i, op) and rewrite(i):
-            count += 1
-    r.finish()
-    return count
 
 
 def _fold_scale_shift_after_conv(r):
@@ -256,12 +53,12 @@ def _fold_scale_shift_after_conv(r):
         r.remove(add)
         return True
 
-    return _pass(r, "Conv", rewrite)
+    return run_pass(r, "Conv", rewrite)
 
 
 def _clip_bounds(r, clip):
     if len(clip.input) == 1:
-        lo, hi = _attribute(clip, "min"), _attribute(clip, "max")
+        lo, hi = attribute(clip, "min"), attribute(clip, "max")
         if lo is None or hi is None:
             return None
         return np.float32(lo.f), np.float32(hi.f)
@@ -307,7 +104,7 @@ def _fuse_hard_swish(r):
         sigmoid.input.append(x)
         del sigmoid.output[:]
         sigmoid.output.append(gate)
-        _set_attributes(sigmoid, alpha=HARD_SWISH_ALPHA, beta=HARD_SWISH_BETA)
+        set_attributes(sigmoid, alpha=HARD_SWISH_ALPHA, beta=HARD_SWISH_BETA)
         swish_output = quotient.output[0]
         del product.input[:]
         product.input.extend([x, gate])
@@ -318,14 +115,14 @@ def _fuse_hard_swish(r):
         r.remove(div)
         return True
 
-    return _pass(r, "Add", rewrite)
+    return run_pass(r, "Add", rewrite)
 
 
 def _pads_nothing(conv):
-    pad = _attribute(conv, "auto_pad")
+    pad = attribute(conv, "auto_pad")
     if pad is not None and pad.s.decode() not in ("NOTSET", "VALID"):
         return False
-    pads = _attribute(conv, "pads")
+    pads = attribute(conv, "pads")
     return pads is None or all(p == 0 for p in pads.ints)
 
 
@@ -343,7 +140,7 @@ def _fold_scale_shift_before_conv(r):
         if parts is None:
             return False
         weights, bias = parts
-        group_attribute = _attribute(r.nodes[conv], "group")
+        group_attribute = attribute(r.nodes[conv], "group")
         group = group_attribute.i if group_attribute is not None else 1
         channels = weights.shape[1] * group
         # The group divides the output channels, which bounds the per-channel step's size too.
@@ -359,23 +156,23 @@ def _fold_scale_shift_before_conv(r):
             per_channel = r.nodes[i]
             per_channel.op_type = "Conv"
             per_channel.output[0] = output
-            _set_attributes(per_channel, group=int(channels), kernel_shape=[1, 1])
+            set_attributes(per_channel, group=int(channels), kernel_shape=[1, 1])
             r.set_conv_parts(per_channel, operand[1], np.full((channels, 1, 1, 1), scale, dtype=np.float32),
                              np.full(channels, shift, dtype=np.float32))
             r.touch(i)
             r.remove(add)
         return True
 
-    return _pass(r, "Mul", rewrite)
+    return run_pass(r, "Mul", rewrite)
 
 
 def _ints(node, name, default):
-    a = _attribute(node, name)
+    a = attribute(node, name)
     return list(a.ints) if a is not None else default
 
 
 def _one_group(node):
-    group = _attribute(node, "group")
+    group = attribute(node, "group")
     return group is None or group.i == 1
 
 
@@ -392,8 +189,8 @@ def _upsampling_blocks(r, node):
         return None
     if _ints(node, "dilations", [1, 1]) != [1, 1] or any(_ints(node, "pads", [])) or any(_ints(node, "output_padding", [])):
         return None
-    pad = _attribute(node, "auto_pad")
-    if _attribute(node, "output_shape") is not None or (pad is not None and pad.s.decode() not in ("NOTSET", "VALID")):
+    pad = attribute(node, "auto_pad")
+    if attribute(node, "output_shape") is not None or (pad is not None and pad.s.decode() not in ("NOTSET", "VALID")):
         return None
     bias = np.zeros(weights.shape[1], dtype=np.float32)
     if len(node.input) == 3 and node.input[2]:
@@ -421,14 +218,14 @@ def _batch_norm_affine(r, node, channels):
     if len(node.input) != 5 or len(node.output) != 1:
         return None
     for name, wanted in (("training_mode", 0), ("spatial", 1)):
-        a = _attribute(node, name)
+        a = attribute(node, name)
         if a is not None and a.i != wanted:
             return None
     stats = [r.constant(name) for name in node.input[1:]]
     if any(s is None or s.size != channels for s in stats):
         return None
     gamma, beta, mean, var = (s.reshape(-1).astype(np.float64) for s in stats)
-    epsilon = _attribute(node, "epsilon")
+    epsilon = attribute(node, "epsilon")
     scale = gamma / np.sqrt(var + (epsilon.f if epsilon is not None else BATCH_NORM_EPSILON))
     return scale, beta - mean * scale
 
@@ -481,7 +278,7 @@ def _conv_transpose_blocks(r):
         w = w.reshape(k * k * channels, inputs, 1, 1)
         blocks_out = r.fresh_name(output + "/blocks")
         node.op_type = "Conv"
-        _set_attributes(node, kernel_shape=[1, 1])
+        set_attributes(node, kernel_shape=[1, 1])
         node.output[0] = blocks_out
         r.set_conv_parts(node, node.input[0], w, np.tile(shift, k * k))
         r.touch(i)
@@ -491,13 +288,13 @@ def _conv_transpose_blocks(r):
                        _depth_to_space(r.fresh_name(output + "/depth_to_space"), blocks_out, output, k))
         return True
 
-    return _pass(r, "ConvTranspose", rewrite)
+    return run_pass(r, "ConvTranspose", rewrite)
 
 
 def _dcr_block(node):
     """The block size of a DepthToSpace in DCR order with one input and output, else None."""
-    mode = _attribute(node, "mode")
-    block = _attribute(node, "blocksize")
+    mode = attribute(node, "mode")
+    block = attribute(node, "blocksize")
     if len(node.input) != 1 or len(node.output) != 1 or block is None or block.i < 1:
         return None
     if mode is not None and mode.s.decode() != "DCR":
@@ -525,15 +322,15 @@ def _activations_before_depth_to_space(r):
         activated = r.fresh_name(source + "/" + a.op_type.lower())
         # The two nodes trade places in the graph's order, so each still follows its input.
         d2s.op_type, a.op_type = a.op_type, "DepthToSpace"
-        _set_attributes(d2s)
-        _set_attributes(a, blocksize=block, mode="DCR")
+        set_attributes(d2s)
+        set_attributes(a, blocksize=block, mode="DCR")
         d2s.input[0], d2s.output[0] = source, activated
         a.input[0], a.output[0] = activated, output
         r.touch(i)
         r.touch(act)
         return True
 
-    return _pass(r, "DepthToSpace", rewrite)
+    return run_pass(r, "DepthToSpace", rewrite)
 
 
 def _pointwise(r, conv):
@@ -583,13 +380,13 @@ def _depth_to_space_chains(r):
                         w[rows, (y1 * k1 + x1) * inputs:(y1 * k1 + x1 + 1) * inputs] = v[made]
                         b[rows] = bias[made]
         r.set_conv_parts(r.nodes[conv], first.input[0], w.reshape(w.shape + (1, 1)), b)
-        _set_attributes(r.nodes[second], blocksize=k, mode="DCR")
+        set_attributes(r.nodes[second], blocksize=k, mode="DCR")
         r.remove(i)
         r.touch(conv)
         r.touch(second)
         return True
 
-    return _pass(r, "DepthToSpace", rewrite)
+    return run_pass(r, "DepthToSpace", rewrite)
 
 
 def _residual_gates(r):
@@ -621,7 +418,7 @@ def _residual_gates(r):
         r.touch(add)
         return True
 
-    return _pass(r, "Mul", rewrite)
+    return run_pass(r, "Mul", rewrite)
 
 
 def fuse_for_cpu(model):
@@ -646,19 +443,3 @@ def fuse_for_cpu(model):
         counts["depth_to_space_chains"] = _depth_to_space_chains(r)
     return counts
 
-
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    model = onnx.load(argv[1])
-    counts = fuse_for_cpu(model)
-    onnx.checker.check_model(model)
-    with open(argv[2], "wb") as out:
-        out.write(model.SerializeToString())
-    print(" ".join(f"{k}={v}" for k, v in counts.items()))
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))

@@ -1,4 +1,4 @@
-#include "tests/reliability/stored_zip.h"
+#include "tests/support/stored_zip.h"
 
 #include <zip.h>
 

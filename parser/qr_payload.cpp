@@ -1,0 +1,113 @@
+#include "parser/qr_payload.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace tessavel::parser {
+
+namespace {
+
+struct QrKind {
+    std::string_view kind;
+    std::string_view type;
+    bool amount_includes_tax;
+};
+
+constexpr std::array<QrKind, 5> KINDS{{
+    {"01", "增值税专用发票", false},
+    {"04", "增值税普通发票", false},
+    {"10", "增值税电子普通发票", false},
+    {"31", "电子发票（增值税专用发票）", true},
+    {"32", "电子发票（普通发票）", true},
+}};
+
+std::vector<std::string_view> _fields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        fields.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+bool _digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool _has_length(std::string_view s, std::initializer_list<std::size_t> lengths) {
+    return std::find(lengths.begin(), lengths.end(), s.size()) != lengths.end();
+}
+
+// "1234.5", "1234.56" or "1234": digits, and at most two decimals after one dot.
+std::optional<double> _amount(std::string_view s) {
+    const std::size_t dot = s.find('.');
+    const std::string_view whole = s.substr(0, dot);
+    if (!_digits(whole) || whole.size() > 12) return std::nullopt;
+    if (dot != std::string_view::npos) {
+        const std::string_view cents = s.substr(dot + 1);
+        if (!_digits(cents) || cents.size() > 2) return std::nullopt;
+    }
+    return std::strtod(std::string(s).c_str(), nullptr);
+}
+
+int _number(std::string_view digits) {
+    int n = 0;
+    for (const char c : digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+std::optional<std::string> _date(std::string_view s) {
+    if (s.size() != 8 || !_digits(s)) return std::nullopt;
+    const int year = _number(s.substr(0, 4)), month = _number(s.substr(4, 2)), day = _number(s.substr(6, 2));
+    constexpr std::array<int, 12> DAYS{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1990 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return std::nullopt;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) return std::nullopt;
+    return std::string(s.substr(0, 4)) + "-" + std::string(s.substr(4, 2)) + "-" + std::string(s.substr(6, 2));
+}
+
+const QrKind* _kind(std::string_view kind) {
+    for (const QrKind& k : KINDS) {
+        if (k.kind == kind) return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<InvoiceQr> parse_invoice_qr(std::string_view text) {
+    std::vector<std::string_view> f = _fields(text);
+    // The CRC field, and a trailing comma after it, may be left out.
+    if (f.size() > 7 && f.back().empty()) f.pop_back();
+    if (f.size() < 7 || f.size() > 8 || f[0] != "01") return std::nullopt;
+    if (f[1].size() != 2 || !_digits(f[1])) return std::nullopt;
+    if (!f[2].empty() && !(_digits(f[2]) && _has_length(f[2], {10, 12}))) return std::nullopt;
+    if (!_digits(f[3]) || !_has_length(f[3], {8, 20})) return std::nullopt;
+    // Fully electronic invoices have a 20-digit number and no code; the older forms the reverse.
+    if ((f[3].size() == 20) != f[2].empty()) return std::nullopt;
+    const std::optional<double> amount = _amount(f[4]);
+    const std::optional<std::string> date = _date(f[5]);
+    if (!amount || !date) return std::nullopt;
+    if (!f[6].empty() && !_digits(f[6])) return std::nullopt;
+    if (f.size() == 8 && !std::all_of(f[7].begin(), f[7].end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        })) {
+        return std::nullopt;
+    }
+    return InvoiceQr{std::string(f[1]), std::string(f[2]), std::string(f[3]), *amount, *date, std::string(f[6])};
+}
+
+std::string_view invoice_type_of_qr_kind(std::string_view kind) {
+    const QrKind* k = _kind(kind);
+    return k ? k->type : std::string_view();
+}
+
+bool qr_amount_includes_tax(std::string_view kind) {
+    const QrKind* k = _kind(kind);
+    return k ? k->amount_includes_tax : false;
+}
+
+}  // namespace tessavel::parser
