@@ -24,7 +24,7 @@ constexpr double MAX_AMOUNT = 1e15;
 bool _is_amount(double value) { return std::fabs(value) < MAX_AMOUNT; }  // false for NaN too
 
 // A box without points has no position on the page, so it takes no part in the rules.
-std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
+std::vector<ocr::Detection> _placed(std::vector<ocr::Detection> detections) {
     std::erase_if(detections, [](const ocr::Detection& d) { return d.box.empty(); });
     return detections;
 }
@@ -56,7 +56,7 @@ InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     record.file = file_name_utf8(path);
 
     std::vector<ocr::Detection> detections =
-        reading.detections ? placed(std::move(*reading.detections)) : std::vector<ocr::Detection>{};
+        reading.detections ? _placed(std::move(*reading.detections)) : std::vector<ocr::Detection>{};
     if (detections.empty()) {
         record.reason = NO_TEXT;
         return record;
