@@ -289,17 +289,17 @@ void App::start() {
     ++*live_workers_;
     try {
         // Detached: closing the window ends the process without waiting for it.
-        std::thread(&App::_worker, queue_, check.folder, convert_documents, make_engine_, live_workers_).detach();
+        std::thread(&App::_worker, queue_, check, convert_documents, make_engine_, live_workers_).detach();
     } catch (const std::exception& e) {
         --*live_workers_;
         _abandon(e.what());
     }
 }
 
-void App::_worker(std::shared_ptr<run::MessageQueue> queue, std::filesystem::path folder, bool convert_documents,
+void App::_worker(std::shared_ptr<run::MessageQueue> queue, run::StartCheck check, bool convert_documents,
                   run::EngineFactory make_engine, std::shared_ptr<std::atomic<int>> live_workers) {
     run::run_recognition(
-        folder, convert_documents, [&queue](run::RunMessage message) { queue->put(std::move(message)); }, make_engine);
+        check, convert_documents, [&queue](run::RunMessage message) { queue->put(std::move(message)); }, make_engine);
     --*live_workers;
 }
 

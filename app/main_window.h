@@ -24,6 +24,7 @@
 #include "run/engine_factory.h"
 #include "run/message_queue.h"
 #include "run/run_message.h"
+#include "run/start_check.h"
 
 class QCheckBox;
 class QLabel;
@@ -116,7 +117,7 @@ private:
     void _save_settings();
     // run control
     void _start_polling();
-    static void _worker(std::shared_ptr<run::MessageQueue> queue, std::filesystem::path folder, bool convert_documents,
+    static void _worker(std::shared_ptr<run::MessageQueue> queue, run::StartCheck check, bool convert_documents,
                         run::EngineFactory make_engine, std::shared_ptr<std::atomic<int>> live_workers);
     void _poll();
     void _handle(const run::RunMessage& message);

@@ -16,6 +16,7 @@
 #include "common/utf8_path.h"
 #include "ocr/engine_options.h"
 #include "ocr/image_loader.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/child_process.h"
@@ -56,7 +57,7 @@ void _measure(const char* what, const fs::path& file, bool whole_engine) {
         const auto engine = ocr::create_engine();
         const auto load_ms = _ms_since(start);
         const auto read_start = std::chrono::steady_clock::now();
-        const auto boxes = engine->recognize(file);
+        const auto boxes = engine->read(ocr::read_page_image(file)).detections;
         return std::to_string(boxes ? boxes->size() : 0) + " boxes in " +
                std::to_string(static_cast<int>(_ms_since(read_start))) + " ms (engine load " +
                std::to_string(static_cast<int>(load_ms)) + " ms)";

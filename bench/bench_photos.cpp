@@ -56,7 +56,7 @@ struct Options {
 class StoredEngine final : public ocr::OcrEngine {
 public:
     explicit StoredEngine(std::vector<ocr::Detection> d) : detections_(std::move(d)) {}
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override { return detections_; }
+    ocr::Reading read(const ocr::PageImage&) override { return {detections_, ocr::ReadSource::ocr, {}}; }
 
 private:
     std::vector<ocr::Detection> detections_;
@@ -261,13 +261,14 @@ int main(int argc, char** argv) {
                 std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));
                 const auto start = Clock::now();
-                detections = engine->recognize(image).value_or(std::vector<ocr::Detection>{});
+                detections =
+                    engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
                 ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 ++ocr_pages;
                 std::ofstream(stored) << _to_json(detections).dump();
             }
             StoredEngine replay(detections);
-            const parser::InvoiceRecord r = parser::parse_image(replay, stem + ".jpg");
+            const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
             _score(r, page, tallies[take.set + " " + kind], o.show, stem);
             for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
                 ++findings[take.set][std::string(checks::check_title(f.check))];

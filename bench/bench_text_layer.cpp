@@ -79,10 +79,10 @@ std::vector<Page> render_samples(const fs::path& invoices, const fs::path& folde
             const double scale = pc::zoom_for(ctx.get(), page.get());
             pc::PixmapPtr pixmap;
             p.render_ms = median_ms(repeats, [&] { pixmap = pc::render_page(ctx.get(), page.get(), scale); });
-            std::optional<tl::TextLayer> layer;
-            p.extract_ms =
-                median_ms(repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), scale); });
             const tl::RasterView raster = pc::raster_of(ctx.get(), pixmap.get());
+            std::optional<tl::TextLayer> layer;
+            p.extract_ms = median_ms(
+                repeats, [&] { layer = pc::page_text_layer(ctx.get(), page.get(), pixmap.get(), raster, scale); });
             pc::write_jpeg(raster, p.without_layer);
             p.write_ms = median_ms(repeats, [&] { pc::write_jpeg(raster, p.with_layer, layer ? &*layer : nullptr); });
             pages.push_back(p);
@@ -131,14 +131,17 @@ int main(int argc, char** argv) {
                 "OCR", "speed-up", "strings / characters: layer, OCR", "fields right: layer, OCR");
     for (const Page& p : pages) {
         std::optional<std::vector<tessavel::ocr::Detection>> from_layer, from_ocr;
-        tessavel::textlayer::ReadPath path = tessavel::textlayer::ReadPath::ocr;
+        tessavel::ocr::ReadSource source = tessavel::ocr::ReadSource::ocr;
+        // Each reading reads its file, as the run does.
         const double layer_ms = median_ms(repeats, [&] {
-            tessavel::textlayer::PageText page = reader.read(p.with_layer);
+            tessavel::ocr::Reading page = reader.read(tessavel::ocr::read_page_image(p.with_layer));
             from_layer = std::move(page.detections);
-            path = page.path;
+            source = page.source;
         });
-        const bool layer_path = path == tessavel::textlayer::ReadPath::text_layer;
-        const double ocr_ms = median_ms(ocr_repeats, [&] { from_ocr = reader.recognize(p.without_layer); });
+        const bool layer_path = source == tessavel::ocr::ReadSource::text_layer;
+        const double ocr_ms = median_ms(ocr_repeats, [&] {
+            from_ocr = reader.read(tessavel::ocr::read_page_image(p.without_layer)).detections;
+        });
         const auto known = expected.at(p.name).at("texts").get<std::vector<std::string>>();
         const auto a = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_layer));
         const auto b = tessavel::ocr::testing::measure_accuracy(known, joined_texts(from_ocr));

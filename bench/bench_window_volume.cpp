@@ -31,15 +31,18 @@ namespace {
 // Every other page reads as a recognised invoice, the rest as text without a number.
 class InstantEngine : public tessavel::ocr::OcrEngine {
 public:
-    std::optional<std::vector<tessavel::ocr::Detection>> recognize(const fs::path& image) override {
+    tessavel::ocr::Reading read(const tessavel::ocr::PageImage& page) override {
         const auto box = [](std::string text, double cx, double cy) {
             return tessavel::ocr::Detection{{{cx - 50, cy - 10}, {cx + 50, cy - 10}, {cx + 50, cy + 10}, {cx - 50, cy + 10}},
                                             std::move(text), 0.99};
         };
-        if (++count_ % 2 == 0) return std::vector{box("说明文字", 100, 100)};
-        return std::vector{box("发票号码：2431200000" + std::to_string(1000000000 + count_), 1500, 80),
-                           box("项目名称", 200, 420), box("金额", 1100, 420), box("*办公用品*" + image.stem().string(), 200, 470),
-                           box("12.50", 1100, 470), box("合计", 200, 600), box("（小写）¥12.50", 1300, 650)};
+        if (++count_ % 2 == 0) return {std::vector{box("说明文字", 100, 100)}, tessavel::ocr::ReadSource::ocr, {}};
+        return {std::vector{box("发票号码：2431200000" + std::to_string(1000000000 + count_), 1500, 80),
+                            box("项目名称", 200, 420), box("金额", 1100, 420),
+                            box("*办公用品*" + page.path.stem().string(), 200, 470), box("12.50", 1100, 470),
+                            box("合计", 200, 600), box("（小写）¥12.50", 1300, 650)},
+                tessavel::ocr::ReadSource::ocr,
+                {}};
     }
 
 private:

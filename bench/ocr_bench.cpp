@@ -30,6 +30,7 @@
 #include "prepare/prepare.h"
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
+#include "ocr/page_image.h"
 #include "ocr/page_transform.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_crop.h"
@@ -131,7 +132,7 @@ ChildResult _engine_run(const std::string& image, const ocr::EngineOptions& opti
         for (int i = 0; i < REPEATS; ++i) {
             const long faults_before = _minor_faults();
             const auto start = Clock::now();
-            const auto detections = engine->recognize(path_from_utf8(image));
+            const auto detections = engine->read(ocr::read_page_image(path_from_utf8(image))).detections;
             totals.push_back(_ms(start));
             if (i > 0) faults.push_back(static_cast<double>(_minor_faults() - faults_before));
             text.clear();

@@ -67,7 +67,9 @@ std::vector<Detection> invoice_page(bool letter_spaced) {
 class FixedEngine : public tessavel::ocr::OcrEngine {
 public:
     explicit FixedEngine(std::vector<Detection> page) : page_(std::move(page)) {}
-    std::optional<std::vector<Detection>> recognize(const std::filesystem::path&) override { return page_; }
+    tessavel::ocr::Reading read(const tessavel::ocr::PageImage&) override {
+        return {page_, tessavel::ocr::ReadSource::ocr, {}};
+    }
 
 private:
     std::vector<Detection> page_;
@@ -77,7 +79,8 @@ private:
 
 void run(const char* label, const std::vector<Detection>& page) {
     FixedEngine engine(page);
-    const auto first = tessavel::parser::parse_image(engine, "bench.jpg");
+    const tessavel::ocr::PageImage image{"bench.jpg", {}};
+    const auto first = tessavel::parser::parse_page(engine, image);
     std::printf("%s: %zu text lines; recognised %d, %zu items, total %.2f, buyer %s, seller %s\n", label, page.size(),
                 first.ok ? 1 : 0, first.items.size(), first.total.value_or(-1), first.buyer.c_str(), first.seller.c_str());
 
@@ -86,7 +89,7 @@ void run(const char* label, const std::vector<Detection>& page) {
     micros.reserve(PAGES);
     for (int i = 0; i < PAGES; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const auto record = tessavel::parser::parse_image(engine, "bench.jpg");
+        const auto record = tessavel::parser::parse_page(engine, image);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (record.items.size() != first.items.size()) std::printf("unstable result\n");
     }

@@ -1,32 +1,15 @@
 #include "ocr/image_loader.h"
 
-#include <fstream>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "common/error.h"
-#include "common/file_system.h"
-#include "common/readable_name.h"
-#include "common/utf8_path.h"
 #include "ocr/image_header.h"
+#include "ocr/image_texts.h"
 
 namespace tessavel::ocr {
 
 namespace {
-
-// Enough for every signature the header reader knows.
-constexpr std::streamsize HEADER_BYTES = 64;
-
-const std::string NOT_AN_IMAGE = "不是可识别的图片格式";
-
-std::string _unreadable(const std::string& name, const std::string& why) {
-    return "图片无法读取：" + readable_name(name) + "（" + why + "）";
-}
-
-std::string _undecodable(const std::string& name, const std::string& why) {
-    return "图片无法解码：" + readable_name(name) + "（" + why + "）";
-}
 
 cv::Mat _to_8bit(const cv::Mat& image) {
     if (image.depth() == CV_8U) return image;
@@ -93,40 +76,6 @@ int _reduction(const ImageHeader& header, long long max_pixels) {
 
 }  // namespace
 
-std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
-    const std::string name = file_name_utf8(file);
-    const EntryKind kind = entry_kind(file);
-    if (kind == EntryKind::none) throw OcrError(_unreadable(name, "文件不存在"), path_to_utf8(file));
-    if (kind != EntryKind::file) {
-        throw OcrError(_unreadable(name, "不是普通文件"), path_to_utf8(file));
-    }
-    std::ifstream in(system_path(file), std::ios::binary | std::ios::ate);
-    if (!in) throw OcrError(_unreadable(name, "无法打开"), path_to_utf8(file));
-    const std::streamsize size = in.tellg();
-    if (size < 0) throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
-    in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::streamsize>(size, HEADER_BYTES)));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
-    }
-    if (bytes.empty()) return bytes;
-    if (read_image_header(bytes).format == ImageFormat::unknown) {
-        throw OcrError(_undecodable(name, NOT_AN_IMAGE), path_to_utf8(file));
-    }
-    if (static_cast<std::uintmax_t>(size) > MAX_IMAGE_FILE_BYTES) {
-        throw OcrError(_unreadable(name, "文件过大：" + std::to_string(static_cast<std::uintmax_t>(size) >> 20) +
-                                             " MB，图片文件最多 " + std::to_string(MAX_IMAGE_FILE_BYTES >> 20) +
-                                             " MB"),
-                       path_to_utf8(file));
-    }
-    const std::size_t head = bytes.size();
-    bytes.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data() + head), size - static_cast<std::streamsize>(head))) {
-        throw OcrError(_unreadable(name, "读取出错"), path_to_utf8(file));
-    }
-    return bytes;
-}
-
 std::string left_out_note(std::span<const std::uint8_t> bytes) {
     const ImageHeader header = read_image_header(bytes);
     if (header.frames <= 1) return {};
@@ -135,22 +84,24 @@ std::string left_out_note(std::span<const std::uint8_t> bytes) {
 }
 
 cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& name, long long max_pixels) {
-    if (bytes.empty()) throw OcrError(_undecodable(name, "文件为空"));
+    if (bytes.empty()) throw OcrError(undecodable_image_text(name, "文件为空"));
     const ImageHeader header = read_image_header(bytes);
     // The decoder knows more formats than the image rule admits, some of them compressed
     // (Radiance, Sun raster): only a picture whose size was read here may reach it, or the
     // pixel limit could be passed by with a file a few megabytes long.
-    if (header.format == ImageFormat::unknown) throw OcrError(_undecodable(name, NOT_AN_IMAGE));
-    if (!header.width || !header.height) throw OcrError(_undecodable(name, "文件已损坏（读不出图片尺寸）"));
-    if (*header.width <= 0 || *header.height <= 0) throw OcrError(_undecodable(name, "图片尺寸无效"));
+    if (header.format == ImageFormat::unknown) throw OcrError(undecodable_image_text(name, NOT_AN_IMAGE));
+    if (!header.width || !header.height) {
+        throw OcrError(undecodable_image_text(name, "文件已损坏（读不出图片尺寸）"));
+    }
+    if (*header.width <= 0 || *header.height <= 0) throw OcrError(undecodable_image_text(name, "图片尺寸无效"));
     const int reduction = _reduction(header, max_pixels);
     if (reduction == 0) {
         const long long limit = header.reducible ? max_pixels * REDUCIBLE_FACTOR : max_pixels;
-        throw OcrError(_undecodable(name, "图片过大：" + std::to_string(*header.width) + "×" +
-                                              std::to_string(*header.height) + " 像素，上限 " +
-                                              std::to_string(limit / 1'000'000) + " 百万像素"));
+        throw OcrError(undecodable_image_text(name, "图片过大：" + std::to_string(*header.width) + "×" +
+                                                        std::to_string(*header.height) + " 像素，上限 " +
+                                                        std::to_string(limit / 1'000'000) + " 百万像素"));
     }
-    if (!header.complete) throw OcrError(_undecodable(name, "文件不完整（数据被截断）"));
+    if (!header.complete) throw OcrError(undecodable_image_text(name, "文件不完整（数据被截断）"));
     // JPEG has no alpha, so the decoder's colour mode keeps its EXIF rotation; other formats
     // are taken as they are, so that alpha and 16-bit samples are converted here with care.
     const int flags = header.format != ImageFormat::jpeg ? cv::IMREAD_UNCHANGED
@@ -159,18 +110,20 @@ cv::Mat decode_image(std::span<const std::uint8_t> bytes, const std::string& nam
                                                          : cv::IMREAD_COLOR;
     // The decoder reads still WebP pictures only; an animation is read by its first frame.
     const std::vector<std::uint8_t> frame = header.animated ? first_webp_frame(bytes) : std::vector<std::uint8_t>{};
-    if (header.animated && frame.empty()) throw OcrError(_undecodable(name, "文件已损坏（读不出动图的第 1 帧）"));
+    if (header.animated && frame.empty()) {
+        throw OcrError(undecodable_image_text(name, "文件已损坏（读不出动图的第 1 帧）"));
+    }
     const std::span<const std::uint8_t> picture = header.animated ? std::span<const std::uint8_t>(frame) : bytes;
     const cv::Mat raw(1, static_cast<int>(picture.size()), CV_8U, const_cast<std::uint8_t*>(picture.data()));
     cv::Mat decoded;
     try {
         decoded = cv::imdecode(raw, flags);
     } catch (const cv::Exception& e) {
-        throw OcrError(_undecodable(name, "文件已损坏"), e.what());
+        throw OcrError(undecodable_image_text(name, "文件已损坏"), e.what());
     }
-    if (decoded.empty()) throw OcrError(_undecodable(name, "文件已损坏或不完整"));
+    if (decoded.empty()) throw OcrError(undecodable_image_text(name, "文件已损坏或不完整"));
     if (static_cast<long long>(decoded.rows) * decoded.cols > max_pixels) {
-        throw OcrError(_undecodable(name, "图片过大"));
+        throw OcrError(undecodable_image_text(name, "图片过大"));
     }
     return _to_bgr(decoded);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Turns an image file into the 3-channel 8-bit picture the networks read.
+// Turns an image file's bytes (ocr/page_image.h) into the 3-channel 8-bit picture the networks
+// read.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,16 +10,6 @@
 #include <opencv2/core.hpp>
 
 namespace tessavel::ocr {
-
-/// No accepted image comes near this size: 100 megapixels of 16-bit RGBA, stored
-/// uncompressed, take 800 MB.
-inline constexpr std::uintmax_t MAX_IMAGE_FILE_BYTES = 1ULL << 30;
-
-/// The whole file of an image. Its header is read first: a file that is no image of an
-/// accepted kind, or larger than MAX_IMAGE_FILE_BYTES, is refused before the rest is read.
-/// An empty file gives no bytes (decode_image says why). Throws OcrError saying why it cannot
-/// be read (missing, a folder, unreadable, not an image, too large).
-std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file);
 
 /// Decodes an image file's bytes to BGR, honouring the EXIF orientation; grey, palette, 16-bit
 /// and alpha images become plain 3-channel pictures (transparency over white). Throws OcrError

@@ -1,8 +1,7 @@
 #pragma once
-// The OCR engine as the rest of the product sees it: one call from an image file to the text
+// The OCR engine as the rest of the product sees it: one call from a page image to the text
 // boxes found in it. Recognition rules depend on this interface only, never on a runtime.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,21 +9,34 @@
 #include <vector>
 
 #include "ocr/detection.h"
+#include "ocr/page_image.h"
 
 namespace tessavel::ocr {
+
+/// Where a reading's boxes come from.
+enum class ReadSource {
+    text_layer,  ///< the text layer stored in the page's file; no OCR ran
+    ocr,         ///< detection and recognition on the image's pixels
+};
+
+/// What an engine read of one page image.
+struct Reading {
+    /// In reading order (top to bottom, then left to right), possibly none; std::nullopt means
+    /// the engine had no answer at all.
+    std::optional<std::vector<Detection>> detections;
+    ReadSource source = ReadSource::ocr;
+    /// What the engine did not read of the file ("只识别第 1 页（共 3 页）" for a TIFF of several
+    /// pages), for the record's remark; empty when it read everything.
+    std::string note;
+};
 
 class OcrEngine {
 public:
     virtual ~OcrEngine() = default;
 
-    /// Reads and recognises one image file. Returns the detections in reading order (top to
-    /// bottom, then left to right), possibly none; std::nullopt means the engine had no answer
-    /// at all. Throws OcrError with a message when the file cannot be read or recognised.
-    virtual std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) = 0;
-
-    /// What the last recognize() call did not read of its file ("只识别第 1 页（共 3 页）" for a
-    /// TIFF of several pages), for the record's remark; empty when it read everything.
-    virtual std::string last_note() const { return {}; }
+    /// Recognises one page image from its bytes; the file is not read again. Throws OcrError
+    /// with a message when the image cannot be decoded or recognised.
+    virtual Reading read(const PageImage& page) = 0;
 };
 
 /// Creates an engine when one is first needed. Throws OcrError when it cannot.

@@ -1,10 +1,10 @@
 #pragma once
-// Page-level geometry of detected boxes, pure: skew, orientation and reading order.
+// Page-level geometry of detected boxes, pure: skew and orientation (the reading order is in
+// ocr/reading_order.h).
 
 #include <optional>
 #include <vector>
 
-#include "ocr/detection.h"
 #include "ocr/quad.h"
 
 namespace tessavel::ocr {
@@ -16,9 +16,5 @@ std::optional<double> skew_degrees(const std::vector<Quad>& boxes);
 
 /// True when most long boxes stand upright, as on a page turned by a quarter.
 bool is_sideways(const std::vector<Quad>& boxes);
-
-/// Top to bottom, then left to right: boxes whose vertical centres lie within half a line
-/// height of a row's first box share its row.
-void sort_reading_order(std::vector<Detection>& detections);
 
 }  // namespace tessavel::ocr

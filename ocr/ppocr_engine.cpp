@@ -20,6 +20,7 @@
 #include "ocr/model_files.h"
 #include "ocr/page_layout.h"
 #include "ocr/page_transform.h"
+#include "ocr/reading_order.h"
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
 #include "ocr/text_recognizer.h"
@@ -106,14 +107,11 @@ public:
         if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / FUSED_NETWORKS.angle_classifier);
     }
 
-    std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
-        last_note_.clear();
-        const std::vector<std::uint8_t> bytes = read_file_bytes(image);
-        last_note_ = left_out_note(bytes);
-        return _within_time_limit(bytes, file_name_utf8(image));
+    Reading read(const PageImage& page) override {
+        Reading reading{std::nullopt, ReadSource::ocr, left_out_note(page.bytes)};
+        reading.detections = _within_time_limit(page.bytes, file_name_utf8(page.path));
+        return reading;
     }
-
-    std::string last_note() const override { return last_note_; }
 
 private:
     // The runtime's calls are stopped when the limit passes; they fail, and so does the image.
@@ -247,7 +245,6 @@ private:
     TextDetector detector_;
     TextRecognizer recognizer_;
     std::optional<AngleClassifier> classifier_;
-    std::string last_note_;
 };
 
 }  // namespace

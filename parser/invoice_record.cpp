@@ -24,16 +24,9 @@ constexpr double MAX_AMOUNT = 1e15;
 bool _is_amount(double value) { return std::fabs(value) < MAX_AMOUNT; }  // false for NaN too
 
 // A box without points has no position on the page, so it takes no part in the rules.
-std::vector<ocr::Detection> placed(std::vector<ocr::Detection> detections) {
+std::vector<ocr::Detection> _placed(std::vector<ocr::Detection> detections) {
     std::erase_if(detections, [](const ocr::Detection& d) { return d.box.empty(); });
     return detections;
-}
-
-// A rendered PDF page read from its text layer holds the page's own positions, at the rules'
-// scale, and is read exactly as rendered. The layer's boxes all carry the score 1; no
-// recogniser is that sure of every line of a page.
-bool from_text_layer(const std::vector<ocr::Detection>& detections) {
-    return std::all_of(detections.begin(), detections.end(), [](const ocr::Detection& d) { return d.score == 1.0; });
 }
 
 // The engine's remark on what it left out of the file goes with every outcome, after the
@@ -43,27 +36,35 @@ InvoiceRecord _with_note(InvoiceRecord record, const std::string& note) {
     return record;
 }
 
-InvoiceRecord _parse(ocr::OcrEngine& engine, const std::filesystem::path& path) {
+// A failure of the file or of the engine, caught as the current exception, is the record's
+// reason.
+InvoiceRecord _failed(const std::filesystem::path& path) {
+    InvoiceRecord record;
+    record.file = file_name_utf8(path);
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        record.reason = std::string(OCR_FAILED) + e.what();
+    } catch (...) {
+        record.reason = std::string(OCR_FAILED) + "未知错误";
+    }
+    return record;
+}
+
+InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     InvoiceRecord record;
     record.file = file_name_utf8(path);
 
-    std::optional<std::vector<ocr::Detection>> answer;
-    try {
-        answer = engine.recognize(path);
-    } catch (const std::exception& e) {
-        record.reason = std::string(OCR_FAILED) + e.what();
-        return record;
-    } catch (...) {
-        record.reason = std::string(OCR_FAILED) + "未知错误";
-        return record;
-    }
-    std::vector<ocr::Detection> detections = answer ? placed(std::move(*answer)) : std::vector<ocr::Detection>{};
+    std::vector<ocr::Detection> detections =
+        reading.detections ? _placed(std::move(*reading.detections)) : std::vector<ocr::Detection>{};
     if (detections.empty()) {
         record.reason = NO_TEXT;
         return record;
     }
 
-    if (!from_text_layer(detections)) {
+    // A page read from its text layer holds the rendered page's own positions, at the rules'
+    // scale, and is read exactly as rendered.
+    if (reading.source != ocr::ReadSource::text_layer) {
         const PageFrame frame = measure_frame(detections);
         detections = in_rule_frame(std::move(detections), frame);
     }
@@ -102,8 +103,24 @@ InvoiceRecord _parse(ocr::OcrEngine& engine, const std::filesystem::path& path) 
 }  // namespace
 
 InvoiceRecord parse_image(ocr::OcrEngine& engine, const std::filesystem::path& path) {
-    InvoiceRecord record = _parse(engine, path);
-    return _with_note(std::move(record), engine.last_note());
+    ocr::PageImage page;
+    try {
+        page = ocr::read_page_image(path);
+    } catch (...) {
+        return _failed(path);
+    }
+    return parse_page(engine, page);
+}
+
+InvoiceRecord parse_page(ocr::OcrEngine& engine, const ocr::PageImage& page) {
+    ocr::Reading reading;
+    try {
+        reading = engine.read(page);
+    } catch (...) {
+        return _failed(page.path);
+    }
+    std::string note = std::move(reading.note);
+    return _with_note(_parse(page.path, std::move(reading)), note);
 }
 
 }  // namespace tessavel::parser

@@ -111,13 +111,12 @@ void _remove_leftovers(const fs::path& work_dir) {
 
 }  // namespace
 
-PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
+PrepareResult prepare(const fs::path& folder, const ScanResult& found, bool enabled, const LogFn& log) {
     const auto say = [&log](const std::string& text) {
         if (log) log(text);
     };
     PrepareResult result;
     result.work_dir = folder;
-    const ScanResult found = scan(folder);
     if (!enabled || !found.has_documents()) {
         _remove_leftovers(folder);
         return result;
@@ -147,6 +146,10 @@ PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
     for (std::size_t i = 0; i < documents.size(); ++i) _count(converted[i], documents[i].name, result, failed_documents);
     _keep_failed_documents(folder, failed_documents, result.work_dir);
     return result;
+}
+
+PrepareResult prepare(const fs::path& folder, bool enabled, const LogFn& log) {
+    return prepare(folder, scan(folder), enabled, log);
 }
 
 }  // namespace tessavel::prepare

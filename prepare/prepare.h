@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "prepare/folder_scan.h"
+
 namespace tessavel::prepare {
 
 /// A file that could not be prepared: its bare name and the reason text.
@@ -30,8 +32,13 @@ struct PrepareResult {
 
 using LogFn = std::function<void(const std::string&)>;
 
-/// Prepares `folder` for recognition. Per-file failures land in `failed`; a failure of the
-/// whole (the work folder cannot be created, MuPDF cannot start) throws.
+/// Prepares `folder` for recognition from `found`, the scan of it made a moment before (the
+/// run's start check), without scanning it again. Per-file failures land in `failed`; a
+/// failure of the whole (the work folder cannot be created, MuPDF cannot start) throws.
+PrepareResult prepare(const std::filesystem::path& folder, const ScanResult& found, bool enabled = true,
+                      const LogFn& log = {});
+
+/// The same, scanning `folder` first.
 PrepareResult prepare(const std::filesystem::path& folder, bool enabled = true, const LogFn& log = {});
 
 }  // namespace tessavel::prepare

@@ -46,10 +46,11 @@ parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::
     }
 }
 
-void _run(const std::filesystem::path& folder, bool convert_documents, const MessageSink& post,
+void _run(const StartCheck& check, bool convert_documents, const MessageSink& post,
           const EngineFactory& make_engine) {
-    auto prep = std::make_shared<const prepare::PrepareResult>(prepare::prepare(
-        folder, convert_documents, [&post](const std::string& text) { post(StageMessage{text}); }));
+    const prepare::LogFn log = [&post](const std::string& text) { post(StageMessage{text}); };
+    auto prep = std::make_shared<const prepare::PrepareResult>(
+        prepare::prepare(check.folder, check.scan, convert_documents, log));
     const std::filesystem::path work = prep->work_dir;
     const std::vector<std::string> names = list_work_images(work);
     const int n = static_cast<int>(names.size());
@@ -69,10 +70,10 @@ void _run(const std::filesystem::path& folder, bool convert_documents, const Mes
 
 }  // namespace
 
-void run_recognition(const std::filesystem::path& folder, bool convert_documents, const MessageSink& post,
+void run_recognition(const StartCheck& check, bool convert_documents, const MessageSink& post,
                      const EngineFactory& make_engine) {
     try {
-        _run(folder, convert_documents, post, make_engine);
+        _run(check, convert_documents, post, make_engine);
     } catch (const std::exception& e) {
         post(FailedMessage{e.what()});
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include "run/engine_factory.h"
 #include "run/run_message.h"
+#include "run/start_check.h"
 
 namespace tessavel::run {
 
@@ -19,10 +20,11 @@ using MessageSink = std::function<void(RunMessage)>;
 /// code-point order. Throws IoError when the folder cannot be listed.
 std::vector<std::string> list_work_images(const std::filesystem::path& work_dir);
 
-/// Runs the whole recognition on `folder`. Posts any StageMessages, one PrepMessage, a
+/// Runs the whole recognition on the folder of `check`, a StartCheck whose verdict is go: the
+/// folder is prepared from the check's scan. Posts any StageMessages, one PrepMessage, a
 /// RowMessage and a ProgressMessage per image and a DoneMessage last; a failure outside the
 /// per-file handling posts one FailedMessage instead and ends the run. Never throws.
-void run_recognition(const std::filesystem::path& folder, bool convert_documents, const MessageSink& post,
+void run_recognition(const StartCheck& check, bool convert_documents, const MessageSink& post,
                      const EngineFactory& make_engine = real_engine_factory());
 
 }  // namespace tessavel::run

@@ -1,11 +1,11 @@
 #include "run/start_check.h"
 
 #include <system_error>
+#include <utility>
 
 #include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
-#include "prepare/folder_scan.h"
 
 namespace tessavel::run {
 
@@ -16,7 +16,7 @@ StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     if (trimmed.empty() || entry_kind(folder) != EntryKind::folder) {
         return {StartVerdict::no_folder, {}, "请先选择有效的文件夹", {}};
     }
-    const prepare::ScanResult found = prepare::scan(folder);
+    prepare::ScanResult found = prepare::scan(folder);
     // A TIFF of several pages is read as an image (its first page) when nothing is converted.
     if (found.images.empty() && found.tiffs.empty() && !(convert_documents && found.has_documents())) {
         if (found.has_documents()) {
@@ -26,7 +26,7 @@ StartCheck check_start(std::string_view folder_value, bool convert_documents) {
         }
         return {StartVerdict::nothing_to_do, {}, "该文件夹下没有找到图片、PDF 或 OFD 文件", {}};
     }
-    return {StartVerdict::go, folder, {}, {}};
+    return {StartVerdict::go, folder, {}, {}, std::move(found)};
 }
 
 }  // namespace tessavel::run

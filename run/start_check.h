@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "prepare/folder_scan.h"
+
 namespace tessavel::run {
 
 /// The window's conversion check box begins with this text; the dialogs quote it.
@@ -22,10 +24,13 @@ struct StartCheck {
     std::string text;              ///< the dialog text when verdict is not go
     /// "PDF", "OFD" or "PDF 和 OFD" when there is nothing to do only because conversion is off.
     std::string only_documents;
+    /// What the folder holds, as the check scanned it, set when verdict is go: the run prepares
+    /// the folder from it and does not scan it again.
+    prepare::ScanResult scan;
 };
 
 /// Checks `folder_value` as the run button does: trims it, tests that it is a folder and
-/// scans it for images, PDFs and OFDs.
+/// scans it for images, PDFs and OFDs (once per run: the result keeps the scan).
 StartCheck check_start(std::string_view folder_value, bool convert_documents);
 
 }  // namespace tessavel::run

@@ -29,7 +29,6 @@ allowed_breaches=(
 # Files whose file-local helpers still lack the `_`: each is being reworked on another branch
 # at once, and renaming there would only collide. The list empties when those changes land.
 unprefixed_helpers_allowed=(
-  parser/invoice_record.cpp
   ocr/db_postprocess.cpp
   ocr/text_crop.cpp
   run/run_end.cpp

@@ -1,10 +1,10 @@
 #include "textlayer/page_reader.h"
 
+#include <optional>
 #include <utility>
 
 #include "common/error.h"
-#include "ocr/image_loader.h"
-#include "ocr/page_layout.h"
+#include "ocr/reading_order.h"
 #include "textlayer/jpeg_segment.h"
 #include "textlayer/soundness.h"
 
@@ -12,23 +12,14 @@ namespace tessavel::textlayer {
 
 PageReader::PageReader(ocr::EngineFactory make_engine) : make_engine_(std::move(make_engine)) {}
 
-PageText PageReader::read(const std::filesystem::path& image) {
+ocr::Reading PageReader::read(const ocr::PageImage& page) {
     // A layer that is missing, not sound, or stored in an image other than the one rendered
     // sends the page to OCR.
-    last_note_.clear();
-    const std::vector<std::uint8_t> bytes = ocr::read_file_bytes(image);
-    if (std::optional<TextLayer> layer = read_text_layer(bytes); layer && is_sound(*layer)) {
+    if (std::optional<TextLayer> layer = read_text_layer(page.bytes); layer && is_sound(*layer)) {
         ocr::sort_reading_order(layer->boxes);
-        return {std::move(layer->boxes), ReadPath::text_layer, {}};
+        return {std::move(layer->boxes), ocr::ReadSource::text_layer, {}};
     }
-    ocr::OcrEngine& engine = _engine();
-    PageText page{engine.recognize(image), ReadPath::ocr, {}};
-    page.note = last_note_ = engine.last_note();
-    return page;
-}
-
-std::optional<std::vector<ocr::Detection>> PageReader::recognize(const std::filesystem::path& image) {
-    return read(image).detections;
+    return _engine().read(page);
 }
 
 ocr::OcrEngine& PageReader::_engine() {

@@ -4,40 +4,21 @@
 // it and kept for the reader's life, so a folder of text PDFs never loads the OCR runtime.
 
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "ocr/ocr_engine.h"
 
 namespace tessavel::textlayer {
 
-/// Which path read a page.
-enum class ReadPath {
-    text_layer,  ///< the text layer stored in the file; no OCR ran
-    ocr,         ///< detection and recognition on the image's pixels
-};
-
-struct PageText {
-    /// In reading order; std::nullopt when the engine had no answer at all.
-    std::optional<std::vector<ocr::Detection>> detections;
-    ReadPath path = ReadPath::ocr;
-    /// What the engine did not read of the file (later pages or frames); empty otherwise.
-    std::string note;
-};
-
-/// Serves one call at a time, on the thread that uses it. As an OcrEngine it answers with the
-/// detections alone.
+/// Serves one call at a time, on the thread that uses it.
 class PageReader final : public ocr::OcrEngine {
 public:
     explicit PageReader(ocr::EngineFactory make_engine);
 
-    /// Throws OcrError when the file cannot be read, the engine cannot be created, or OCR fails.
-    PageText read(const std::filesystem::path& image);
-
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path& image) override;
-    std::string last_note() const override { return last_note_; }
+    /// The page's sound text layer, in reading order and with ReadSource::text_layer; else the
+    /// engine's reading of the same bytes. Throws OcrError when the engine cannot be created,
+    /// or OCR fails.
+    ocr::Reading read(const ocr::PageImage& page) override;
 
     bool engine_created() const { return engine_ != nullptr; }
     /// Why the engine could not be created, once that was tried and failed; later pages that
@@ -50,7 +31,6 @@ private:
     ocr::EngineFactory make_engine_;
     std::unique_ptr<ocr::OcrEngine> engine_;
     std::exception_ptr engine_failure_;
-    std::string last_note_;
 };
 
 }  // namespace tessavel::textlayer

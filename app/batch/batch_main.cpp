@@ -85,7 +85,7 @@ RunOutcome _recognise(const run::StartCheck& check, const BatchOptions& options)
                    },
                    message);
     };
-    run::run_recognition(check.folder, options.convert_documents, on_message);
+    run::run_recognition(check, options.convert_documents, on_message);
     printer.finish();
     return outcome;
 }

@@ -44,7 +44,7 @@ RenderCounts render_document(fz_context* ctx, fz_document* doc, std::string_view
         const PixmapPtr pixmap = render_page(ctx, page.get(), scale, budget.cookie());
         budget.check(n);
         const textlayer::RasterView raster = raster_of(ctx, pixmap.get());
-        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), scale, budget.cookie());
+        const auto layer = page_text_layer(ctx, page.get(), pixmap.get(), raster, scale, budget.cookie());
         budget.check(n);
         write_jpeg(raster, destination, layer ? &*layer : nullptr);
         ++counts.rendered;

@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 #include "common/utf8_text.h"
-#include "prepare/mupdf/page_renderer.h"
+#include "prepare/mupdf/mupdf_handles.h"
 #include "textlayer/page_layer.h"
 #include "textlayer/text_chars.h"
 
@@ -153,7 +153,8 @@ PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_ras
     return result;
 }
 
-std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale,
+std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap,
+                                                    const textlayer::RasterView& raster, double scale,
                                                     fz_cookie* cookie) {
     const auto s = static_cast<float>(scale);
     const auto origin_x = static_cast<float>(fz_pixmap_x(ctx, pixmap));
@@ -162,7 +163,7 @@ std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* pa
     try {
         const PageText text = extract_page_text(ctx, page, page_to_raster, cookie);
         if (text.glyphs.empty() && text.report == textlayer::LayerReport{}) return std::nullopt;
-        return textlayer::make_text_layer(text.glyphs, text.report, raster_of(ctx, pixmap));
+        return textlayer::make_text_layer(text.glyphs, text.report, raster);
     } catch (const DocumentError&) {
         return std::nullopt;
     }

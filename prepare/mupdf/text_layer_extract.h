@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "textlayer/glyph_boxes.h"
+#include "textlayer/ink_check.h"
 #include "textlayer/text_layer.h"
 
 namespace tessavel::prepare {
@@ -25,9 +26,11 @@ struct PageText {
 PageText extract_page_text(fz_context* ctx, fz_page* page, fz_matrix page_to_raster, fz_cookie* cookie = nullptr);
 
 /// The text layer of `page` rendered at `scale` into `pixmap` (an RGB pixmap from
-/// render_page): boxes in the pixmap's pixels, checked for ink in it. Nothing for a page that
-/// draws no text, and nothing when MuPDF cannot read its text: the page then goes to OCR.
-std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap, double scale,
+/// render_page), whose pixels `raster` shows (raster_of, made once for the page): boxes in the
+/// pixmap's pixels, checked for ink in it. Nothing for a page that draws no text, and nothing
+/// when MuPDF cannot read its text: the page then goes to OCR.
+std::optional<textlayer::TextLayer> page_text_layer(fz_context* ctx, fz_page* page, fz_pixmap* pixmap,
+                                                    const textlayer::RasterView& raster, double scale,
                                                     fz_cookie* cookie = nullptr);
 
 }  // namespace tessavel::prepare

@@ -19,9 +19,9 @@ namespace {
 class HeldBackEngine : public tessavel::ocr::OcrEngine {
 public:
     explicit HeldBackEngine(std::shared_ptr<std::counting_semaphore<64>> gate) : gate_(std::move(gate)) {}
-    std::optional<std::vector<tessavel::ocr::Detection>> recognize(const std::filesystem::path&) override {
+    tessavel::ocr::Reading read(const tessavel::ocr::PageImage&) override {
         gate_->acquire();
-        return std::vector<tessavel::ocr::Detection>{};
+        return {std::vector<tessavel::ocr::Detection>{}, tessavel::ocr::ReadSource::ocr, {}};
     }
 
 private:

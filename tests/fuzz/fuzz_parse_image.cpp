@@ -2,7 +2,7 @@
 // infinities and boxes without points included) and texts made of the rules' own keywords,
 // digits of both widths, whitespace of every kind and any other code point. An input that
 // begins with "L\n" is instead a page written as lines of "cx cy text" (strtod numbers, so
-// "nan" and "1e400" too), which lets real pages serve as seeds. parse_image must always return
+// "nan" and "1e400" too), which lets real pages serve as seeds. parse_page must always return
 // a record that keeps its invariants, and a recognised record must go into the workbook: one
 // strange page may not cost the user the whole summary.
 
@@ -78,15 +78,15 @@ double _coordinate(FuzzedDataProvider& in) {
     }
 }
 
-// Answers with what the fuzzer chose: an error, no answer, or detections.
+// Answers with what the fuzzer chose: an error, no answer, or detections from either source.
 class ScriptedEngine : public ocr::OcrEngine {
 public:
     explicit ScriptedEngine(FuzzedDataProvider& in) : in_(in) {}
 
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override {
+    ocr::Reading read(const ocr::PageImage&) override {
         switch (in_.ConsumeIntegralInRange(0, 15)) {
             case 0: throw tessavel::OcrError(_text(in_));
-            case 1: return std::nullopt;
+            case 1: return {};
             default: break;
         }
         std::vector<ocr::Detection> detections(in_.ConsumeIntegralInRange<std::size_t>(0, 48));
@@ -96,7 +96,9 @@ public:
             d.text = _text(in_);
             d.score = in_.ConsumeProbability<double>();
         }
-        return detections;
+        // Chosen last, so that a seed's bytes give the same boxes whatever follows them.
+        const ocr::ReadSource source = in_.ConsumeBool() ? ocr::ReadSource::text_layer : ocr::ReadSource::ocr;
+        return {std::move(detections), source, {}};
     }
 
 private:
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedEngine scripted(in);
     tessavel::testing::PageEngine page(std::string(input.substr(input.starts_with("L\n") ? 2 : 0)));
     ocr::OcrEngine& engine = input.starts_with("L\n") ? static_cast<ocr::OcrEngine&>(page) : scripted;
-    const tessavel::parser::InvoiceRecord record = tessavel::parser::parse_image(engine, folder.path() / "page.jpg");
+    const tessavel::parser::InvoiceRecord record = tessavel::parser::parse_page(engine, {folder.path() / "page.jpg", {}});
     _check(record);
     if (record.ok) {
         try {

@@ -15,6 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/utf8_path.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/text_detector.h"
 #include "image_io.h"
@@ -103,8 +104,9 @@ TEST_P(StripsAgainstWhole, ReadWhatTheWholeReads) {
     const cv::Mat picture = testing::read_image(image);
     ASSERT_GT(detector_input_size(picture.size(), EngineOptions{}.det_side_limit).area(), DEFAULT_DET_STRIP_PIXELS);
 
-    const std::vector<Detection> whole = *whole_->recognize(image);
-    const std::vector<Detection> strips = *strips_->recognize(image);
+    const PageImage page = read_page_image(image);
+    const std::vector<Detection> whole = *whole_->read(page).detections;
+    const std::vector<Detection> strips = *strips_->read(page).detections;
     ASSERT_GT(whole.size(), 20u);
     if (input.same_texts) {
         ASSERT_EQ(_texts(strips), _texts(whole));

@@ -16,6 +16,7 @@
 #include "common/utf8_text.h"
 #include "image_io.h"
 #include "layout_space.h"
+#include "ocr/page_image.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "tests/support/unique_temp.h"
@@ -101,7 +102,7 @@ protected:
         const std::string key = path_to_utf8(image);
         auto it = results_->find(key);
         if (it == results_->end()) {
-            auto detections = engine_->recognize(image);
+            auto detections = engine_->read(read_page_image(image)).detections;
             if (!detections) throw std::runtime_error("no answer for " + key);
             it = results_->emplace(key, std::move(*detections)).first;
         }
@@ -212,6 +213,26 @@ TEST_F(EngineOnSamples, BlankPageGivesNoDetections) {
     EXPECT_TRUE(read(page("空白页.png").image).empty()) << _dump(read(page("空白页.png").image));
 }
 
+// The engine reads the bytes it is handed, never the file again, and says what it left out of
+// them: here a TIFF's second page.
+TEST_F(EngineOnSamples, ReadsTheBytesItIsHandedAndSaysWhatItLeftOut) {
+    const SamplePage& receipt = page("非税收入票据.png");
+    const cv::Mat first = testing::read_image(receipt.image);
+    const cv::Mat blank(first.size(), first.type(), cv::Scalar::all(255));
+    const std::filesystem::path tiff = *work_ / path_from_utf8("两页.tif");
+    ASSERT_TRUE(cv::imwritemulti(path_to_utf8(tiff), std::vector<cv::Mat>{first, blank}));
+    const PageImage image = read_page_image(tiff);
+    std::filesystem::remove(tiff);
+
+    const Reading reading = engine_->read(image);
+    EXPECT_EQ(reading.source, ReadSource::ocr);
+    EXPECT_EQ(reading.note, "只识别第 1 页（共 2 页）");
+    ASSERT_TRUE(reading.detections);
+    const std::vector<Detection>& from_png = read(receipt.image);
+    ASSERT_EQ(reading.detections->size(), from_png.size());
+    for (std::size_t i = 0; i < from_png.size(); ++i) EXPECT_EQ((*reading.detections)[i].text, from_png[i].text);
+}
+
 // Photos: the fields stay whole and their rows level (the finders group rows within 22 px).
 struct PhotoCase {
     const char* name;
@@ -268,7 +289,7 @@ TEST_P(EngineRefuses, WithMessage) {
     const auto file = *work_ / path_from_utf8(GetParam().file_name);
     if (GetParam().make) GetParam().make(file);
     try {
-        engine_->recognize(file);
+        engine_->read(read_page_image(file));
         FAIL() << "no error for " << GetParam().file_name;
     } catch (const OcrError& e) {
         const std::string message = e.what();
@@ -331,10 +352,10 @@ TEST(EngineLifetime, NewEngineAfterOneIsGoneAndBesideOneReadsTheSame) {
     std::vector<std::string> first;
     {
         const auto engine = create_engine();
-        first = texts_of(engine->recognize(page));
+        first = texts_of(engine->read(read_page_image(page)).detections);
     }
     const auto engine = create_engine();
-    const std::vector<std::string> second = texts_of(engine->recognize(page));
+    const std::vector<std::string> second = texts_of(engine->read(read_page_image(page)).detections);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 
@@ -342,9 +363,9 @@ TEST(EngineLifetime, NewEngineAfterOneIsGoneAndBesideOneReadsTheSame) {
     // first keeps reading once the second is gone.
     {
         const auto other = create_engine();
-        EXPECT_EQ(texts_of(other->recognize(page)), first);
+        EXPECT_EQ(texts_of(other->read(read_page_image(page)).detections), first);
     }
-    EXPECT_EQ(texts_of(engine->recognize(page)), first);
+    EXPECT_EQ(texts_of(engine->read(read_page_image(page)).detections), first);
 }
 
 }  // namespace

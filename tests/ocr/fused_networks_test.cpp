@@ -11,6 +11,7 @@
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
 #include "ocr/ort_session.h"
+#include "ocr/page_image.h"
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
 #include "ocr/text_recognizer.h"

@@ -12,6 +12,7 @@
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/image_header.h"
+#include "ocr/page_image.h"
 #include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {

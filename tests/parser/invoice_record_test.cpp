@@ -1,4 +1,7 @@
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -8,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/utf8_path.h"
-
 #include "common/error.h"
+#include "common/utf8_path.h"
 #include "parser/invoice_record.h"
+#include "tests/support/unique_temp.h"
 
 namespace {
 
@@ -28,14 +31,17 @@ public:
         e.error_ = std::move(message);
         return e;
     }
-    std::optional<std::vector<Detection>> recognize(const std::filesystem::path& image) override {
-        seen = image;
+    tessavel::ocr::Reading read(const tessavel::ocr::PageImage& page) override {
+        seen = page.path;
+        seen_bytes = page.bytes;
+        ++reads;
         if (error_) throw tessavel::OcrError(*error_);
-        return answer_;
+        return {answer_, tessavel::ocr::ReadSource::ocr, note};
     }
-    std::string last_note() const override { return note; }
     std::string note;
     std::filesystem::path seen;
+    std::vector<std::uint8_t> seen_bytes;
+    int reads = 0;
 
 private:
     std::optional<std::vector<Detection>> answer_;
@@ -56,6 +62,8 @@ std::vector<Detection> consulting_invoice() {
 }
 
 const std::filesystem::path IMAGE = tessavel::path_from_utf8("处理后/发票_1.jpg");
+// The page as the run hands it on, its bytes already read (the fake engine needs none).
+const tessavel::ocr::PageImage PAGE{IMAGE, {}};
 
 void expect_initial_fields(const InvoiceRecord& r) {
     EXPECT_EQ(r.file, "发票_1.jpg");
@@ -70,7 +78,7 @@ void expect_initial_fields(const InvoiceRecord& r) {
 
 TEST(ParseImageTest, ElectronicInvoiceIsRecognised) {
     FakeEngine engine(consulting_invoice());
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_EQ(engine.seen, IMAGE);
     EXPECT_EQ(r.file, "发票_1.jpg");
     EXPECT_EQ(r.invoice_no, "24312000000012345678");
@@ -90,14 +98,68 @@ TEST(ParseImageTest, ElectronicInvoiceIsRecognised) {
 TEST(ParseImageTest, WhatTheEngineLeftOutIsRemarked) {
     FakeEngine read(consulting_invoice());
     read.note = "只识别第 1 页（共 3 页）";
-    const InvoiceRecord recognised = parse_image(read, IMAGE);
+    const InvoiceRecord recognised = parse_page(read, PAGE);
     EXPECT_TRUE(recognised.ok);
     EXPECT_EQ(recognised.reason, "只识别第 1 页（共 3 页）");
 
     FakeEngine blank(std::vector<Detection>{});
     blank.note = "只识别第 1 帧（共 2 帧）";
-    EXPECT_EQ(parse_image(blank, IMAGE).reason, "未检出文字；只识别第 1 帧（共 2 帧）");
+    EXPECT_EQ(parse_page(blank, PAGE).reason, "未检出文字；只识别第 1 帧（共 2 帧）");
 }
+
+// A folder of its own for files the test writes, removed afterwards.
+class ParseImageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(dir_); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path file = dir_ / tessavel::path_from_utf8(name);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+    std::filesystem::path dir_ = tessavel::testing::unique_temp_path("tessavel_parse_image");
+};
+
+// The file is read here, once; the engine gets its bytes and never the file to read again.
+TEST_F(ParseImageFileTest, ReadsTheFileOnceAndHandsItsBytesToTheEngine) {
+    const std::string bytes = std::string("\xFF\xD8\xFF\xE0", 4) + "发票的其余字节";
+    const std::filesystem::path file = write("发票_2.jpg", bytes);
+    FakeEngine engine(consulting_invoice());
+    const InvoiceRecord r = parse_image(engine, file);
+    EXPECT_EQ(engine.reads, 1);
+    EXPECT_EQ(engine.seen, file);
+    EXPECT_EQ(engine.seen_bytes, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(r.file, "发票_2.jpg");
+    EXPECT_TRUE(r.ok);
+}
+
+struct UnreadableCase {
+    const char* name;
+    const char* file;
+    std::optional<std::string> bytes;  ///< absent: no file at all
+    const char* why;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseImageUnreadableTest : public ParseImageFileTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(ParseImageUnreadableTest, IsARecordWithTheReasonAndNoEngineCall) {
+    const UnreadableCase& c = GetParam();
+    const std::filesystem::path file = c.bytes ? write(c.file, *c.bytes) : dir_ / tessavel::path_from_utf8(c.file);
+    FakeEngine engine(consulting_invoice());
+    const InvoiceRecord r = parse_image(engine, file);
+    EXPECT_EQ(engine.reads, 0);
+    EXPECT_EQ(r.file, c.file);
+    EXPECT_TRUE(r.reason.starts_with("OCR 失败: ")) << r.reason;
+    EXPECT_NE(r.reason.find(c.why), std::string::npos) << r.reason;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.invoice_no, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ParseImageUnreadableTest, ::testing::ValuesIn(std::vector<UnreadableCase>{
+    {"Missing", "发票_1.jpg", std::nullopt, "文件不存在"},
+    {"NotAnImage", "说明.jpg", "发票号码：这不是图片", "不是可识别的图片格式"},
+}), ::testing::PrintToStringParamName());
 
 struct EarlyEndCase {
     const char* name;
@@ -111,7 +173,7 @@ class ParseImageEarlyEndTest : public ::testing::TestWithParam<EarlyEndCase> {};
 
 TEST_P(ParseImageEarlyEndTest, KeepsEveryFieldButReasonInitial) {
     FakeEngine engine = GetParam().error ? FakeEngine::failing(*GetParam().error) : FakeEngine(GetParam().answer);
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     expect_initial_fields(r);
     EXPECT_EQ(r.reason, GetParam().reason);
 }
@@ -136,7 +198,7 @@ std::vector<Detection> without(std::vector<Detection> page, std::initializer_lis
 
 TEST(ParseImageTest, MissingNumberKeepsEveryOtherField) {
     FakeEngine engine(without(consulting_invoice(), {"发票号码"}));
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_EQ(r.reason, "未识别出发票号码");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.date, "2024-05-06");
@@ -147,7 +209,7 @@ TEST(ParseImageTest, MissingNumberKeepsEveryOtherField) {
 
 TEST(ParseImageTest, TotalIsTestedBeforeItems) {
     FakeEngine engine(std::vector<Detection>{box("发票号码：24312000000012345678", 1500, 80)});
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_EQ(r.reason, "未识别出价税合计");
     EXPECT_EQ(r.invoice_no, "24312000000012345678");
     EXPECT_FALSE(r.ok);
@@ -155,7 +217,7 @@ TEST(ParseImageTest, TotalIsTestedBeforeItems) {
 
 TEST(ParseImageTest, NumberAndTotalWithoutItems) {
     FakeEngine engine(without(consulting_invoice(), {"项目名称"}));
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_EQ(r.reason, "未识别出明细项目");
     EXPECT_EQ(r.total, 1060);
     EXPECT_FALSE(r.ok);
@@ -165,7 +227,7 @@ TEST(ParseImageTest, ZeroTotalCountsAsFound) {
     auto page = without(consulting_invoice(), {"小写"});
     page.push_back(box("（小写）¥0.00", 1300, 650));
     FakeEngine engine(page);
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.reason, "");
     EXPECT_EQ(r.total, 0.0);
@@ -179,7 +241,7 @@ TEST(ParseImageTest, InfiniteAmountsAreNotRecognised) {
         auto page = without(consulting_invoice(), {"小写"});
         page.push_back(box("（小写）¥" + huge, 1300, 650));
         FakeEngine engine(page);
-        const InvoiceRecord r = parse_image(engine, IMAGE);
+        const InvoiceRecord r = parse_page(engine, PAGE);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.reason, "未识别出价税合计");
     }
@@ -187,7 +249,7 @@ TEST(ParseImageTest, InfiniteAmountsAreNotRecognised) {
         auto page = without(consulting_invoice(), {"1000.00"});
         page.push_back(box(huge, 1100, 470));
         FakeEngine engine(page);
-        const InvoiceRecord r = parse_image(engine, IMAGE);
+        const InvoiceRecord r = parse_page(engine, PAGE);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.reason, "未识别出明细项目");
     }
@@ -195,7 +257,7 @@ TEST(ParseImageTest, InfiniteAmountsAreNotRecognised) {
 
 TEST(ParseImageTest, NoDateNoPartiesStillRecognised) {
     FakeEngine engine(without(consulting_invoice(), {"开票日期", "名称："}));
-    const InvoiceRecord r = parse_image(engine, IMAGE);
+    const InvoiceRecord r = parse_page(engine, PAGE);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.date, "");
     EXPECT_EQ(r.buyer, "");
@@ -255,7 +317,7 @@ std::vector<Detection> fully_electronic_page() {
 
 TEST(ParseImagePageTest, FullyElectronicInvoice) {
     FakeEngine engine(fully_electronic_page());
-    expect_recognised(parse_image(engine, IMAGE),
+    expect_recognised(parse_page(engine, PAGE),
                       {"24442000000087654321", "2024-07-18", "深圳某某电子商务有限公司", "广州某某信息技术有限公司", 37100,
                        {{"*信息技术服务*软件开发及运维服务费", "1", 30000}, {"*信息技术服务*技术咨询费", "2", 5000}}});
 }
@@ -293,7 +355,7 @@ TEST(ParseImagePageTest, OlderVatInvoice) {
     for (bool labelled : {true, false}) {
         SCOPED_TRACE(labelled ? "with 发票号码" : "number as No only");
         FakeEngine engine(older_vat_page(labelled));
-        expect_recognised(parse_image(engine, IMAGE),
+        expect_recognised(parse_page(engine, PAGE),
                           {"12345678", "2023-11-20", "北京某某贸易有限公司", "上海某某办公设备有限公司", 2260,
                            {{"*纸制品*复印纸", "10", 1000}, {"*计算机外部设备*硒鼓", "5", 1000}}});
     }
@@ -332,14 +394,14 @@ void expect_details(const InvoiceRecord& r, const Details& d) {
 
 TEST(ParseImageDetailsTest, FullyElectronicInvoice) {
     FakeEngine engine(fully_electronic_page());
-    expect_details(parse_image(engine, IMAGE),
+    expect_details(parse_page(engine, PAGE),
                    {"电子发票（普通发票）", "", "", "91440300MA5F8HJK33", "91440101MA59LMNP03", 35000, 2100,
                     {{"", "", 30000, 0.06, 1800}, {"", "", 2500, 0.06, 300}}});
 }
 
 TEST(ParseImageDetailsTest, OlderVatInvoice) {
     FakeEngine engine(older_vat_page(true));
-    expect_details(parse_image(engine, IMAGE),
+    expect_details(parse_page(engine, PAGE),
                    {"增值税普通发票", "011002300111", "61847203958816452037", "91110105MA00QRPT5A", "91310104MA1FUNWX8G",
                     2000, 260, {{"A4 80g", "", 100, 0.13, 130}, {"HP-88A", "", 200, 0.13, 130}}});
 }
@@ -362,7 +424,7 @@ std::vector<Detection> medical_receipt_page() {
 
 TEST(ParseImagePageTest, MedicalFeeReceipt) {
     FakeEngine engine(medical_receipt_page());
-    expect_recognised(parse_image(engine, IMAGE), {"0012345678", "2024-03-15", "张三", "某某市第一人民医院", 358.5,
+    expect_recognised(parse_page(engine, PAGE), {"0012345678", "2024-03-15", "张三", "某某市第一人民医院", 358.5,
                                                    {{"西药费", "1", 128.5}, {"检查费", "1", 150}, {"治疗费", "2", 80}}});
 }
 
@@ -370,7 +432,7 @@ TEST(ParseImagePageTest, MedicalFeeReceipt) {
 // code, and no tax; its payer has no tax number.
 TEST(ParseImageDetailsTest, MedicalFeeReceipt) {
     FakeEngine engine(medical_receipt_page());
-    expect_details(parse_image(engine, IMAGE),
+    expect_details(parse_page(engine, PAGE),
                    {"医疗收费票据", "", "", "", "", 358.5, std::nullopt,
                     {{"", "", 128.5, std::nullopt, std::nullopt},
                      {"", "", 150, std::nullopt, std::nullopt},
@@ -385,7 +447,7 @@ TEST(ParseImageTest, ConcurrentCallsGiveTheSameRecord) {
         threads.emplace_back([&] {
             FakeEngine engine(older_vat_page(false));
             for (int i = 0; i < 50; ++i) {
-                const InvoiceRecord r = parse_image(engine, IMAGE);
+                const InvoiceRecord r = parse_page(engine, PAGE);
                 if (!r.ok || r.invoice_no != "12345678" || r.items.size() != 2) ++mismatches;
             }
         });

@@ -16,14 +16,17 @@ namespace {
 
 using namespace tessavel::parser;
 using tessavel::ocr::Detection;
+using tessavel::ocr::ReadSource;
 
 class FakeEngine final : public tessavel::ocr::OcrEngine {
 public:
-    explicit FakeEngine(std::vector<Detection> answer) : answer_(std::move(answer)) {}
-    std::optional<std::vector<Detection>> recognize(const std::filesystem::path&) override { return answer_; }
+    explicit FakeEngine(std::vector<Detection> answer, ReadSource source = ReadSource::ocr)
+        : answer_(std::move(answer)), source_(source) {}
+    tessavel::ocr::Reading read(const tessavel::ocr::PageImage&) override { return {answer_, source_, {}}; }
 
 private:
     std::vector<Detection> answer_;
+    ReadSource source_;
 };
 
 // An upright box 24.5 px high (a line of a 200-dpi page) centred on (cx, cy).
@@ -85,7 +88,7 @@ TEST_P(PageFrameTest, MeasuresTheScaleAndSlopeFromTheText) {
 TEST_P(PageFrameTest, ReadsTheFiveRowsWithTheirOwnAmounts) {
     const FrameCase& c = GetParam();
     FakeEngine engine(photographed(five_row_invoice(), c.scale, c.degrees));
-    const InvoiceRecord r = parse_image(engine, "photo.jpg");
+    const InvoiceRecord r = parse_page(engine, {"photo.jpg", {}});
     ASSERT_EQ(r.items.size(), AMOUNTS.size()) << r.reason;
     for (std::size_t i = 0; i < AMOUNTS.size(); ++i) {
         EXPECT_EQ(r.items[i].name, "*办公用品*物品" + std::to_string(i + 1));
@@ -107,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageFrameTest, ::testing::ValuesIn(std::vector<F
 }), ::testing::PrintToStringParamName());
 
 TEST(PageFrameRecordTest, TextLayerPageIsReadAsRendered) {
-    // A text layer's boxes all carry the score 1: the rendered page's own positions, which the
+    // A text layer's boxes (all of score 1) are the rendered page's own positions, which the
     // rules read as they stand, even where a photo at this scale would be brought to theirs.
     std::vector<Detection> page = photographed(five_row_invoice(), 0.6, 0);
     for (Detection& d : page) d.score = 1;
     ASSERT_FALSE(measure_frame(page).identity());
     std::vector<TextLine> lines;
     for (const Detection& d : page) lines.push_back(_center(d));
-    FakeEngine engine(page);
-    const InvoiceRecord r = parse_image(engine, "page_1.jpg");
+    FakeEngine engine(page, ReadSource::text_layer);
+    const InvoiceRecord r = parse_page(engine, {"page_1.jpg", {}});
     const std::vector<LineItem> as_rendered = _find_items(lines);
     ASSERT_EQ(r.items.size(), as_rendered.size());
     for (std::size_t i = 0; i < as_rendered.size(); ++i) {
@@ -124,6 +127,42 @@ TEST(PageFrameRecordTest, TextLayerPageIsReadAsRendered) {
     }
     EXPECT_NE(r.items.size(), AMOUNTS.size());
 }
+
+struct SourceCase {
+    const char* name;
+    ReadSource source;
+    double score;           ///< of every box
+    bool brought_to_rules;  ///< measured and scaled to the rules' frame, as a photo is
+};
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class PageFrameSourceTest : public ::testing::TestWithParam<SourceCase> {};
+
+// Where the boxes came from decides whether the page is brought to the rules' frame, whatever
+// their scores: OCR may be sure of every line, and a layer's boxes need not score 1.
+TEST_P(PageFrameSourceTest, DecidesTheFrameWhateverTheScores) {
+    const SourceCase& c = GetParam();
+    std::vector<Detection> page = photographed(five_row_invoice(), 0.6, 0);
+    for (Detection& d : page) d.score = c.score;
+    FakeEngine engine(page, c.source);
+    const InvoiceRecord r = parse_page(engine, {"page_1.jpg", {}});
+    if (c.brought_to_rules) {
+        ASSERT_EQ(r.items.size(), AMOUNTS.size()) << r.reason;
+        for (std::size_t i = 0; i < AMOUNTS.size(); ++i) EXPECT_EQ(r.items[i].amount, AMOUNTS[i]);
+    } else {
+        std::vector<TextLine> lines;
+        for (const Detection& d : page) lines.push_back(_center(d));
+        EXPECT_EQ(r.items.size(), _find_items(lines).size());
+        EXPECT_NE(r.items.size(), AMOUNTS.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageFrameSourceTest, ::testing::ValuesIn(std::vector<SourceCase>{
+    {"OcrOfScoreOne", ReadSource::ocr, 1, true},
+    {"OcrOfLowerScores", ReadSource::ocr, 0.99, true},
+    {"TextLayerOfScoreOne", ReadSource::text_layer, 1, false},
+    {"TextLayerOfLowerScores", ReadSource::text_layer, 0.99, false},
+}), ::testing::PrintToStringParamName());
 
 TEST(PageFrameMeasureTest, SmallPrintAtTheRulesScaleIsLeftAlone) {
     // A receipt printed narrow and in small type on a 200-dpi page: the line height alone

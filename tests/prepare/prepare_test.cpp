@@ -347,6 +347,27 @@ TEST_F(PrepareTest, NothingIsConvertedWhenDisabled) {
     EXPECT_EQ(tessavel::run::prep_summary(r), "");
 }
 
+// The run hands on the scan its start check made: what came into the folder since is left for
+// the next run, since the folder is not scanned again.
+TEST_F(PrepareTest, PreparesWhatTheGivenScanListsWithoutScanningAgain) {
+    add_pdf("a.pdf", tt::a4_pages(1));
+    add_pdf("b.pdf", tt::a4_pages(2));
+    add_image("c.jpg");
+    const pc::ScanResult found = pc::scan(dir());
+    add_pdf("later.pdf", tt::a4_pages(1));
+    add_image("later.jpg");
+
+    const auto r = pc::prepare(dir(), found, true, [this](const std::string& text) { log_.push_back(text); });
+    EXPECT_EQ(r.work_dir, work());
+    EXPECT_EQ(r.pdf_count, 2);
+    expect_counts(r, 3, 0, 1, 0);
+    EXPECT_TRUE(r.failed.empty());
+    EXPECT_EQ(log_, (std::vector<std::string>{"准备目录：" + WORK, "转换 PDF：a.pdf", "转换 PDF：b.pdf"}));
+    EXPECT_TRUE(fs::exists(work() / "b_2.jpg"));
+    EXPECT_FALSE(fs::exists(work() / "later_1.jpg"));
+    EXPECT_FALSE(fs::exists(work() / "later.jpg"));
+}
+
 // A folder without PDFs is its own work folder, whatever else it holds.
 struct NoPdfCase {
     const char* name;

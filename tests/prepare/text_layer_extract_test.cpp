@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/error.h"
+#include "prepare/mupdf/page_renderer.h"
 #include "tests/support/mupdf_page.h"
 #include "tests/support/text_pdf.h"
 #include "textlayer/ink_check.h"
@@ -175,6 +177,25 @@ TEST(TextLayerInk, PaintedOverTextHasNoInk) {
         const auto text = extract_page_text(page.ctx(), page.page(), fz_scale(SCALE, SCALE));
         EXPECT_EQ(textlayer::count_uninked(text.glyphs, page.render(SCALE)), uninked) << content;
     }
+}
+
+// The page's layer is judged in the raster it is handed, the one the page's JPG is written
+// from: handed a blank raster of the same size, every letter of it shows no ink.
+TEST(TextLayerInk, IsJudgedInTheRasterHandedIn) {
+    testing::MupdfPage page(testing::make_text_pdf(latin_text(100, 700, 14, "TOTAL 1234.56")));
+    const PixmapPtr pixmap = render_page(page.ctx(), page.page(), SCALE);
+    const textlayer::RasterView raster = raster_of(page.ctx(), pixmap.get());
+    const std::vector<unsigned char> white(static_cast<std::size_t>(raster.stride) * raster.height, 255);
+    textlayer::RasterView blank = raster;
+    blank.samples = white.data();
+
+    const auto drawn = page_text_layer(page.ctx(), page.page(), pixmap.get(), raster, SCALE);
+    const auto blanked = page_text_layer(page.ctx(), page.page(), pixmap.get(), blank, SCALE);
+    ASSERT_TRUE(drawn && blanked);
+    EXPECT_EQ(drawn->report.uninked_chars, 0u);
+    EXPECT_EQ(blanked->report.uninked_chars, 11u);  // the letters and digits of "TOTAL 1234.56"
+    EXPECT_EQ(drawn->width, static_cast<std::uint32_t>(raster.width));
+    EXPECT_EQ(drawn->height, static_cast<std::uint32_t>(raster.height));
 }
 
 TEST(TextLayerExtract, MupdfFailureBecomesPdfError) {

@@ -27,7 +27,7 @@ std::string _page(const std::string& first, const std::string& second, const std
 
 InvoiceRecord _read(const std::string& page, const std::string& file) {
     tt::PageEngine engine(page);
-    return tessavel::parser::parse_image(engine, file);
+    return tessavel::parser::parse_page(engine, {file, {}});
 }
 
 struct AmountCase {

@@ -17,6 +17,7 @@
 #include "ocr/image_loader.h"
 #include "ocr/model_files.h"
 #include "ocr/ort_session.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
@@ -39,10 +40,11 @@ protected:
     static void SetUpTestSuite() { engine_ = ocr::create_engine(); }
     static void TearDownTestSuite() { engine_.reset(); }
 
-    // The engine's reason for the file, or "" when it read the file.
+    // The reason for refusing the file, when it is read or when the engine reads its bytes; ""
+    // when the engine read it.
     static std::string reason_for(const fs::path& file) {
         try {
-            engine_->recognize(file);
+            engine_->read(ocr::read_page_image(file));
             return "";
         } catch (const tessavel::OcrError& e) {
             return e.what();
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineOnAwkwardFiles, NamesOutsideTheBmpReadLikeAnyOther) {
     const std::string name = "非税收入😀𠀀.png";
     tt::write_bytes(folder_.path() / path_from_utf8(name), _sample("非税收入票据.png"));
-    const auto detections = engine_->recognize(folder_.path() / path_from_utf8(name));
+    const auto detections = engine_->read(ocr::read_page_image(folder_.path() / path_from_utf8(name))).detections;
     ASSERT_TRUE(detections.has_value());
     EXPECT_GT(detections->size(), 5u);
 }
@@ -179,7 +181,7 @@ TEST(ImageTimeLimit, AnImageOverTheLimitFailsSoonWithItsReason) {
     for (int attempt = 0; attempt < 2; ++attempt) {  // the second as the first: nothing stays stopped wrongly
         const auto start = std::chrono::steady_clock::now();
         try {
-            engine->recognize(photo);
+            engine->read(ocr::read_page_image(photo));
             ADD_FAILURE() << "the photo was read within 1 ms";
         } catch (const tessavel::OcrError& e) {
             EXPECT_EQ(std::string(e.what()), "图片识别超时：photo.jpg（超过 0.001 秒）");

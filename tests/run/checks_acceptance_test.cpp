@@ -132,7 +132,7 @@ TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAre
 
     std::vector<parser::InvoiceRecord> records;
     std::optional<DoneMessage> done;
-    run_recognition(folder.path(), true, [&](RunMessage m) {
+    run_recognition(check_start(path_to_utf8(folder.path()), true), true, [&](RunMessage m) {
         if (auto* row = std::get_if<RowMessage>(&m)) records.push_back(std::move(row->record));
         if (auto* d = std::get_if<DoneMessage>(&m)) done = std::move(*d);
     });

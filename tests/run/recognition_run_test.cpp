@@ -16,8 +16,8 @@ using testing::TempFolder;
 // Finds no text anywhere: every page becomes an unrecognised record.
 class SilentEngine : public ocr::OcrEngine {
 public:
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path&) override {
-        return std::vector<ocr::Detection>{};
+    ocr::Reading read(const ocr::PageImage&) override {
+        return {std::vector<ocr::Detection>{}, ocr::ReadSource::ocr, {}};
     }
 };
 
@@ -42,6 +42,13 @@ struct Recorder {
     }
 };
 
+// The start check of `folder` as the run button makes it: a run starts only on a go.
+StartCheck checked(const TempFolder& folder) {
+    StartCheck check = check_start(path_to_utf8(folder.path()), true);
+    EXPECT_EQ(check.verdict, StartVerdict::go) << check.text;
+    return check;
+}
+
 void put(const TempFolder& folder, const std::string& name) {
     // A real picture: the page reader refuses a file that is none before any engine sees it.
     testing::write_bytes(folder.path() / path_from_utf8(name), testing::make_jpeg_bytes(8, 8));
@@ -65,7 +72,7 @@ TEST(RunRecognition, PostsPrepThenARowAndProgressPerImageThenDone) {
     put(folder, "a.jpg");
     std::filesystem::create_directory(folder.path() / "dir.png");  // listed like an image
     Recorder recorder;
-    run_recognition(folder.path(), true, recorder.sink(), recorder.factory());
+    run_recognition(checked(folder), true, recorder.sink(), recorder.factory());
     ASSERT_EQ(recorder.kinds(), "prgrgrgd");
     EXPECT_EQ(recorder.engines, 1);
     const auto& prep = std::get<PrepMessage>(recorder.messages[0]);
@@ -91,7 +98,7 @@ TEST(RunRecognition, NoImageCreatesNoEngine) {
     TempFolder folder;
     put(folder, "坏.pdf");  // fails to convert: the work folder holds no image
     Recorder recorder;
-    run_recognition(folder.path(), true, recorder.sink(), recorder.factory());
+    run_recognition(checked(folder), true, recorder.sink(), recorder.factory());
     EXPECT_EQ(recorder.kinds(), "sspd");
     EXPECT_EQ(recorder.engines, 0);
     EXPECT_EQ(std::get<StageMessage>(recorder.messages[0]).text, "准备目录：处理后");
@@ -108,14 +115,14 @@ TEST(RunRecognition, TheEngineIsCreatedOnlyForPagesWithoutASoundLayer) {
                                    folder.path() / name);
     }
     Recorder layers_only;
-    run_recognition(folder.path(), true, layers_only.sink(), layers_only.factory());
+    run_recognition(checked(folder), true, layers_only.sink(), layers_only.factory());
     ASSERT_EQ(std::get<DoneMessage>(layers_only.messages.back()).n, 2);
     EXPECT_EQ(layers_only.engines, 0);
 
     put(folder, "photo.jpg");
     put(folder, "scan.png");
     Recorder mixed;
-    run_recognition(folder.path(), true, mixed.sink(), mixed.factory());
+    run_recognition(checked(folder), true, mixed.sink(), mixed.factory());
     ASSERT_EQ(std::get<DoneMessage>(mixed.messages.back()).n, 4);
     EXPECT_EQ(mixed.engines, 1);
 }
@@ -128,7 +135,7 @@ TEST(RunRecognition, EveryPageOfAPagedTiffIsARecordOfItsOwn) {
     testing::write_bytes(folder.path() / "scan.tif", testing::tiff_bytes({{600, 400}, {600, 400}, {600, 400}}));
     const auto files = [&](bool convert) {
         Recorder recorder;
-        run_recognition(folder.path(), convert, recorder.sink(), recorder.factory());
+        run_recognition(check_start(path_to_utf8(folder.path()), convert), convert, recorder.sink(), recorder.factory());
         std::vector<std::string> names;
         for (const RunMessage& m : recorder.messages) {
             if (const auto* row = std::get_if<RowMessage>(&m)) names.push_back(row->record.file);
@@ -139,11 +146,30 @@ TEST(RunRecognition, EveryPageOfAPagedTiffIsARecordOfItsOwn) {
     EXPECT_EQ(files(false), (std::vector<std::string>{"a.jpg", "scan.tif"}));
 }
 
+// The preparation works from the start check's scan: what came into the folder after the check
+// waits for the next run.
+TEST(RunRecognition, PreparesTheFolderFromTheScanOfItsStartCheck) {
+    TempFolder folder;
+    put(folder, "a.jpg");
+    const StartCheck check = checked(folder);
+    ASSERT_EQ(check.scan.images, std::vector<std::string>{"a.jpg"});
+    std::filesystem::copy_file(path_from_utf8(TESSAVEL_SAMPLES_DIR) / "invoices" / path_from_utf8("电子发票_办公用品.pdf"),
+                               folder.path() / "later.pdf");
+    Recorder recorder;
+    run_recognition(check, true, recorder.sink(), recorder.factory());
+    ASSERT_EQ(recorder.kinds(), "prgd");
+    const auto& prep = std::get<PrepMessage>(recorder.messages[0]);
+    EXPECT_FALSE(prep.prep->new_dir);
+    EXPECT_EQ(prep.prep->pdf_count, 0);
+    EXPECT_EQ(std::get<RowMessage>(recorder.messages[1]).record.file, "a.jpg");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / path_from_utf8("处理后")));
+}
+
 TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {
     TempFolder folder;
     put(folder, "a.jpg");
     Recorder recorder;
-    run_recognition(folder.path(), true, recorder.sink(),
+    run_recognition(checked(folder), true, recorder.sink(),
                     []() -> std::unique_ptr<ocr::OcrEngine> { throw OcrError("模型文件缺失"); });
     ASSERT_EQ(recorder.kinds(), "pf");
     EXPECT_EQ(std::get<FailedMessage>(recorder.messages[1]).text, "模型文件缺失");
@@ -151,7 +177,7 @@ TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {
     Recorder blocked;
     put(folder, "b.pdf");
     put(folder, "处理后");  // a file where the work folder must be made
-    run_recognition(folder.path(), true, blocked.sink(), blocked.factory());
+    run_recognition(checked(folder), true, blocked.sink(), blocked.factory());
     EXPECT_EQ(blocked.kinds(), "f");
     EXPECT_EQ(blocked.engines, 0);
 }

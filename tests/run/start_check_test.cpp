@@ -49,5 +49,52 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"nothing", {}, true, StartVerdict::nothing_to_do, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ScanKeptCase {
+    const char* name;
+    std::vector<std::string> files;
+    bool use_pdf;
+    StartVerdict verdict;
+    std::string only_documents;
+    std::vector<std::string> images, pdfs, ofds;  ///< the scan kept, when the verdict is go
+};
+void PrintTo(const ScanKeptCase& c, std::ostream* os) { *os << c.name; }
+
+class StartCheckTest : public ::testing::TestWithParam<ScanKeptCase> {};
+
+// The check scans the folder once, and a go keeps that scan for the run.
+TEST_P(StartCheckTest, GivesTheVerdictAndKeepsTheScanForTheRun) {
+    const ScanKeptCase& c = GetParam();
+    testing::TempFolder folder;
+    for (const std::string& name : c.files) testing::write_bytes(folder.path() / path_from_utf8(name), "x");
+    const StartCheck check = check_start("  " + path_to_utf8(folder.path()) + " ", c.use_pdf);
+    EXPECT_EQ(check.verdict, c.verdict) << check.text;
+    EXPECT_EQ(check.only_documents, c.only_documents);
+    EXPECT_EQ(check.folder, c.verdict == StartVerdict::go ? folder.path() : std::filesystem::path());
+    EXPECT_EQ(check.scan.images, c.images);
+    EXPECT_EQ(check.scan.pdfs, c.pdfs);
+    EXPECT_EQ(check.scan.ofds, c.ofds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StartCheckTest, ::testing::ValuesIn(std::vector<ScanKeptCase>{
+    {"ImagesAndDocuments", {"b.png", "a.jpg", "c.pdf", "d.ofd", "notes.txt"}, true, StartVerdict::go, "",
+     {"a.jpg", "b.png"}, {"c.pdf"}, {"d.ofd"}},
+    {"ImagesWithConversionOff", {"a.jpg", "c.pdf"}, false, StartVerdict::go, "", {"a.jpg"}, {"c.pdf"}, {}},
+    {"DocumentsOnly", {"c.pdf"}, true, StartVerdict::go, "", {}, {"c.pdf"}, {}},
+    {"DocumentsOnlyWithConversionOff", {"c.pdf", "d.ofd"}, false, StartVerdict::nothing_to_do, "PDF 和 OFD", {}, {}, {}},
+    {"NothingToRead", {"notes.txt", "_a.jpg"}, true, StartVerdict::nothing_to_do, "", {}, {}, {}},
+}), ::testing::PrintToStringParamName());
+
+TEST(StartCheck, NoFolderIsAWarningWithoutAScan) {
+    testing::TempFolder folder;
+    testing::write_bytes(folder.path() / "a.jpg", "x");
+    for (const std::string& value : {std::string(), std::string("  "), path_to_utf8(folder.path() / "a.jpg"),
+                                     path_to_utf8(folder.path() / "missing")}) {
+        const StartCheck check = check_start(value, true);
+        EXPECT_EQ(check.verdict, StartVerdict::no_folder) << value;
+        EXPECT_EQ(check.text, "请先选择有效的文件夹");
+        EXPECT_TRUE(check.scan.images.empty()) << value;
+    }
+}
+
 }  // namespace
 }  // namespace tessavel::run

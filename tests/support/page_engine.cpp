@@ -6,7 +6,7 @@
 
 namespace tessavel::testing {
 
-std::optional<std::vector<ocr::Detection>> PageEngine::recognize(const std::filesystem::path&) {
+ocr::Reading PageEngine::read(const ocr::PageImage&) {
     std::vector<ocr::Detection> detections;
     for (std::string_view rest = page_; !rest.empty();) {
         const std::size_t end = rest.find('\n');
@@ -21,7 +21,7 @@ std::optional<std::vector<ocr::Detection>> PageEngine::recognize(const std::file
         detections.push_back({{{cx - half, cy - 20}, {cx + half, cy - 20}, {cx + half, cy + 20}, {cx - half, cy + 20}},
                               std::move(text), 0.9});
     }
-    return detections;
+    return {std::move(detections), ocr::ReadSource::ocr, {}};
 }
 
 // The workbook's own test: well-formed UTF-8, no encoded surrogates, no overlong forms.

@@ -15,7 +15,7 @@ public:
     explicit PageEngine(std::string page) : page_(std::move(page)) {}
 
     /// Each line becomes a box 40 pixels high and 20 pixels wide per byte of its text.
-    std::optional<std::vector<ocr::Detection>> recognize(const std::filesystem::path& image) override;
+    ocr::Reading read(const ocr::PageImage& page) override;
 
 private:
     std::string page_;

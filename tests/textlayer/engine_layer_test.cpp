@@ -14,8 +14,8 @@
 #include "common/utf8_text.h"
 #include "tests/support/generated_pages.h"
 #include "tests/support/jpeg_fixture.h"
-#include "ocr/page_layout.h"
 #include "ocr/ppocr_engine.h"
+#include "ocr/reading_order.h"
 #include "prepare/prepare.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
@@ -75,10 +75,10 @@ protected:
 
     static fs::path page(const std::string& name) { return *work_ / path_from_utf8(name); }
 
-    // Recognises `file`, which must take `path`.
-    static std::vector<Detection> read(const fs::path& file, ReadPath path) {
-        PageText read = reader_->read(file);
-        EXPECT_EQ(read.path, path) << path_to_utf8(file);
+    // Recognises `file`, which must be read from `source`.
+    static std::vector<Detection> read(const fs::path& file, ocr::ReadSource source) {
+        ocr::Reading read = reader_->read(ocr::read_page_image(file));
+        EXPECT_EQ(read.source, source) << path_to_utf8(file);
         return read.detections ? std::move(*read.detections) : std::vector<Detection>{};
     }
 
@@ -100,7 +100,7 @@ fs::path* EngineOnRenderedPages::work_ = nullptr;
 
 TEST_F(EngineOnRenderedPages, SamplePagesAreReadFromTheirLayerInTheEnginesOrder) {
     for (const char* name : SAMPLE_PAGES) {
-        const auto detections = read(page(name), ReadPath::text_layer);
+        const auto detections = read(page(name), ocr::ReadSource::text_layer);
         auto stored = read_text_layer(_bytes(page(name)))->boxes;
         ocr::sort_reading_order(stored);
         ASSERT_EQ(detections.size(), stored.size()) << name;
@@ -110,9 +110,9 @@ TEST_F(EngineOnRenderedPages, SamplePagesAreReadFromTheirLayerInTheEnginesOrder)
 
 TEST_F(EngineOnRenderedPages, LayerBoxesStandWhereOcrFindsTheSameText) {
     for (const char* name : SAMPLE_PAGES) {
-        const auto layer = read(page(name), ReadPath::text_layer);
-        const auto ocr =
-            read(write_copy("ocr_" + std::string(name), testing::strip_app15(_bytes(page(name)))), ReadPath::ocr);
+        const auto layer = read(page(name), ocr::ReadSource::text_layer);
+        const fs::path bare = write_copy("ocr_" + std::string(name), testing::strip_app15(_bytes(page(name))));
+        const auto ocr = read(bare, ocr::ReadSource::ocr);
         int matched = 0;
         for (const Detection& o : ocr) {
             const Detection* same = nullptr;
@@ -137,9 +137,9 @@ TEST_F(EngineOnRenderedPages, LayerBoxesStandWhereOcrFindsTheSameText) {
 TEST_F(EngineOnRenderedPages, GeneratedPagesSkipOcrOnlyWithASoundLayer) {
     for (const auto& generated : testing::generated_pages()) {
         const bool sound = generated.verdict == Verdict::sound;
-        read(page(generated.name + "_1.jpg"), sound ? ReadPath::text_layer : ReadPath::ocr);
+        read(page(generated.name + "_1.jpg"), sound ? ocr::ReadSource::text_layer : ocr::ReadSource::ocr);
     }
-    const auto glyphs = read(page("GlyphByGlyph_1.jpg"), ReadPath::text_layer);
+    const auto glyphs = read(page("GlyphByGlyph_1.jpg"), ocr::ReadSource::text_layer);
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(glyphs[0].text, "电子发票（普通发票）");
     EXPECT_EQ(glyphs[1].text, "发票号码：12345678");
@@ -150,15 +150,45 @@ TEST_F(EngineOnRenderedPages, EditedImagesTakeTheOcrPath) {
     auto changed = bytes;
     changed[changed.size() - 200] ^= 0x01;
     read(write_copy("reencoded.jpg", testing::transplant_app15(bytes, testing::reencode_jpeg(bytes, 80))),
-         ReadPath::ocr);
-    read(write_copy("changed.jpg", changed), ReadPath::ocr);
+         ocr::ReadSource::ocr);
+    read(write_copy("changed.jpg", changed), ocr::ReadSource::ocr);
+}
+
+std::vector<std::string> _texts(const std::vector<Detection>& detections) {
+    std::vector<std::string> texts;
+    for (const Detection& d : detections) texts.push_back(d.text);
+    return texts;
+}
+
+// The reader and the engine behind it read the bytes they are handed and never the file again:
+// a page whose file is gone by then reads as it did, from its layer or by OCR.
+TEST_F(EngineOnRenderedPages, APageIsReadFromItsBytesWithoutItsFile) {
+    struct Row {
+        const char* name;
+        fs::path file;
+        ocr::ReadSource source;
+    };
+    const testing::Bytes rendered = _bytes(page(SAMPLE_PAGES[0]));
+    const Row rows[] = {{"layer", write_copy("gone_layer.jpg", rendered), ocr::ReadSource::text_layer},
+                        {"ocr", write_copy("gone_bare.jpg", testing::strip_app15(rendered)), ocr::ReadSource::ocr}};
+    for (const Row& row : rows) {
+        const std::vector<Detection> from_file = read(row.file, row.source);
+        const ocr::PageImage image = ocr::read_page_image(row.file);
+        fs::remove(row.file);
+        const ocr::Reading reading = reader_->read(image);
+        EXPECT_EQ(reading.source, row.source) << row.name;
+        ASSERT_TRUE(reading.detections) << row.name;
+        EXPECT_GT(reading.detections->size(), 20u) << row.name;
+        EXPECT_EQ(_texts(*reading.detections), _texts(from_file)) << row.name;
+    }
 }
 
 // Answers every image with one box, so a test can tell its answer from a layer's.
 class OneBoxEngine : public ocr::OcrEngine {
 public:
-    std::optional<std::vector<Detection>> recognize(const fs::path&) override {
-        return std::vector<Detection>{Detection{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}, "engine", 1.0}};
+    ocr::Reading read(const ocr::PageImage&) override {
+        std::vector<Detection> boxes{Detection{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}, "engine", 1.0}};
+        return {std::move(boxes), ocr::ReadSource::ocr, {}};
     }
 };
 
@@ -168,19 +198,21 @@ TEST_F(EngineOnRenderedPages, TheEngineIsCreatedOnceAndOnlyForAPageWithoutASound
         ++created;
         return std::make_unique<OneBoxEngine>();
     });
-    for (const char* name : SAMPLE_PAGES) EXPECT_EQ(reader.read(page(name)).path, ReadPath::text_layer) << name;
+    for (const char* name : SAMPLE_PAGES) {
+        EXPECT_EQ(reader.read(ocr::read_page_image(page(name))).source, ocr::ReadSource::text_layer) << name;
+    }
     EXPECT_EQ(created, 0);
     EXPECT_FALSE(reader.engine_created());
 
     const fs::path bare = write_copy("bare.jpg", testing::strip_app15(_bytes(page(SAMPLE_PAGES[0]))));
     for (int k = 0; k < 2; ++k) {
-        const PageText read = reader.read(bare);
-        EXPECT_EQ(read.path, ReadPath::ocr);
+        const ocr::Reading read = reader.read(ocr::read_page_image(bare));
+        EXPECT_EQ(read.source, ocr::ReadSource::ocr);
         ASSERT_TRUE(read.detections);
         ASSERT_EQ(read.detections->size(), 1u);
         EXPECT_EQ(read.detections->front().text, "engine");
     }
-    EXPECT_EQ(reader.read(page(SAMPLE_PAGES[1])).path, ReadPath::text_layer);
+    EXPECT_EQ(reader.read(ocr::read_page_image(page(SAMPLE_PAGES[1]))).source, ocr::ReadSource::text_layer);
     EXPECT_EQ(created, 1);
     EXPECT_FALSE(reader.engine_failure());
 }
@@ -194,7 +226,7 @@ TEST_F(EngineOnRenderedPages, AnEngineThatCannotBeCreatedIsTriedOnceAndLayersSti
     const fs::path bare = write_copy("bare_failing.jpg", testing::strip_app15(_bytes(page(SAMPLE_PAGES[0]))));
     for (int k = 0; k < 2; ++k) {
         try {
-            reader.read(bare);
+            reader.read(ocr::read_page_image(bare));
             ADD_FAILURE() << "no error";
         } catch (const OcrError& e) {
             EXPECT_STREQ(e.what(), "缺少 OCR 模型文件");
@@ -202,11 +234,11 @@ TEST_F(EngineOnRenderedPages, AnEngineThatCannotBeCreatedIsTriedOnceAndLayersSti
     }
     EXPECT_EQ(tries, 1);
     EXPECT_TRUE(reader.engine_failure());
-    EXPECT_EQ(reader.read(page(SAMPLE_PAGES[0])).path, ReadPath::text_layer);
+    EXPECT_EQ(reader.read(ocr::read_page_image(page(SAMPLE_PAGES[0]))).source, ocr::ReadSource::text_layer);
 
     PageReader empty([] { return std::unique_ptr<ocr::OcrEngine>(); });
-    EXPECT_THROW(empty.read(bare), OcrError);
-    EXPECT_THROW(reader.read(folder_->path() / "missing.jpg"), OcrError);
+    EXPECT_THROW(empty.read(ocr::read_page_image(bare)), OcrError);
+    EXPECT_THROW(reader.read(ocr::read_page_image(folder_->path() / "missing.jpg")), OcrError);
 }
 
 }  // namespace

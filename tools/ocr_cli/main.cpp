@@ -13,6 +13,7 @@
 #include "common/json_text.h"
 #include "common/utf8_path.h"
 #include "detections_json.h"
+#include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "textlayer/page_reader.h"
 
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         std::string result;
         try {
-            const textlayer::PageText page = reader.read(path_from_utf8(name));
-            const bool from_layer = page.path == textlayer::ReadPath::text_layer;
+            const ocr::Reading page = reader.read(ocr::read_page_image(path_from_utf8(name)));
+            const bool from_layer = page.source == ocr::ReadSource::text_layer;
             result = std::string("\"path\": ") + (from_layer ? "\"text layer\"" : "\"ocr\"") + ", \"detections\": " +
                      (page.detections ? tools::detections_json(*page.detections) : std::string("null"));
         } catch (const Error& e) {
