@@ -24,7 +24,14 @@ set(_shared_before "${BUILD_SHARED_LIBS}")
 set(BUILD_SHARED_LIBS OFF)
 add_subdirectory("${TESSAVEL_ZXING_SOURCE_DIR}/core" "${CMAKE_BINARY_DIR}/zxing" EXCLUDE_FROM_ALL SYSTEM)
 set(BUILD_SHARED_LIBS "${_shared_before}")
-# Third-party code: its warnings are not ours to mend.
+# Third-party code: its warnings are not ours to mend. In the fuzz tree it is built plain:
+# clang's coverage instrumentation cannot assemble one of its readers, and the fuzzers look
+# for faults in our code, not in the reader of codes.
+if(TESSAVEL_FUZZ)
+  get_target_property(_zxing_options ZXing COMPILE_OPTIONS)
+  list(FILTER _zxing_options EXCLUDE REGEX "^-f(no-)?sanitize")
+  set_property(TARGET ZXing PROPERTY COMPILE_OPTIONS ${_zxing_options})
+endif()
 target_compile_options(ZXing PRIVATE -w)
 
 add_library(zxing INTERFACE)

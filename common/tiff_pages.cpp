@@ -68,7 +68,8 @@ std::vector<TiffPage> tiff_pages(std::span<const std::uint8_t> bytes) {
     return _walk([bytes](std::uint64_t at, std::size_t n, std::uint8_t* out) -> std::size_t {
         if (at >= bytes.size()) return 0;
         const std::size_t got = std::min<std::uint64_t>(n, bytes.size() - at);
-        std::memcpy(out, bytes.data() + at, got);
+        // A directory of no entries asks for nothing, into no buffer.
+        if (got > 0) std::memcpy(out, bytes.data() + at, got);
         return got;
     });
 }

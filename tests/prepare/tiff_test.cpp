@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                  tt::tiff_bytes(THREE).substr(0, tt::tiff_bytes(THREE).size() - DIRECTORY + 2 + 12 + 6),
                  {{600, 400}, {700, 500}, {800, -1}}},
         WalkCase{"link_beyond_the_file", tt::tiff_bytes(THREE).substr(0, FIRST_PAGE_END), {{600, 400}}},
+        // A directory that lists no entry at all: a page of no stated size, and nothing read into
+        // a buffer of no bytes.
+        WalkCase{"directory_of_no_entries", std::string("II*\0\x08\0\0\0\0\0\0\0\0\0", 14), {{-1, -1}}},
         WalkCase{"no_tiff", "GIF89a and more bytes than a header", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
