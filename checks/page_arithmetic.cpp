@@ -138,6 +138,8 @@ void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::
     const bool rates_hold = _check_line_rates(record, index, out);
     _check_line_taxes(record, index, list_total, rates_hold, out);
     _check_amount_plus_tax(record, index, list_total, out);
+    // The parser kept the QR code's fields where the printed ones differ; the user hears which.
+    if (!record.figures.qr_note.empty()) out.push_back(finding_on(record, index, Check::qr_vs_page, record.figures.qr_note));
 }
 
 }  // namespace tessavel::checks

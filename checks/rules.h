@@ -17,7 +17,7 @@ Finding finding_on(const parser::InvoiceRecord& record, std::size_t index, Check
 
 /// The page against its own sums: total and words, items and the 合计 row (amounts and taxes),
 /// each item's tax and rate, amount plus tax, a total taken from the words, merged lists and
-/// their 总计.
+/// their 总计, and the page's QR code against its printed fields.
 void check_page_arithmetic(const parser::InvoiceRecord& record, std::size_t index, std::vector<Finding>& out);
 
 /// Issue date, parties, tax numbers and item amounts that no real invoice has; `today` is the

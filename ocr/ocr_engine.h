@@ -28,6 +28,9 @@ struct Reading {
     /// What the engine did not read of the file ("只识别第 1 页（共 3 页）" for a TIFF of several
     /// pages), for the record's remark; empty when it read everything.
     std::string note;
+    /// The texts of the QR codes on the page image, where the engine decoded its pixels (in the
+    /// order found); none for a page read from its text layer.
+    std::vector<std::string> codes;
 };
 
 class OcrEngine {

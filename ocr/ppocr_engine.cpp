@@ -20,6 +20,7 @@
 #include "ocr/model_files.h"
 #include "ocr/page_layout.h"
 #include "ocr/page_transform.h"
+#include "ocr/qr_reader.h"
 #include "ocr/reading_order.h"
 #include "ocr/text_crop.h"
 #include "ocr/text_detector.h"
@@ -108,21 +109,22 @@ public:
     }
 
     Reading read(const PageImage& page) override {
-        Reading reading{std::nullopt, ReadSource::ocr, left_out_note(page.bytes)};
-        reading.detections = _within_time_limit(page.bytes, file_name_utf8(page.path));
+        Reading reading{std::nullopt, ReadSource::ocr, left_out_note(page.bytes), {}};
+        reading.detections = _within_time_limit(page.bytes, file_name_utf8(page.path), reading.codes);
         return reading;
     }
 
 private:
     // The runtime's calls are stopped when the limit passes; they fail, and so does the image.
-    std::vector<Detection> _within_time_limit(std::span<const std::uint8_t> bytes, const std::string& name) {
+    std::vector<Detection> _within_time_limit(std::span<const std::uint8_t> bytes, const std::string& name,
+                                              std::vector<std::string>& codes) {
         std::vector<Detection> found;
         std::exception_ptr failure;
         bool expired = false;
         {
             const Deadline deadline(options_.image_time_limit, [this] { runtime_.stop_calls(); });
             try {
-                found = _recognize_bytes(bytes, name);
+                found = _recognize_bytes(bytes, name, codes);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -136,8 +138,12 @@ private:
         return found;
     }
 
-    std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name) {
-        return _read_page(decode_image(bytes, name, options_.max_pixels));
+    // The page's QR codes are read from the decoded picture before anything turns it.
+    std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                            std::vector<std::string>& codes) {
+        cv::Mat page = decode_image(bytes, name, options_.max_pixels);
+        codes = read_qr_codes(page);
+        return _read_page(std::move(page));
     }
 
     std::vector<Detection> _read_page(cv::Mat page) {

@@ -32,6 +32,10 @@ struct PageFigures {
     std::optional<double> sum_row_tax;       ///< the 合计 row's tax
     TotalSource total_source = TotalSource::figures;
     std::string total_note;  ///< why figures or words were taken when they disagreed; else ""
+    /// Where the page's QR code was read: how its fields differ from what the page reads and
+    /// which figure the record kept ("" when they agree or no code was read).
+    std::string qr_note;
+    bool qr_read = false;  ///< number, date, code and type came from the page's QR code
 };
 
 /// Which kind of page a record was read from.

@@ -99,7 +99,8 @@ std::optional<InvoiceQr> parse_invoice_qr(std::string_view text) {
         })) {
         return std::nullopt;
     }
-    return InvoiceQr{std::string(f[1]), std::string(f[2]), std::string(f[3]), *amount, *date, std::string(f[6])};
+    const bool whole_yuan = f[4].find('.') == std::string_view::npos;
+    return InvoiceQr{std::string(f[1]), std::string(f[2]), std::string(f[3]), *amount, whole_yuan, *date, std::string(f[6])};
 }
 
 std::string_view invoice_type_of_qr_kind(std::string_view kind) {

@@ -13,6 +13,7 @@ struct InvoiceQr {
     std::string code;        ///< 发票代码 (10 or 12 digits); empty on fully electronic invoices
     std::string number;      ///< 发票号码 (8 or 20 digits)
     double amount = 0;       ///< 合计金额 on the older forms, 价税合计 on fully electronic ones
+    bool whole_yuan = false;  ///< the amount was written without a decimal point
     std::string date;        ///< year-month-day, as the record keeps dates
     std::string check_code;  ///< 校验码 where given, else ""
 };

@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"sum_row_tax_does_not_make_the_total",
                   {with(invoice("a.jpg"), [](auto& r) { r.figures.sum_row_tax = 70; })},
                   {{0, Check::amount_plus_tax, "金额 1,000.00 + 税额 70.00，合为 1,070.00，价税合计 1,060.00，相差 10.00"}}},
+        CheckCase{"qr_code_differs_from_the_print",
+                  {with(invoice("a.jpg"),
+                        [](auto& r) { r.figures.qr_note = "发票号码二维码为 12345678，票面读作 12346678，取二维码"; })},
+                  {{0, Check::qr_vs_page, "发票号码二维码为 12345678，票面读作 12346678，取二维码"}}},
         CheckCase{"items_tax_column_when_the_sum_row_is_not_read",
                   {with(invoice("a.jpg"),
                         [](auto& r) {

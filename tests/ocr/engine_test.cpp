@@ -19,6 +19,7 @@
 #include "ocr/page_image.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
+#include "tests/support/qr_pages.h"
 #include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {
@@ -173,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(Fields, KeyFieldOnRender,
                                            "项目名称", "规格型号", "数量", "金额", "*办公用品*打印纸",
                                            "*办公用品*签字笔"),
                          [](const auto& info) { return "field_" + std::to_string(info.index); });
+
+// The QR code is read from the picture the engine decodes for its text, and only an invoice's
+// own code is there to read.
+TEST_F(EngineOnSamples, GivesTheQrCodesOfThePageItDecodes) {
+    const std::string payload = "01,04,3200191130,00123456,88.00,20191231,01234567890123456789,";
+    const auto file = *work_ / "with_code.png";
+    testing::write_image(file, tessavel::testing::page_with_qr(payload, 1654, 2339, 5, 120, 140), ".png", {});
+    const Reading with_code = engine_->read(read_page_image(file));
+    EXPECT_EQ(with_code.codes, std::vector<std::string>{payload});
+    EXPECT_EQ(with_code.source, ReadSource::ocr);
+    EXPECT_TRUE(engine_->read(read_page_image(page(RENDERED).image)).codes.empty());
+}
 
 TEST_F(EngineOnSamples, ReportsBoxesInReadingOrder) {
     const auto& ds = read(page(RENDERED).image);

@@ -27,6 +27,7 @@ TEST_P(QrPayloadReads, GivesEveryFieldExactly) {
     EXPECT_EQ(got->code, want.code);
     EXPECT_EQ(got->number, want.number);
     EXPECT_DOUBLE_EQ(got->amount, want.amount);
+    EXPECT_EQ(got->whole_yuan, want.whole_yuan);
     EXPECT_EQ(got->date, want.date);
     EXPECT_EQ(got->check_code, want.check_code);
 }
@@ -35,15 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
     Payloads, QrPayloadReads,
     ::testing::Values(
         ReadCase{"electronic_ordinary", "01,10,044001900111,12345678,1234.56,20240315,12345678901234567890,A1B2",
-                 {"10", "044001900111", "12345678", 1234.56, "2024-03-15", "12345678901234567890"}},
+                 {"10", "044001900111", "12345678", 1234.56, false, "2024-03-15", "12345678901234567890"}},
         ReadCase{"trailing_comma", "01,04,3200191130,00123456,88.00,20191231,01234567890123456789,",
-                 {"04", "3200191130", "00123456", 88.0, "2019-12-31", "01234567890123456789"}},
+                 {"04", "3200191130", "00123456", 88.0, false, "2019-12-31", "01234567890123456789"}},
         ReadCase{"special_no_check_code", "01,01,1100191130,87654321,10000,20200229,,8F3C,",
-                 {"01", "1100191130", "87654321", 10000.0, "2020-02-29", ""}},
+                 {"01", "1100191130", "87654321", 10000.0, true, "2020-02-29", ""}},
         ReadCase{"fully_electronic", "01,32,,24442000000123456789,1060.00,20241105,,C0FF",
-                 {"32", "", "24442000000123456789", 1060.0, "2024-11-05", ""}},
+                 {"32", "", "24442000000123456789", 1060.0, false, "2024-11-05", ""}},
         ReadCase{"fully_electronic_no_crc", "01,31,,24442000000123456789,5.5,20241105,",
-                 {"31", "", "24442000000123456789", 5.5, "2024-11-05", ""}}),
+                 {"31", "", "24442000000123456789", 5.5, false, "2024-11-05", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class QrPayloadRefuses : public ::testing::TestWithParam<const char*> {};
