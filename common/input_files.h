@@ -17,6 +17,8 @@ inline constexpr std::array<std::string_view, 7> IMG_EXTS = {
 inline constexpr std::array<std::string_view, 2> TIFF_EXTS = {".tif", ".tiff"};
 inline constexpr std::array<std::string_view, 1> PDF_EXTS = {".pdf"};
 inline constexpr std::array<std::string_view, 1> OFD_EXTS = {".ofd"};
+/// Invoices issued as XML: read whole, exact, with no page to draw.
+inline constexpr std::array<std::string_view, 1> XML_EXTS = {".xml"};
 
 /// A first-level name that begins with it is neither an image nor a document (our own
 /// temporary files begin with it too).
@@ -36,6 +38,8 @@ bool is_tiff_name(std::string_view name);
 bool is_pdf_name(std::string_view name);
 /// The same rule with OFD_EXTS.
 bool is_ofd_name(std::string_view name);
+/// The same rule with XML_EXTS.
+bool is_xml_name(std::string_view name);
 
 /// The first-level names of `folder` as UTF-8, in code-point order. When the folder cannot be
 /// listed, sets `ec` and gives no names.

@@ -28,6 +28,8 @@ ScanResult scan(const fs::path& folder) {
             (result.*kind->scanned).push_back(name);
         } else if (is_image_name(name)) {
             result.images.push_back(name);
+        } else if (is_xml_name(name)) {
+            result.xmls.push_back(name);
         }
     }
     return result;

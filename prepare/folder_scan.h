@@ -16,6 +16,8 @@ struct ScanResult {
     /// TIFFs of more than one page: documents whose pages are rendered, as a PDF's; images
     /// when nothing is converted.
     std::vector<std::string> tiffs;
+    /// XML files: each an invoice issued as XML, or refused with its reason.
+    std::vector<std::string> xmls;
 
     /// The files whose pages are rendered.
     bool has_documents() const { return !pdfs.empty() || !ofds.empty() || !tiffs.empty(); }

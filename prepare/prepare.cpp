@@ -31,6 +31,18 @@ void _create_folder(const fs::path& folder, std::string_view name) {
     if (ec) throw IoError("无法创建文件夹「" + std::string(name) + "」：" + system_error_text(ec), path_to_utf8(folder));
 }
 
+// The folder's XML invoices are read from the work folder beside the pages, as its images are.
+void _copy_xmls(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
+    for (const std::string& name : found.xmls) {
+        if (names_a_device(name)) continue;  // its record says why
+        try {
+            copy_unless_exists(folder / path_from_utf8(name), result.work_dir / path_from_utf8(name));
+        } catch (const std::exception& e) {
+            result.failed.push_back({name, std::string("复制失败：") + e.what()});
+        }
+    }
+}
+
 void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult& result) {
     for (const std::string& name : found.images) {
         if (names_a_device(name)) {
@@ -130,6 +142,7 @@ PrepareResult prepare(const fs::path& folder, const ScanResult& found, bool enab
     say("准备目录：" + std::string(WORK_DIR));
 
     _copy_images(folder, found, result);
+    _copy_xmls(folder, found, result);
 
     const std::vector<Document> documents = documents_of(found);
     const std::vector<std::string> stems = page_stems(documents, found.images);

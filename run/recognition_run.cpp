@@ -11,6 +11,7 @@
 #include "common/system_error_text.h"
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
+#include "prepare/xml/xml_record.h"
 #include "textlayer/page_reader.h"
 
 namespace tessavel::run {
@@ -21,6 +22,16 @@ std::vector<std::string> list_work_images(const std::filesystem::path& work_dir)
     if (ec) {
         throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
     }
+    return names;
+}
+
+std::vector<std::string> list_work_xmls(const std::filesystem::path& work_dir) {
+    std::error_code ec;
+    std::vector<std::string> names = list_names(work_dir, ec);
+    if (ec) {
+        throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
+    }
+    std::erase_if(names, [](const std::string& name) { return !is_xml_name(name); });
     return names;
 }
 
@@ -52,13 +63,18 @@ void _run(const StartCheck& check, bool convert_documents, const MessageSink& po
     auto prep = std::make_shared<const prepare::PrepareResult>(
         prepare::prepare(check.folder, check.scan, convert_documents, log));
     const std::filesystem::path work = prep->work_dir;
-    const std::vector<std::string> names = list_work_images(work);
+    const std::vector<std::string> images = list_work_images(work);
+    // Invoices issued as XML follow the pages: exact, with nothing to recognise.
+    std::vector<std::string> names = images;
+    for (const std::string& name : list_work_xmls(work)) names.push_back(name);
     const int n = static_cast<int>(names.size());
     post(PrepMessage{prep, n});
     textlayer::PageReader reader(make_engine);
     for (int i = 1; i <= n; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
-        parser::InvoiceRecord record = _recognise(reader, work, name);
+        parser::InvoiceRecord record = static_cast<std::size_t>(i) <= images.size()
+                                           ? _recognise(reader, work, name)
+                                           : prepare::read_xml_record(work / path_from_utf8(name));
         // Without an engine no later photo or scan can be read either: the run fails as a
         // whole, saying why, rather than once per page.
         if (reader.engine_failure()) std::rethrow_exception(reader.engine_failure());

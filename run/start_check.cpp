@@ -18,7 +18,8 @@ StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     }
     prepare::ScanResult found = prepare::scan(folder);
     // A TIFF of several pages is read as an image (its first page) when nothing is converted.
-    if (found.images.empty() && found.tiffs.empty() && !(convert_documents && found.has_documents())) {
+    if (found.images.empty() && found.tiffs.empty() && found.xmls.empty() &&
+        !(convert_documents && found.has_documents())) {
         if (found.has_documents()) {
             const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
             return {StartVerdict::nothing_to_do, {},

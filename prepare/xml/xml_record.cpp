@@ -5,6 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/system_error_text.h"
+#include "common/utf8_path.h"
 #include "parser/amount_in_words.h"
 
 namespace tessavel::prepare {
@@ -40,7 +48,30 @@ std::optional<double> _rate(std::string_view text) {
     return _number(text);
 }
 
+// The file's bytes, refused by its size before any is read.
+std::string _bytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = file_size_of(path, ec);
+    if (ec) throw IoError("无法读取 XML 文件：" + system_error_text(ec));
+    if (size > MAX_INVOICE_XML_BYTES) throw DocumentError("XML 文件过大，不是发票");
+    std::ifstream in(system_path(path), std::ios::binary);
+    if (!in) throw IoError("无法读取 XML 文件");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+parser::InvoiceRecord read_xml_record(const std::filesystem::path& path) {
+    const std::string file = file_name_utf8(path);
+    try {
+        return record_of_xml(read_invoice_xml(_bytes(path)), file);
+    } catch (const std::exception& e) {
+        parser::InvoiceRecord record;
+        record.file = file;
+        record.reason = e.what();
+        return record;
+    }
+}
 
 parser::InvoiceRecord record_of_xml(const XmlInvoice& invoice, const std::string& file) {
     parser::InvoiceRecord record;

@@ -165,6 +165,42 @@ TEST(RunRecognition, PreparesTheFolderFromTheScanOfItsStartCheck) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / path_from_utf8("处理后")));
 }
 
+// An invoice issued as XML is a row of the run as a page is, read exactly and with no engine;
+// an XML that is no invoice is a row that says why, copied with the unrecognised pages.
+TEST(RunRecognition, XmlInvoicesAreRowsAfterThePages) {
+    const std::string invoice =
+        "<EInvoice><EInvoiceData><SellerInformation><SellerName>甲公司</SellerName></SellerInformation>"
+        "<BasicInformation><TotalAmWithoutTax>100.00</TotalAmWithoutTax><TotalTaxAm>6.00</TotalTaxAm>"
+        "<TotalTax-includedAmount>106.00</TotalTax-includedAmount></BasicInformation></EInvoiceData>"
+        "<TaxSupervisionInfo><InvoiceNumber>24442000000123456789</InvoiceNumber>"
+        "<IssueTime>2024-11-05 10:11:12</IssueTime></TaxSupervisionInfo></EInvoice>";
+    for (const bool with_pdf : {false, true}) {
+        TempFolder folder;
+        put(folder, "a.jpg");
+        testing::write_bytes(folder.path() / "发票.xml", invoice);
+        testing::write_bytes(folder.path() / "notes.xml", "<?xml version=\"1.0\"?><notes/>");
+        if (with_pdf) testing::write_pdf(folder.path() / "p.pdf", testing::a4_pages(1));
+        Recorder recorder;
+        run_recognition(checked(folder), true, recorder.sink(), recorder.factory());
+        std::vector<parser::InvoiceRecord> rows;
+        for (const RunMessage& m : recorder.messages) {
+            if (const auto* row = std::get_if<RowMessage>(&m)) rows.push_back(row->record);
+        }
+        ASSERT_EQ(rows.size(), with_pdf ? 4u : 3u) << with_pdf;
+        const parser::InvoiceRecord& xml = rows[rows.size() - 1];
+        EXPECT_EQ(xml.file, "发票.xml");
+        EXPECT_TRUE(xml.ok) << xml.reason;
+        EXPECT_EQ(xml.invoice_no, "24442000000123456789");
+        EXPECT_EQ(xml.seller, "甲公司");
+        EXPECT_EQ(xml.total, 106.0);
+        const parser::InvoiceRecord& other = rows[rows.size() - 2];
+        EXPECT_EQ(other.file, "notes.xml");
+        EXPECT_FALSE(other.ok);
+        EXPECT_NE(other.reason.find("不是电子发票"), std::string::npos) << other.reason;
+        EXPECT_EQ(std::get<DoneMessage>(recorder.messages.back()).n, static_cast<int>(rows.size()));
+    }
+}
+
 TEST(RunRecognition, AFailureOfTheWholeIsOneFailedMessageAndNoDone) {
     TempFolder folder;
     put(folder, "a.jpg");
