@@ -18,7 +18,7 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     const fs::path& d = folder.path();
     for (const char* name : {"b.JPG", "a.png", "Z.tiff", "z.jpeg", "B.pdf", "收据.PDF", "发票.pdf", "_cover.pdf",
                              "_scan.jpg", ".pdf", ".jpg", "notes.txt", "selftest.log", "archive.pdf.zip", "c.jpg.pdf",
-                             "发票.ofd", "B.OFD", "_x.ofd", ".ofd", "a.ofd.zip"}) {
+                             "发票.ofd", "B.OFD", "_x.ofd", ".ofd", "a.ofd.zip", "数电.xml", "B.XML", "_t.xml", "x.xml.bak"}) {
         write_bytes(d / path_from_utf8(name), "x");
     }
     fs::create_directory(d / "x.pdf");
@@ -32,6 +32,7 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     EXPECT_EQ(found.images, (std::vector<std::string>{"Z.tiff", "a.png", "b.JPG", "link.jpg", "z.jpeg"}));
     EXPECT_EQ(found.pdfs, (std::vector<std::string>{"B.pdf", "c.jpg.pdf", "发票.pdf", "收据.PDF"}));
     EXPECT_EQ(found.ofds, (std::vector<std::string>{"B.OFD", "发票.ofd"}));
+    EXPECT_EQ(found.xmls, (std::vector<std::string>{"B.XML", "数电.xml"}));
 }
 
 TEST(Scan, FolderThatCannotBeListedGivesNothing) {
