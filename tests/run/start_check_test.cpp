@@ -34,6 +34,7 @@ TEST_P(StartOnFolder, GoesWhenSomethingCanBeRead) {
         const auto path = folder.path() / path_from_utf8(name);
         if (name.ends_with(".pdf")) testing::write_pdf(path, testing::a4_pages(1));
         if (name.ends_with(".tif")) testing::write_bytes(path, testing::tiff_bytes({{60, 40}, {60, 40}}));
+        if (name.ends_with(".xml")) testing::write_bytes(path, "<EInvoice/>");
     }
     const StartCheck check = check_start(path_to_utf8(folder.path()), c.convert);
     EXPECT_EQ(check.verdict, c.verdict) << check.text;
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"paged_tiff_read_as_an_image", {"scan.tif"}, false, StartVerdict::go, ""},
                       StartCase{"pdf_not_converted", {"a.pdf"}, false, StartVerdict::nothing_to_do, "PDF"},
                       StartCase{"pdf_and_paged_tiff_not_converted", {"a.pdf", "scan.tif"}, false, StartVerdict::go, ""},
+                      StartCase{"xml_alone", {"a.xml"}, false, StartVerdict::go, ""},
                       StartCase{"nothing", {}, true, StartVerdict::nothing_to_do, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
