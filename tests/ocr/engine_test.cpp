@@ -232,7 +232,8 @@ TEST_F(EngineOnSamples, ReadsTheBytesItIsHandedAndSaysWhatItLeftOut) {
     const SamplePage& receipt = page("非税收入票据.png");
     const cv::Mat first = testing::read_image(receipt.image);
     const cv::Mat blank(first.size(), first.type(), cv::Scalar::all(255));
-    const std::filesystem::path tiff = *work_ / path_from_utf8("两页.tif");
+    // OpenCV writes through the narrow C library: an ASCII name is one on every system.
+    const std::filesystem::path tiff = *work_ / "two_pages.tif";
     ASSERT_TRUE(cv::imwritemulti(path_to_utf8(tiff), std::vector<cv::Mat>{first, blank}));
     const PageImage image = read_page_image(tiff);
     std::filesystem::remove(tiff);
