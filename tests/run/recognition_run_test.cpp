@@ -177,7 +177,7 @@ TEST(RunRecognition, XmlInvoicesAreRowsAfterThePages) {
     for (const bool with_pdf : {false, true}) {
         TempFolder folder;
         put(folder, "a.jpg");
-        testing::write_bytes(folder.path() / "发票.xml", invoice);
+        testing::write_bytes(folder.path() / path_from_utf8("发票.xml"), invoice);
         testing::write_bytes(folder.path() / "notes.xml", "<?xml version=\"1.0\"?><notes/>");
         if (with_pdf) testing::write_pdf(folder.path() / "p.pdf", testing::a4_pages(1));
         Recorder recorder;
