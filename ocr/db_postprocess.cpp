@@ -38,19 +38,19 @@ constexpr int LONE_GLYPH_MIN_HEIGHT = 3;
 constexpr double LONE_GLYPH_ASPECT = 2;
 constexpr float LONE_GLYPH_WIDTH_SHARE = 0.6f;  // of the line height
 
-bool lone_glyph_kernel(const std::vector<cv::Point>& contour) {
+bool _lone_glyph_kernel(const std::vector<cv::Point>& contour) {
     const cv::Rect r = cv::boundingRect(contour);
     return r.height >= LONE_GLYPH_MIN_HEIGHT && r.height >= LONE_GLYPH_ASPECT * r.width;
 }
 
-float median_short_side(const std::vector<cv::RotatedRect>& rects) {
+float _median_short_side(const std::vector<cv::RotatedRect>& rects) {
     std::vector<float> sides;
     for (const cv::RotatedRect& r : rects) sides.push_back(std::min(r.size.width, r.size.height));
     std::nth_element(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2), sides.end());
     return sides[sides.size() / 2];
 }
 
-bool inside_any(const cv::Point2f& p, const std::vector<cv::RotatedRect>& rects) {
+bool _inside_any(const cv::Point2f& p, const std::vector<cv::RotatedRect>& rects) {
     return std::any_of(rects.begin(), rects.end(), [&](const cv::RotatedRect& r) { return r.boundingRect2f().contains(p); });
 }
 
@@ -71,7 +71,7 @@ std::vector<ScoredQuad> db_boxes(const cv::Mat& probability, const DbParams& par
     for (int i = 0; i < count; ++i) {
         const cv::RotatedRect kernel = cv::minAreaRect(contours[i]);
         if (std::min(kernel.size.width, kernel.size.height) < params.min_side) {
-            if (!lone_glyph_kernel(contours[i])) continue;
+            if (!_lone_glyph_kernel(contours[i])) continue;
             const float score = box_score(probability, ordered_quad(kernel));
             if (score >= params.box_threshold) lone_glyphs.push_back({cv::boundingRect(contours[i]), score});
             continue;
@@ -84,12 +84,12 @@ std::vector<ScoredQuad> db_boxes(const cv::Mat& probability, const DbParams& par
         kept.push_back(grown);
     }
     if (lone_glyphs.empty() || kept.empty()) return boxes;
-    const float line_height = median_short_side(kept);
+    const float line_height = _median_short_side(kept);
     for (const LoneGlyph& glyph : lone_glyphs) {
         const cv::Rect& k = glyph.kernel;
         const cv::Point2f centre(static_cast<float>(k.x) + static_cast<float>(k.width) / 2,
                                  static_cast<float>(k.y) + static_cast<float>(k.height) / 2);
-        if (inside_any(centre, kept)) continue;  // a part of a line that was found whole
+        if (_inside_any(centre, kept)) continue;  // a part of a line that was found whole
         const float width = std::max(static_cast<float>(k.width + 2), LONE_GLYPH_WIDTH_SHARE * line_height);
         boxes.push_back({ordered_quad(cv::RotatedRect(centre, cv::Size2f(width, line_height), 0)), glyph.score});
     }

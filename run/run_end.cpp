@@ -19,11 +19,11 @@ namespace tessavel::run {
 
 namespace {
 
-std::filesystem::path unknown_dir_of(const std::filesystem::path& work) {
+std::filesystem::path _unknown_dir_of(const std::filesystem::path& work) {
     return work / path_from_utf8(UNKNOWN_DIR);
 }
 
-std::filesystem::path workbook_of(const std::filesystem::path& work) {
+std::filesystem::path _workbook_of(const std::filesystem::path& work) {
     return work / path_from_utf8(OUT_XLSX);
 }
 
@@ -32,7 +32,7 @@ std::filesystem::path workbook_of(const std::filesystem::path& work) {
 int copy_unrecognised(const std::filesystem::path& work, const std::vector<parser::InvoiceRecord>& records) {
     const bool any = std::any_of(records.begin(), records.end(), is_unrecognised);
     if (!any) return 0;
-    const std::filesystem::path target_dir = unknown_dir_of(work);
+    const std::filesystem::path target_dir = _unknown_dir_of(work);
     std::error_code ec;
     create_folders(target_dir, ec);
     if (ec) return 0;
@@ -58,7 +58,7 @@ excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& r
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
     std::copy_if(records.begin(), records.end(), std::back_inserter(recognised), [](const auto& r) { return r.ok; });
-    return excel_out::export_excel(recognised, findings, workbook_of(work));
+    return excel_out::export_excel(recognised, findings, _workbook_of(work));
 }
 
 std::vector<std::string> no_image_lines(const std::filesystem::path& work, const prepare::PrepareResult& prep) {
@@ -100,7 +100,7 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
         lines.push_back("转换失败：" + pairs);
     }
     lines.emplace_back();
-    lines.push_back("Excel 已生成：" + path_to_utf8(workbook_of(work)));
+    lines.push_back("Excel 已生成：" + path_to_utf8(_workbook_of(work)));
     lines.push_back("票据 " + std::to_string(info.tickets) + " 张 / 明细 " + std::to_string(info.details) +
                     " 行 / 价税合计 ¥" + format_money(info.total));
     if (findings > 0) {

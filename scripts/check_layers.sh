@@ -26,13 +26,9 @@ declare -A may_include=(
 allowed_breaches=(
 )
 
-# Files whose file-local helpers still lack the `_`: each is being reworked on another branch
-# at once, and renaming there would only collide. The list empties when those changes land.
+# Files whose file-local helpers may lack the `_` for a while, each with the reason and who
+# renames them (a file reworked on another branch at once, where renaming would only collide).
 unprefixed_helpers_allowed=(
-  ocr/db_postprocess.cpp
-  ocr/text_crop.cpp
-  run/run_end.cpp
-  run/status_texts.cpp
 )
 
 # Prints "file:line:name" for each function defined directly in an anonymous namespace whose
