@@ -1,9 +1,9 @@
 // Field by field, how well the product reads the sample invoices and receipts as clean 200-dpi
 // renders and as photos of them (100–300 dpi, turned, seen from the side, blurred, noisy, low
 // JPEG quality): pages recognised, each header field, the total, and the items; then, for the
-// fields a page prints or not (type, codes, tax numbers, the totals row, each item's spec,
+// fields a page prints or not (type, codes, tax numbers, the totals row, each item's model,
 // unit, unit price, rate and tax), how often they are printed, found and right, and found
-// where the page prints none (a spec compared without whitespace, which a recogniser drops);
+// where the page prints none (a model compared without whitespace, which a recogniser drops);
 // and the findings the checks give on the records, each one a misreading caught or a false alarm,
 // since every sample page agrees with itself.
 //
@@ -99,7 +99,7 @@ struct Tally {
 const char* FIELDS[] = {"recognised", "invoice_no", "date", "buyer", "seller", "total",
                         "item count", "item amounts", "item names", "item qty", "whole lists",
                         "type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum",
-                        "item spec", "item unit", "item price", "item rate", "item tax"};
+                        "item model", "item unit", "item price", "item rate", "item tax"};
 constexpr int FIELD_COUNT = sizeof FIELDS / sizeof *FIELDS;
 constexpr int FIRST_PRINTED_OR_NOT = 11;
 using Tallies = std::array<Tally, FIELD_COUNT>;
@@ -166,11 +166,11 @@ void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool s
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         const parser::LineItem* got = i < r.items.size() ? &r.items[i] : nullptr;
-        // A recogniser drops the space inside a spec ("A4 70g"); the spec is compared without it.
-        const std::string values[] = {got ? remove_whitespace(got->spec) : "", got ? got->unit : "",
+        // A recogniser drops the space inside a model ("A4 70g"); the model is compared without it.
+        const std::string values[] = {got ? remove_whitespace(got->model) : "", got ? got->unit : "",
                                       got ? _text(got->unit_price) : "",
                                       got ? _text(got->rate) : "", got ? _text(got->tax) : ""};
-        const char* item_keys[] = {"spec", "unit", "unit_price", "rate", "tax"};
+        const char* item_keys[] = {"model", "unit", "unit_price", "rate", "tax"};
         for (int k = 0; k < 5; ++k) {
             const int f = FIRST_PRINTED_OR_NOT + 7 + k;
             const std::string want = _text(items[i].at(item_keys[k]));

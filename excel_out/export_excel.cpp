@@ -53,7 +53,7 @@ void _write_detail_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
             const std::array<CellValue, DETAIL_COLUMNS.size()> values{
                 file, record.invoice_no, record.date, record.buyer, record.seller,
                 static_cast<double>(i + 1), item.name, item.qty, item.amount, _amount(record.total),
-                item.spec, item.unit, _amount(item.unit_price), _amount(item.rate), _amount(item.tax),
+                item.model, item.unit, _amount(item.unit_price), _amount(item.rate), _amount(item.tax),
                 record.invoice_type, record.invoice_code};
             write_row(writer, sheet, row++, DETAIL_COLUMNS, values, RowKind::body, file);
         }

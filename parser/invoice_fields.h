@@ -14,7 +14,7 @@ struct LineItem {
     std::string qty;   ///< as written, whitespace removed; empty when none was found
     double amount = 0;
     std::optional<double> tax{};  ///< the row's 税额, where the table has that column and it was read
-    std::string spec{};           ///< 规格型号 as printed, trimmed; "" when none
+    std::string model{};           ///< 规格型号 as printed, trimmed; "" when none
     std::string unit{};           ///< 单位 as printed, trimmed; "" when none
     std::optional<double> unit_price{};  ///< 单价 (a fee receipt's 标准)
     std::optional<double> rate{};        ///< 税率 as a fraction of 1 (13 % is 0.13); none for 免税 or unread

@@ -1,6 +1,6 @@
 // The item table: the column headings, the band of lines between the heading row and the first
 // totals line below it, its rows, and in each row the numbers nearest the amount and quantity
-// headings (and the unit price, rate and tax headings), and the texts under the spec and unit
+// headings (and the unit price, rate and tax headings), and the texts under the model and unit
 // headings. Rows with a name but no amount belong to a neighbouring item's name.
 
 #include <algorithm>
@@ -21,12 +21,12 @@ namespace {
 
 constexpr double BAND_MARGIN = 8;
 
-enum class Heading { name, spec, unit, qty, unit_price, amount, rate, tax, none };
+enum class Heading { name, model, unit, qty, unit_price, amount, rate, tax, none };
 
 struct Headings {
     std::optional<double> name_y;
     std::optional<double> name_x;
-    std::optional<double> spec_x;
+    std::optional<double> model_x;
     std::optional<double> unit_x;
     std::optional<double> qty_x;
     std::optional<double> unit_price_x;
@@ -72,7 +72,7 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     if (auto x = _heading_x(spaced, lines, i, UNIT_PRICE_HEADINGS, none)) return {Heading::unit_price, *x};
     if (auto x = _heading_x(spaced, lines, i, AMOUNT_HEADINGS, NOT_AMOUNT_HEADING)) return {Heading::amount, *x};
     if (auto x = _heading_x(spaced, lines, i, TAX_HEADINGS, none)) return {Heading::tax, *x};
-    if (auto x = _heading_x(spaced, lines, i, SPEC_HEADINGS, none)) return {Heading::spec, *x};
+    if (auto x = _heading_x(spaced, lines, i, MODEL_HEADINGS, none)) return {Heading::model, *x};
     if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
     if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
     return {};
@@ -119,7 +119,7 @@ const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
 // stands on the amount heading's row is the table's own.
 Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
-    std::vector<HeadingAt> name_rows, specs, units, unit_prices, rates;
+    std::vector<HeadingAt> name_rows, models, units, unit_prices, rates;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
@@ -139,8 +139,8 @@ Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& 
             amount = &lines[i];
         } else if (heading.kind == Heading::tax && !h.tax_x) {
             h.tax_x = heading.x;
-        } else if (heading.kind == Heading::spec) {
-            specs.push_back(at);
+        } else if (heading.kind == Heading::model) {
+            models.push_back(at);
         } else if (heading.kind == Heading::unit) {
             units.push_back(at);
         } else if (heading.kind == Heading::rate) {
@@ -162,7 +162,7 @@ Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& 
     h.name_y = name->line->cy;
     h.name_x = name->x;
     const auto x_of = [](const HeadingAt* at) { return at ? std::optional<double>(at->x) : std::nullopt; };
-    h.spec_x = x_of(_on_row(specs, *h.name_y));
+    h.model_x = x_of(_on_row(models, *h.name_y));
     h.unit_x = x_of(_on_row(units, *h.name_y));
     h.unit_price_x = x_of(_on_row(unit_prices, *h.name_y));
     const HeadingAt* rate_heading = _on_row(rates, *h.name_y);
@@ -222,7 +222,7 @@ struct RowResult {
     std::string qty;
     double amount = 0;
     std::optional<double> tax;
-    std::string spec;
+    std::string model;
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
@@ -250,7 +250,7 @@ std::string _row_name(const std::vector<TableCell>& row) {
 // The heading a box stands under: the nearest known one, within the column tolerance.
 std::optional<double> _column_of(const TextLine& line, const Headings& h) {
     std::optional<double> nearest;
-    for (const auto& x : {h.name_x, h.spec_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x}) {
+    for (const auto& x : {h.name_x, h.model_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x}) {
         if (x && (!nearest || std::fabs(line.cx - *x) < std::fabs(line.cx - *nearest))) nearest = x;
     }
     if (!nearest || !within(line.cx, *nearest, COL_TOL)) return std::nullopt;
@@ -320,7 +320,7 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.amount = *amount;
     if (h.tax_x) r.tax = claim(row, *h.tax_x);
     r.qty = _quantity_text(row, h);
-    r.spec = _column_text(row, h, h.spec_x, true);
+    r.model = _column_text(row, h, h.model_x, true);
     r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
     r.rate = _rate_of(row, h);
@@ -355,7 +355,7 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.spec, r.unit, r.unit_price, r.rate});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate});
             pending.clear();
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;

@@ -40,7 +40,7 @@ std::string record_json(const parser::InvoiceRecord& record, std::span<const che
     for (const parser::LineItem& item : record.items) {
         if (!items.empty()) items += ",";
         items += "{\"name\":" + json_string(item.name) + ",\"qty\":" + json_string(item.qty) +
-                 ",\"amount\":" + json_number(item.amount) + ",\"spec\":" + json_string(item.spec) +
+                 ",\"amount\":" + json_number(item.amount) + ",\"model\":" + json_string(item.model) +
                  ",\"unit\":" + json_string(item.unit) + ",\"unit_price\":" + _number_or_null(item.unit_price) +
                  ",\"rate\":" + _number_or_null(item.rate) + ",\"tax\":" + _number_or_null(item.tax) + "}";
     }

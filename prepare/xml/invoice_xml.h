@@ -16,7 +16,7 @@ inline constexpr std::size_t MAX_INVOICE_XML_BYTES = 16u << 20;
 /// One line of the items, each value as written in the file ("" where absent).
 struct XmlInvoiceLine {
     std::string name;
-    std::string spec;
+    std::string model;
     std::string unit;
     std::string quantity;
     std::string unit_price;

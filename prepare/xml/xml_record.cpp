@@ -91,7 +91,7 @@ parser::InvoiceRecord record_of_xml(const XmlInvoice& invoice, const std::string
         item.qty = line.quantity;
         item.amount = _number(line.amount).value_or(0);
         item.tax = _number(line.tax);
-        item.spec = line.spec;
+        item.model = line.model;
         item.unit = line.unit;
         item.unit_price = _number(line.unit_price);
         item.rate = _rate(line.rate);

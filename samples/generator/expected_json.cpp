@@ -25,7 +25,7 @@ QJsonObject _item_json(const Item& item) {
     return QJsonObject{{"name", item.name},
                        {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
                        {"amount", _money(item.amount())},
-                       {"spec", item.list_pointer ? QString() : item.model},
+                       {"model", item.list_pointer ? QString() : item.model},
                        {"unit", item.list_pointer ? QString() : item.unit},
                        {"unit_price", item.list_pointer ? QJsonValue::Null : _money(item.unit_price)},
                        {"rate", taxed ? QJsonValue(item.tax_rate_pct / 100.0) : QJsonValue::Null},

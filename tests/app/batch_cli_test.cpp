@@ -81,12 +81,12 @@ TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
     ASSERT_EQ(json.size(), 3u);
     EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_销货清单_1.jpg","invoice_no":"24322000000055501234",)", 0), 0u);
     EXPECT_NE(json[0].find(R"("items":[{"name":"*金属制品*套筒扳手小号","qty":"10","amount":120,)"
-                           R"("spec":"","unit":"个","unit_price":12,"rate":0.13,"tax":15.6},)"),
+                           R"("model":"","unit":"个","unit_price":12,"rate":0.13,"tax":15.6},)"),
               std::string::npos)
         << json[0];
     EXPECT_EQ(json[0].find("详见销货清单"), std::string::npos) << "the pointer line gives way to the list";
     EXPECT_NE(json[0].find(R"({"name":"*金属制品*扎带大号","qty":"29","amount":1247,)"
-                           R"("spec":"","unit":"个","unit_price":43,"rate":0.13,"tax":162.11}],)"
+                           R"("model":"","unit":"个","unit_price":43,"rate":0.13,"tax":162.11}],)"
                            R"("invoice_type":"电子发票（普通发票）","invoice_code":"","amount_without_tax":58427,"tax":7595.51,)"
                            R"("buyer_tax_id":"91320105MA1XYWAB2E","seller_tax_id":"91320506MA7CDEFG1G","check_code":"",)"
                            R"("ok":true,"reason":"",)"),
@@ -156,7 +156,7 @@ TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {
     EXPECT_EQ(json[0].rfind(R"({"file":"电子发票_办公用品_1.jpg","invoice_no":"24312000000012345678",)"
                             R"("date":"2024-05-06","buyer":"北京某某科技有限公司","seller":"上海某某文化用品有限公司",)"
                             R"("total":1130,"items":[{"name":"*办公用品*打印纸","qty":"5","amount":800,)"
-                            R"("spec":"A4 70g","unit":"箱","unit_price":160,"rate":0.13,"tax":104},)",
+                            R"("model":"A4 70g","unit":"箱","unit_price":160,"rate":0.13,"tax":104},)",
                             0),
               0u)
         << json[0];
@@ -199,7 +199,7 @@ std::string check_sheet(const fs::path& workbook) {
 }
 
 // The fields beside the six of a record that a page prints or not, as its JSON line carries
-// them. A page read from its text layer gives a spec as printed; the recogniser drops the space
+// them. A page read from its text layer gives a model as printed; the recogniser drops the space
 // inside one ("A4 70g" is read "A470g"). A list page's items stand in its invoice's.
 void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& page, bool text_layer) {
     for (const char* key : {"invoice_type", "invoice_code", "check_code", "buyer_tax_id", "seller_tax_id"}) {
@@ -218,8 +218,8 @@ void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& pa
     for (std::size_t i = 0; i < page["items"].size(); ++i) {
         const nlohmann::json& got = record["items"][i];
         const nlohmann::json& want = page["items"][i];
-        const std::string spec = got["spec"].get<std::string>(), printed = want["spec"].get<std::string>();
-        EXPECT_EQ(text_layer ? spec : bare(spec), text_layer ? printed : bare(printed)) << i;
+        const std::string model = got["model"].get<std::string>(), printed = want["model"].get<std::string>();
+        EXPECT_EQ(text_layer ? model : bare(model), text_layer ? printed : bare(printed)) << i;
         for (const char* key : {"unit", "unit_price", "rate", "tax"}) EXPECT_EQ(got[key], want[key]) << key << " " << i;
     }
 }

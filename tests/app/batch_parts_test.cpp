@@ -82,7 +82,7 @@ TEST(RecordJson, WritesEveryFieldEscaped) {
                                                           .seller = "乙\n公司",
                                                           .items = {{"*服务*费", "2", 1000}, {"b", "", 0.1}},
                                                           .total = 1060.5});
-    r.items[0].spec = "A4 \"70g\"";
+    r.items[0].model = "A4 \"70g\"";
     r.items[0].unit = "箱";
     r.items[0].unit_price = 500;
     r.items[0].rate = 0.06;
@@ -97,8 +97,8 @@ TEST(RecordJson, WritesEveryFieldEscaped) {
     EXPECT_EQ(record_json(r, {}),
               R"({"file":"a \"1\".jpg","invoice_no":"2431","date":"2024-05-06","buyer":"甲\\公司",)"
               R"("seller":"乙\n公司","total":1060.5,"items":[{"name":"*服务*费","qty":"2","amount":1000,)"
-              R"("spec":"A4 \"70g\"","unit":"箱","unit_price":500,"rate":0.06,"tax":60},)"
-              R"({"name":"b","qty":"","amount":0.1,"spec":"","unit":"","unit_price":null,"rate":null,"tax":null}],)"
+              R"("model":"A4 \"70g\"","unit":"箱","unit_price":500,"rate":0.06,"tax":60},)"
+              R"({"name":"b","qty":"","amount":0.1,"model":"","unit":"","unit_price":null,"rate":null,"tax":null}],)"
               R"("invoice_type":"增值税专用发票","invoice_code":"011002300111","amount_without_tax":1000.1,"tax":60.4,)"
               R"("buyer_tax_id":"91110105MA00QRPT5A","seller_tax_id":"91310104MA1FUNWX8G",)"
               R"("check_code":"61847203958816452037","ok":true,"reason":"","findings":[]})");

@@ -45,9 +45,9 @@ std::vector<std::string> header_row(const ReadSheet& sheet, std::size_t count) {
 }
 
 LineItem line(std::string name, double amount, std::optional<double> rate, std::optional<double> tax,
-              std::string spec = {}, std::string unit = {}, std::optional<double> unit_price = {}) {
+              std::string model = {}, std::string unit = {}, std::optional<double> unit_price = {}) {
     LineItem item{std::move(name), "1", amount, tax};
-    item.spec = std::move(spec);
+    item.model = std::move(model);
     item.unit = std::move(unit);
     item.unit_price = unit_price;
     item.rate = rate;

@@ -68,7 +68,7 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
     first.figures.sum_row_tax = 0.04;
     first.items[0].rate = 0.13;
     first.items[0].tax = 0.01;
-    first.items[0].spec = "A4";
+    first.items[0].model = "A4";
     first.items[1].rate = 0.015;
     first.items[1].unit_price = 0.1;
     parser::InvoiceRecord second = make_record("b.jpg", {}, 1060);

@@ -362,12 +362,12 @@ TEST(ParseImagePageTest, OlderVatInvoice) {
 }
 
 // The fields a person copies into the workbook beside the six: type, codes, tax numbers, the
-// totals row, and each line's spec, unit, unit price, rate and tax.
+// totals row, and each line's model, unit, unit price, rate and tax.
 struct Details {
     std::string type, code, check_code, buyer_tax_id, seller_tax_id;
     std::optional<double> amount_sum, tax_sum;
     struct Line {
-        std::string spec, unit;
+        std::string model, unit;
         std::optional<double> unit_price, rate, tax;
     };
     std::vector<Line> lines;
@@ -384,7 +384,7 @@ void expect_details(const InvoiceRecord& r, const Details& d) {
     ASSERT_EQ(r.items.size(), d.lines.size());
     for (std::size_t i = 0; i < d.lines.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r.items[i].spec, d.lines[i].spec);
+        EXPECT_EQ(r.items[i].model, d.lines[i].model);
         EXPECT_EQ(r.items[i].unit, d.lines[i].unit);
         EXPECT_EQ(r.items[i].unit_price, d.lines[i].unit_price);
         EXPECT_EQ(r.items[i].rate, d.lines[i].rate);

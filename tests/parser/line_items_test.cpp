@@ -342,9 +342,9 @@ TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     EXPECT_EQ(claim({}, 700), std::nullopt);
 }
 
-// Each line's spec, unit, unit price, rate and tax, and the totals row's sums, as a table reads them.
+// Each line's model, unit, unit price, rate and tax, and the totals row's sums, as a table reads them.
 struct ColumnsRow {
-    std::string spec, unit;
+    std::string model, unit;
     std::optional<double> unit_price, rate, tax;
 };
 struct ColumnsCase {
@@ -363,7 +363,7 @@ TEST_P(LineColumnsTest, ReadsEveryColumnOfTheLines) {
     ASSERT_EQ(table.items.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(table.items[i].spec, c.rows[i].spec);
+        EXPECT_EQ(table.items[i].model, c.rows[i].model);
         EXPECT_EQ(table.items[i].unit, c.rows[i].unit);
         EXPECT_EQ(table.items[i].unit_price, c.rows[i].unit_price);
         EXPECT_EQ(table.items[i].rate, c.rows[i].rate);
@@ -392,7 +392,7 @@ const std::vector<ColumnsRow> OFFICE_ROWS = {{"A4 70g", "箱", 160, 0.13, 104}, 
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineColumnsTest, ::testing::ValuesIn(std::vector<ColumnsCase>{
     {"ElectronicInvoice", e_invoice(OFFICE_LINES), OFFICE_ROWS, 1000, 130},
-    {"SpecInTwoBoxes",
+    {"ModelInTwoBoxes",
      e_invoice({{"*办公用品*打印纸", 134, 413}, {"A4", 400, 414}, {"70g", 440, 414}, {"800.00", 1194, 413},
                 {"合计", 206, 712}, {"¥800.00", 1180, 713}}),
      {{"A4 70g", "", std::nullopt, std::nullopt, std::nullopt}}, 800, std::nullopt},

@@ -51,7 +51,7 @@ protected:
     }
 
     /// The fields beside the six that a page prints or not, "" or none where it prints none. The
-    /// recogniser drops the space inside a spec ("A4 70g" is read "A470g"), so a spec is held
+    /// recogniser drops the space inside a model ("A4 70g" is read "A470g"), so a model is held
     /// without whitespace. `not_read` names fields left out: "buyer_tax_id", "rate 0" (the first
     /// item's rate).
     static void expect_details(const InvoiceRecord& record, const nlohmann::json& page,
@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(record.items.size(), items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             const parser::LineItem& item = record.items[i];
-            EXPECT_EQ(remove_whitespace(item.spec), remove_whitespace(items[i].at("spec").get<std::string>())) << i;
+            EXPECT_EQ(remove_whitespace(item.model), remove_whitespace(items[i].at("model").get<std::string>())) << i;
             EXPECT_EQ(item.unit, items[i].at("unit").get<std::string>()) << i;
             EXPECT_EQ(item.unit_price, number_or_none(items[i].at("unit_price"))) << i;
             if (read("rate " + std::to_string(i))) { EXPECT_EQ(item.rate, number_or_none(items[i].at("rate"))) << i; }

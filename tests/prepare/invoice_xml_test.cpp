@@ -88,7 +88,7 @@ TEST(InvoiceXml, FullyElectronicGivesEveryFieldAsWritten) {
     EXPECT_EQ(x.remark, "项目编号 A-17");
     ASSERT_EQ(x.lines.size(), 2u);
     EXPECT_EQ(x.lines[0].name, "*信息技术服务*软件开发");
-    EXPECT_EQ(x.lines[0].spec, "V2");
+    EXPECT_EQ(x.lines[0].model, "V2");
     EXPECT_EQ(x.lines[0].unit, "项");
     EXPECT_EQ(x.lines[0].quantity, "1");
     EXPECT_EQ(x.lines[0].unit_price, "943.3962264151");
@@ -114,7 +114,7 @@ TEST(InvoiceXml, TheOlderFormTakesItsTypeFromItsQrText) {
     EXPECT_EQ(x.qr_text, "01,10,044001900111,12345678,17.70,20240315,12345678901234567890,A1B2,");
     ASSERT_EQ(x.lines.size(), 1u);
     EXPECT_EQ(x.lines[0].name, "*文具*签字笔");
-    EXPECT_EQ(x.lines[0].spec, "0.5mm");
+    EXPECT_EQ(x.lines[0].model, "0.5mm");
     EXPECT_EQ(x.lines[0].unit, "支");
     EXPECT_EQ(x.lines[0].rate, "13%");
     EXPECT_EQ(x.lines[0].tax, "2.30");

@@ -48,7 +48,7 @@ TEST(XmlRecord, HoldsEveryFieldAsTheFileStatesIt) {
     EXPECT_DOUBLE_EQ(*r.items[0].unit_price, 943.3962264151);
     EXPECT_DOUBLE_EQ(*r.items[0].rate, 0.06);
     EXPECT_DOUBLE_EQ(*r.items[0].tax, 56.6);
-    EXPECT_EQ(r.items[0].spec, "V2");
+    EXPECT_EQ(r.items[0].model, "V2");
     EXPECT_DOUBLE_EQ(*r.items[1].rate, 0.06);
     EXPECT_FALSE(r.items[1].unit_price.has_value());
     EXPECT_FALSE(r.items[2].rate.has_value());
