@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "parser/compact_date.h"
 #include "parser/invoice_types.h"
 
 namespace tessavel::parser {
@@ -55,22 +56,6 @@ std::optional<double> _amount(std::string_view s) {
     return std::strtod(std::string(s).c_str(), nullptr);
 }
 
-int _number(std::string_view digits) {
-    int n = 0;
-    for (const char c : digits) n = n * 10 + (c - '0');
-    return n;
-}
-
-std::optional<std::string> _date(std::string_view s) {
-    if (s.size() != 8 || !_digits(s)) return std::nullopt;
-    const int year = _number(s.substr(0, 4)), month = _number(s.substr(4, 2)), day = _number(s.substr(6, 2));
-    constexpr std::array<int, 12> DAYS{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1990 || month < 1 || month > 12 || day < 1 || day > DAYS[month - 1]) return std::nullopt;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month == 2 && day == 29 && !leap) return std::nullopt;
-    return std::string(s.substr(0, 4)) + "-" + std::string(s.substr(4, 2)) + "-" + std::string(s.substr(6, 2));
-}
-
 const QrKind* _kind(std::string_view kind) {
     for (const QrKind& k : KINDS) {
         if (k.kind == kind) return &k;
@@ -91,7 +76,7 @@ std::optional<InvoiceQr> parse_invoice_qr(std::string_view text) {
     // Fully electronic invoices have a 20-digit number and no code; the older forms the reverse.
     if ((f[3].size() == 20) != f[2].empty()) return std::nullopt;
     const std::optional<double> amount = _amount(f[4]);
-    const std::optional<std::string> date = _date(f[5]);
+    const std::optional<std::string> date = date_of_compact(f[5]);
     if (!amount || !date) return std::nullopt;
     if (!f[6].empty() && !_digits(f[6])) return std::nullopt;
     if (f.size() == 8 && !std::all_of(f[7].begin(), f[7].end(), [](char c) {

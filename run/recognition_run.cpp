@@ -16,23 +16,25 @@
 
 namespace tessavel::run {
 
-std::vector<std::string> list_work_images(const std::filesystem::path& work_dir) {
-    std::error_code ec;
-    std::vector<std::string> names = list_image_names(work_dir, ec);
-    if (ec) {
-        throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
-    }
-    return names;
-}
-
-std::vector<std::string> list_work_xmls(const std::filesystem::path& work_dir) {
+WorkFiles list_work_files(const std::filesystem::path& work_dir) {
     std::error_code ec;
     std::vector<std::string> names = list_names(work_dir, ec);
     if (ec) {
         throw IoError("无法读取工作目录：" + readable_name(path_to_utf8(work_dir)) + "（" + system_error_text(ec) + "）");
     }
-    std::erase_if(names, [](const std::string& name) { return !is_xml_name(name); });
-    return names;
+    WorkFiles files;
+    for (std::string& name : names) {
+        if (is_image_name(name)) {
+            files.images.push_back(std::move(name));
+        } else if (is_xml_name(name)) {
+            files.xmls.push_back(std::move(name));
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> list_work_images(const std::filesystem::path& work_dir) {
+    return list_work_files(work_dir).images;
 }
 
 namespace {
@@ -63,16 +65,16 @@ void _run(const StartCheck& check, bool convert_documents, const MessageSink& po
     auto prep = std::make_shared<const prepare::PrepareResult>(
         prepare::prepare(check.folder, check.scan, convert_documents, log));
     const std::filesystem::path work = prep->work_dir;
-    const std::vector<std::string> images = list_work_images(work);
+    const WorkFiles files = list_work_files(work);
     // Invoices issued as XML follow the pages: exact, with nothing to recognise.
-    std::vector<std::string> names = images;
-    for (const std::string& name : list_work_xmls(work)) names.push_back(name);
+    std::vector<std::string> names = files.images;
+    names.insert(names.end(), files.xmls.begin(), files.xmls.end());
     const int n = static_cast<int>(names.size());
     post(PrepMessage{prep, n});
     textlayer::PageReader reader(make_engine);
     for (int i = 1; i <= n; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
-        parser::InvoiceRecord record = static_cast<std::size_t>(i) <= images.size()
+        parser::InvoiceRecord record = static_cast<std::size_t>(i) <= files.images.size()
                                            ? _recognise(reader, work, name)
                                            : prepare::read_xml_record(work / path_from_utf8(name));
         // Without an engine no later photo or scan can be read either: the run fails as a

@@ -16,12 +16,18 @@ namespace tessavel::run {
 
 using MessageSink = std::function<void(RunMessage)>;
 
-/// The first-level names of `work_dir` that the image-file rule accepts, by name alone, in
-/// code-point order. Throws IoError when the folder cannot be listed.
-std::vector<std::string> list_work_images(const std::filesystem::path& work_dir);
+/// What a run reads in its work folder, from one listing: the first-level names the image-file
+/// rule accepts and those the XML rule does, by name alone, each in code-point order.
+struct WorkFiles {
+    std::vector<std::string> images;
+    std::vector<std::string> xmls;
+};
 
-/// The XML files of `work_dir` by the same rule, in code-point order. Throws as list_work_images.
-std::vector<std::string> list_work_xmls(const std::filesystem::path& work_dir);
+/// Throws IoError when the folder cannot be listed.
+WorkFiles list_work_files(const std::filesystem::path& work_dir);
+
+/// The images of list_work_files alone.
+std::vector<std::string> list_work_images(const std::filesystem::path& work_dir);
 
 /// Runs the whole recognition on the folder of `check`, a StartCheck whose verdict is go: the
 /// folder is prepared from the check's scan. Posts any StageMessages, one PrepMessage, a

@@ -22,10 +22,6 @@ inline constexpr std::size_t MAX_OFD_PART_BYTES = 64u << 20;
 /// All parts read from one file together, so many small parts cannot add up to a bomb either.
 inline constexpr std::size_t MAX_OFD_UNPACKED_BYTES = 512u << 20;
 
-/// Whether an XML text's declaration names GB18030 or one of its subsets, GBK and GB2312, in
-/// any letter case.
-bool declares_gb18030(std::string_view xml);
-
 /// The folder of a part path ("Doc_0/Document.xml" gives "Doc_0"; a top-level part gives "").
 std::string part_folder(std::string_view part);
 

@@ -6,8 +6,10 @@
 #include <cctype>
 
 #include "common/error.h"
+#include "parser/compact_date.h"
 #include "parser/invoice_types.h"
 #include "parser/qr_payload.h"
+#include "prepare/xml/xml_document.h"
 
 namespace tessavel::prepare {
 
@@ -54,10 +56,7 @@ std::string _date(std::string_view text) {
     for (const char c : text.substr(0, std::min<std::size_t>(text.size(), 10))) {
         if (c >= '0' && c <= '9') digits += c;
     }
-    if (digits.size() != 8) return {};
-    const int month = std::stoi(digits.substr(4, 2)), day = std::stoi(digits.substr(6, 2));
-    if (month < 1 || month > 12 || day < 1 || day > 31) return {};
-    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+    return parser::date_of_compact(digits).value_or("");
 }
 
 std::string _new_type(const pugi::xml_node& root) {
@@ -153,15 +152,7 @@ bool looks_like_invoice_xml(std::string_view bytes) {
 
 XmlInvoice read_invoice_xml(std::string_view bytes) {
     if (bytes.size() > MAX_INVOICE_XML_BYTES) throw DocumentError("XML 文件过大，不是发票");
-    pugi::xml_document doc;
-    // The document type is parsed only to be seen and refused; pugixml itself never expands
-    // entities other than the five predefined ones, and never reads another file.
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(),
-                                                          pugi::parse_default | pugi::parse_doctype);
-    if (!parsed) throw DocumentError(std::string("XML 文件已损坏：") + parsed.description());
-    for (const pugi::xml_node& node : doc.children()) {
-        if (node.type() == pugi::node_doctype) throw DocumentError("XML 含有文档类型声明（DTD），不予读取");
-    }
+    const pugi::xml_document doc = load_xml(std::string(bytes), "XML 文件");
     const pugi::xml_node root = doc.document_element();
     const std::string_view name = _local(root.name());
     if (name != NEW_ROOT && name != OLD_ROOT) throw DocumentError("XML 不是电子发票（根元素为「" + std::string(name) + "」）");
