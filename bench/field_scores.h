@@ -1,0 +1,60 @@
+#pragma once
+// The per-field tally of the accuracy benches: each record read from a page held against what
+// the page prints (its entry of expected.json or of a generated page's truth), and the tables
+// that show the tallies. Also the store of an engine's boxes that lets a bench measure a change
+// of the rules alone again, without the engine.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ocr/ocr_engine.h"
+#include "parser/invoice_record.h"
+
+namespace tessavel::bench {
+
+struct Tally {
+    int right = 0, of = 0;
+    int found = 0, spurious = 0;  // the printed-or-not fields: a value given, one given though none is printed
+    void add(bool ok) { right += ok, ++of; }
+    std::string show() const;
+};
+
+inline constexpr const char* FIELDS[] = {
+    "recognised", "invoice_no", "date", "buyer", "seller", "total",
+    "item count", "item amounts", "item names", "item qty", "whole lists",
+    "type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum",
+    "item model", "item unit", "item price", "item rate", "item tax"};
+inline constexpr int FIELD_COUNT = sizeof FIELDS / sizeof *FIELDS;
+inline constexpr int FIRST_PRINTED_OR_NOT = 11;
+using Tallies = std::array<Tally, FIELD_COUNT>;
+
+/// Adds the record `r` of the page `want` describes to `t`; with `show`, prints each field that
+/// came out wrong under `label`.
+void score(const parser::InvoiceRecord& r, const nlohmann::json& want, Tallies& t, bool show, const std::string& label);
+
+/// The two tables: the fields every page has, then the printed-or-not ones, a column per set.
+void print_tables(const std::map<std::string, Tallies>& tallies, const std::vector<std::string>& sets);
+
+/// Answers with the boxes an earlier run of the real engine stored for the same page.
+class StoredEngine final : public ocr::OcrEngine {
+public:
+    explicit StoredEngine(std::vector<ocr::Detection> d, ocr::ReadSource source = ocr::ReadSource::ocr)
+        : detections_(std::move(d)), source_(source) {}
+    ocr::Reading read(const ocr::PageImage&) override { return {detections_, source_, {}}; }
+
+private:
+    std::vector<ocr::Detection> detections_;
+    ocr::ReadSource source_;
+};
+
+void store_detections(const std::filesystem::path& file, const std::vector<ocr::Detection>& detections);
+/// Empty when the file is missing.
+std::optional<std::vector<ocr::Detection>> stored_detections(const std::filesystem::path& file);
+
+}  // namespace tessavel::bench

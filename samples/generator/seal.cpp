@@ -1,0 +1,21 @@
+#include "seal.h"
+
+namespace samples {
+
+void paint_seal(Canvas& c, const QRectF& box, const QString& owner, const QString& purpose) {
+    c.ellipse(box, 0.7, SEAL_INK);
+    TextStyle s;
+    s.color = SEAL_INK;
+    s.key = false;
+    s.size_mm = 2;
+    c.text(QRectF(box.left(), box.top() + box.height() * 0.22, box.width(), 4), owner,
+           Qt::AlignCenter, s);
+    s.size_mm = 5;
+    c.text(QRectF(box.left(), box.center().y() - 3, box.width(), 6), QStringLiteral("★"),
+           Qt::AlignCenter, s);
+    s.size_mm = 2.2;
+    c.text(QRectF(box.left(), box.bottom() - box.height() * 0.32, box.width(), 4), purpose,
+           Qt::AlignCenter, s);
+}
+
+}  // namespace samples
