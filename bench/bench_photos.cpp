@@ -123,24 +123,24 @@ int main(int argc, char** argv) {
         for (const Take& take : takes) {
             const std::string stem = path_to_utf8(path_from_utf8(name).stem()) + "_" + take.label;
             const std::filesystem::path stored = o.cache / path_from_utf8(stem + ".json");
-            std::vector<ocr::Detection> detections;
+            StoredReading reading;
             if (o.rules_only) {
-                auto kept = stored_detections(stored);
+                auto kept = stored_reading(stored);
                 if (!kept) continue;
-                detections = std::move(*kept);
+                reading = std::move(*kept);
             } else {
                 const std::filesystem::path image = o.cache / path_from_utf8(stem + (take.set == "clean" ? ".png" : ".jpg"));
                 const std::vector<unsigned char> bytes = take.bytes();
                 std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));
                 const auto start = Clock::now();
-                detections =
+                reading.detections =
                     engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
                 ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 ++ocr_pages;
-                store_detections(stored, detections);
+                store_reading(stored, reading);
             }
-            StoredEngine replay(detections);
+            StoredEngine replay(std::move(reading));
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
             score(r, page, tallies[take.set + " " + kind], o.show, stem);
             for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {

@@ -126,26 +126,29 @@ void print_tables(const std::map<std::string, Tallies>& tallies, const std::vect
     }
 }
 
-void store_detections(const std::filesystem::path& file, const std::vector<ocr::Detection>& detections) {
-    json out = json::array();
-    for (const ocr::Detection& d : detections) {
+void store_reading(const std::filesystem::path& file, const StoredReading& reading) {
+    json boxes = json::array();
+    for (const ocr::Detection& d : reading.detections) {
         json box = json::array();
         for (const ocr::Point& p : d.box) box.push_back({p.x, p.y});
-        out.push_back({{"box", box}, {"text", d.text}, {"score", d.score}});
+        boxes.push_back({{"box", box}, {"text", d.text}, {"score", d.score}});
     }
+    const json out = reading.source == ocr::ReadSource::text_layer ? json{{"source", "text_layer"}, {"detections", boxes}} : boxes;
     std::ofstream(file) << out.dump();
 }
 
-std::optional<std::vector<ocr::Detection>> stored_detections(const std::filesystem::path& file) {
+std::optional<StoredReading> stored_reading(const std::filesystem::path& file) {
     std::ifstream f(file);
     if (!f) return std::nullopt;
-    std::vector<ocr::Detection> out;
-    for (const json& d : json::parse(f)) {
+    const json in = json::parse(f);
+    StoredReading out;
+    if (in.is_object()) out.source = ocr::ReadSource::text_layer;
+    for (const json& d : in.is_object() ? in.at("detections") : in) {
         ocr::Detection det;
         for (const json& p : d.at("box")) det.box.push_back({p[0].get<double>(), p[1].get<double>()});
         det.text = d.at("text").get<std::string>();
         det.score = d.at("score").get<double>();
-        out.push_back(std::move(det));
+        out.detections.push_back(std::move(det));
     }
     return out;
 }

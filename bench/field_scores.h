@@ -41,20 +41,25 @@ void score(const parser::InvoiceRecord& r, const nlohmann::json& want, Tallies& 
 /// The two tables: the fields every page has, then the printed-or-not ones, a column per set.
 void print_tables(const std::map<std::string, Tallies>& tallies, const std::vector<std::string>& sets);
 
+/// What the engine read of a page, as a bench keeps it.
+struct StoredReading {
+    std::vector<ocr::Detection> detections;
+    ocr::ReadSource source = ocr::ReadSource::ocr;
+};
+
 /// Answers with the boxes an earlier run of the real engine stored for the same page.
 class StoredEngine final : public ocr::OcrEngine {
 public:
-    explicit StoredEngine(std::vector<ocr::Detection> d, ocr::ReadSource source = ocr::ReadSource::ocr)
-        : detections_(std::move(d)), source_(source) {}
-    ocr::Reading read(const ocr::PageImage&) override { return {detections_, source_, {}}; }
+    explicit StoredEngine(StoredReading r) : reading_(std::move(r)) {}
+    ocr::Reading read(const ocr::PageImage&) override { return {reading_.detections, reading_.source, {}, {}}; }
 
 private:
-    std::vector<ocr::Detection> detections_;
-    ocr::ReadSource source_;
+    StoredReading reading_;
 };
 
-void store_detections(const std::filesystem::path& file, const std::vector<ocr::Detection>& detections);
-/// Empty when the file is missing.
-std::optional<std::vector<ocr::Detection>> stored_detections(const std::filesystem::path& file);
+/// An OCR reading is kept as the array of its boxes; one from a text layer says so beside them.
+void store_reading(const std::filesystem::path& file, const StoredReading& reading);
+/// None when the file is missing.
+std::optional<StoredReading> stored_reading(const std::filesystem::path& file);
 
 }  // namespace tessavel::bench
