@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include "e_invoice_page.h"
 #include "expected_json.h"
@@ -73,6 +75,35 @@ Drawn _drawn(PageKind kind, std::uint64_t seed) {
     throw std::logic_error("unknown page kind");
 }
 
+// One seed's page of one kind, its files and its truth.
+QVector<ExpectedPage> _draw_page(PageKind kind, const QString& stem, std::uint64_t seed, const QDir& out) {
+    QVector<ExpectedPage> pages;
+    const Drawn d = _drawn(kind, seed);
+    auto truth = [&](const QString& name, const QString& source, const QStringList& texts) {
+        pages.append({name, source, 1, d.doc, {}, texts, d.type, d.receipt});
+    };
+    QStringList texts;
+    const QString clean = stem + QStringLiteral("_clean.png");
+    save_image(out.filePath(clean), render_page(d.size, IMAGE_DPI, d.paint, &texts));
+    truth(clean, clean, texts);
+
+    const QImage source = render_page(d.size, PHOTO_SOURCE_DPI, d.paint, nullptr);
+    Dice photo_dice(seed, _stream(kind, PHOTO));
+    const PhotoDamage damage = vary_photo_damage(photo_dice);
+    const QByteArray jpeg = damaged_photo(source, PHOTO_SOURCE_DPI, damage);
+    const QString photo = stem + QStringLiteral("_photo.jpg");
+    save_file(out.filePath(photo), [&](QSaveFile& f) { return f.write(jpeg) == jpeg.size(); });
+    truth(photo, photo, texts);
+
+    if (kind == PageKind::e_invoice) {
+        const QString pdf = stem + QStringLiteral(".pdf");
+        const auto pdf_texts = write_pdf(out.filePath(pdf), d.size, {d.paint}, std::nullopt, Radicals::supplement);
+        truth(stem + QStringLiteral("_1.jpg"), pdf, pdf_texts[0]);
+    }
+    std::printf("%s: %s\n", qPrintable(stem), qPrintable(damage.describe()));
+    return pages;
+}
+
 QVector<ExpectedPage> _generate(const Options& o, std::uint64_t first_seed, const QDir& out) {
     QVector<ExpectedPage> pages;
     const struct {
@@ -83,29 +114,18 @@ QVector<ExpectedPage> _generate(const Options& o, std::uint64_t first_seed, cons
         for (int i = 0; i < o.count; ++i) {
             const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(o.first + i);
             const QString stem = QStringLiteral("%1_%2").arg(QLatin1String(k.stem)).arg(seed);
-            const Drawn d = _drawn(k.kind, seed);
-            auto truth = [&](const QString& name, const QString& source, const QStringList& texts) {
-                pages.append({name, source, 1, d.doc, {}, texts, d.type, d.receipt});
-            };
-            QStringList texts;
-            const QString clean = stem + QStringLiteral("_clean.png");
-            save_image(out.filePath(clean), render_page(d.size, IMAGE_DPI, d.paint, &texts));
-            truth(clean, clean, texts);
-
-            const QImage source = render_page(d.size, PHOTO_SOURCE_DPI, d.paint, nullptr);
-            Dice photo_dice(seed, _stream(k.kind, PHOTO));
-            const PhotoDamage damage = vary_photo_damage(photo_dice);
-            const QByteArray jpeg = damaged_photo(source, PHOTO_SOURCE_DPI, damage);
-            const QString photo = stem + QStringLiteral("_photo.jpg");
-            save_file(out.filePath(photo), [&](QSaveFile& f) { return f.write(jpeg) == jpeg.size(); });
-            truth(photo, photo, texts);
-
-            if (k.kind == PageKind::e_invoice) {
-                const QString pdf = stem + QStringLiteral(".pdf");
-                const auto pdf_texts = write_pdf(out.filePath(pdf), d.size, {d.paint});
-                truth(stem + QStringLiteral("_1.jpg"), pdf, pdf_texts[0]);
-            }
-            std::printf("%s: %s\n", qPrintable(stem), qPrintable(damage.describe()));
+            // Qt's font caches are the thread's own, and what they hold moves glyphs by a
+            // fraction of a pixel; a thread of its own keeps a page's pixels its seed's alone.
+            std::exception_ptr failure;
+            std::thread page([&] {
+                try {
+                    pages += _draw_page(k.kind, stem, seed, out);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            page.join();
+            if (failure) std::rethrow_exception(failure);
         }
     }
     return pages;

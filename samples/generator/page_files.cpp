@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 #include <stdexcept>
 
-#include "pdf_text_layer.h"
 
 namespace samples {
 
@@ -19,7 +18,7 @@ void save_file(const QString& path, const std::function<bool(QSaveFile&)>& write
 }
 
 QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages,
-                               std::optional<PageSizeMm> later_size) {
+                               std::optional<PageSizeMm> later_size, Radicals radicals) {
     QVector<QStringList> texts;
     QBuffer raw;
     raw.open(QIODevice::WriteOnly);
@@ -41,7 +40,7 @@ QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVect
         }
         if (!painter.end()) throw std::runtime_error("cannot draw " + path.toStdString());
     }
-    const QByteArray fixed = fix_pdf_text_layer(raw.data());
+    const QByteArray fixed = fix_pdf_text_layer(raw.data(), radicals);
     save_file(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
     return texts;
 }

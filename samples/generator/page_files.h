@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "canvas.h"
+#include "pdf_text_layer.h"
 
 namespace samples {
 
@@ -30,7 +31,8 @@ void save_file(const QString& path, const std::function<bool(QSaveFile&)>& write
 /// Draws the pages into one PDF; returns each page's key texts. Pages past the first take
 /// `later_size` where it is given.
 QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages,
-                               std::optional<PageSizeMm> later_size = std::nullopt);
+                               std::optional<PageSizeMm> later_size = std::nullopt,
+                               Radicals radicals = Radicals::kangxi);
 
 /// The page drawn on white at `dpi`; its key texts land in `texts` where given.
 QImage render_page(PageSizeMm size, int dpi, const PagePainter& paint, QStringList* texts);

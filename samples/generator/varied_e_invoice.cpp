@@ -25,27 +25,39 @@ Styles _styles(const PageFonts& f) {
     return s;
 }
 
-int _name_lines(Canvas& c, const Item& item, const EInvoiceLayout& l, const TextStyle& data) {
-    return c.text_width_mm(item.name, data) > l.column_w[0] - 2 ? 2 : 1;
+// Lines an item's name takes in its column, measured at the render's scale for every copy of
+// the page alike, so the PDF and the images share one table.
+int _name_lines(const Item& item, const EInvoiceLayout& l) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    const Canvas measure(painter, IMAGE_DPI / MM_PER_INCH);
+    return measure.text_width_mm(item.name, _styles(l.fonts).data) > l.column_w[0] - 2 ? 2 : 1;
 }
 
-// Room for every name on two lines, as the form leaves it; heading and totals row included.
+// The heading, a row a line of the names (three at the least) and the totals row.
 double _table_h(const EInvoiceLayout& l, const Document& doc) {
-    const double rows = 2.0 * static_cast<double>(doc.items.size());
-    return l.row_mm * (std::max(3.0, rows) + 3) + 0.6 * static_cast<double>(doc.items.size());
+    int rows = 0;
+    for (const Item& item : doc.items) rows += _name_lines(item, l);
+    return l.row_mm * (std::max(3, rows) + 3) + 0.6 * static_cast<double>(doc.items.size());
 }
 
-// Label and value on one line; a value too long for its room wraps onto a second.
+// Label and value on one line. A value too long for its room wraps onto a second line, or,
+// where it must stay whole (a number), is set smaller, as the invoicing software does.
+enum class TooLong { wrap, shrink };
+
 void _labelled(Canvas& c, double x, double y, double room, const QString& label, const QString& value,
-               const Styles& s) {
+               const Styles& s, TooLong too_long = TooLong::wrap) {
     const double w = c.text_width_mm(label, s.label);
     c.text(QRectF(x, y, w + 1, 5), label, Qt::AlignLeft | Qt::AlignVCenter, s.label);
-    const double line = s.data.size_mm * 1.35;
-    if (c.text_width_mm(value, s.data) <= room - w) {
-        c.text(QRectF(x + w, y, room - w, 5), value, Qt::AlignLeft | Qt::AlignVCenter, s.data);
-    } else {
-        c.wrapped_text(QRectF(x + w, y + 2.5 - line, room - w, 2 * line), value, line, Qt::AlignLeft, s.data);
+    TextStyle data = s.data;
+    const double need = c.text_width_mm(value, data);
+    if (need <= room - w || too_long == TooLong::shrink) {
+        if (need > room - w) data.size_mm *= (room - w) / need;
+        c.text(QRectF(x + w, y, room - w, 5), value, Qt::AlignLeft | Qt::AlignVCenter, data);
+        return;
     }
+    const double line = data.size_mm * 1.35;
+    c.wrapped_text(QRectF(x + w, y + 2.5 - line, room - w, 2 * line), value, line, Qt::AlignLeft, data);
 }
 
 void _party(Canvas& c, const EInvoiceLayout& l, double x, double w, const QString& side, const Party& p,
@@ -60,7 +72,8 @@ void _party(Canvas& c, const EInvoiceLayout& l, double x, double w, const QStrin
     }
     const double tx = x + l.party_label_w + 1.5, room = w - l.party_label_w - 3;
     _labelled(c, tx, top + h * 0.22, room, QStringLiteral("名称："), p.name, s);
-    _labelled(c, tx, top + h * 0.62, room, QStringLiteral("统一社会信用代码/纳税人识别号："), p.tax_id, s);
+    _labelled(c, tx, top + h * 0.62, room, QStringLiteral("统一社会信用代码/纳税人识别号："), p.tax_id, s,
+              TooLong::shrink);
 }
 
 }  // namespace
@@ -90,6 +103,8 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.sum_row_h = dice.uniform(7, 10);
     l.note_h = dice.uniform(10, 24);
     l.seal = static_cast<SealOver>(dice.between(0, 2));
+    l.seal_dx = dice.uniform(-10, 10);
+    l.seal_dy = dice.uniform(-4, 4);
     l.seed = static_cast<unsigned>(dice.next());
     return l;
 }
@@ -126,7 +141,7 @@ void paint_varied_e_invoice(Canvas& c, const Document& doc, const EInvoiceLayout
     const int right_mid = Qt::AlignRight | Qt::AlignVCenter;
     double y = top + l.row_mm + 1.4;
     for (const Item& item : doc.items) {
-        const int lines = _name_lines(c, item, l, s.data);
+        const int lines = _name_lines(item, l);
         c.wrapped_text(cell(0, y, l.row_mm * lines), item.name, l.row_mm, Qt::AlignLeft, s.data);
         c.text(cell(1, y, l.row_mm), item.model, Qt::AlignLeft | Qt::AlignVCenter, s.data);
         c.text(cell(2, y, l.row_mm), item.unit, Qt::AlignCenter, s.data);
@@ -160,15 +175,11 @@ void paint_varied_e_invoice(Canvas& c, const Document& doc, const EInvoiceLayout
     _labelled(c, left + 7, note_top + l.note_h + 3, 60, QStringLiteral("开票人："), doc.drawer, s);
 
     constexpr double SEAL_W = 38, SEAL_H = 26;
-    if (l.seal == SealOver::seller) {
-        const QPointF at(left + half_w * 1.55, l.party_top + l.party_h / 2);
-        paint_seal(c, QRectF(at.x() - SEAL_W / 2, at.y() - SEAL_H / 2, SEAL_W, SEAL_H), doc.seller.name,
-                   QStringLiteral("发票专用章"));
-    } else if (l.seal == SealOver::total) {
-        const QPointF at(small_x + 22, sum_top + sum_h / 2);
-        paint_seal(c, QRectF(at.x() - SEAL_W / 2, at.y() - SEAL_H / 2, SEAL_W, SEAL_H), doc.seller.name,
-                   QStringLiteral("发票专用章"));
-    }
+    const QPointF at = l.seal == SealOver::seller ? QPointF(left + half_w * 1.55, l.party_top + l.party_h / 2)
+                                                  : QPointF(small_x + 22, sum_top + sum_h / 2);
+    if (l.seal != SealOver::none)
+        paint_seal(c, QRectF(at.x() + l.seal_dx - SEAL_W / 2, at.y() + l.seal_dy - SEAL_H / 2, SEAL_W, SEAL_H),
+                   doc.seller.name, QStringLiteral("发票专用章"));
 }
 
 }  // namespace samples

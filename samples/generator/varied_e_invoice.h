@@ -19,6 +19,7 @@ struct EInvoiceLayout {
     double column_w[8] = {42, 25, 12, 20, 26, 27, 21, 27};
     double row_mm = 4.6, sum_row_h = 8, note_h = 22;
     SealOver seal = SealOver::seller;
+    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
     unsigned seed = 1;  ///< the QR code's modules
 };
 

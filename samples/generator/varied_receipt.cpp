@@ -26,6 +26,8 @@ ReceiptLayout vary_receipt_layout(Dice& dice) {
     spread_columns(dice, BASE, 7, PAGE_W - 2 * l.margin, l.column_w);
     l.row_mm = dice.uniform(5.5, 7.5);
     l.seal = static_cast<SealOver>(dice.between(0, 2));
+    l.seal_dx = dice.uniform(-10, 10);
+    l.seal_dy = dice.uniform(-4, 4);
     return l;
 }
 
@@ -93,7 +95,7 @@ void paint_varied_receipt(Canvas& c, const ReceiptForm& form, const Document& do
     c.text(QRectF(right - 37, sign_y, 37, 6), QStringLiteral("收款人：") + doc.drawer, left_mid, text);
     const QPointF at = l.seal == SealOver::seller ? QPointF(left + 55, sign_y + 2) : QPointF(xs[5] + 25, capital_y);
     if (l.seal != SealOver::none)
-        paint_seal(c, QRectF(at.x() - 17, at.y() - 11, 34, 22), doc.seller.name, QStringLiteral("财务专用章"));
+        paint_seal(c, QRectF(at.x() + l.seal_dx - 17, at.y() + l.seal_dy - 11, 34, 22), doc.seller.name, QStringLiteral("财务专用章"));
 }
 
 }  // namespace samples

@@ -17,6 +17,7 @@ struct ReceiptLayout {
     double column_w[7] = {30, 45, 15, 18, 24, 28, 30};
     double row_mm = 6.5;
     SealOver seal = SealOver::seller;
+    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
 };
 
 ReceiptLayout vary_receipt_layout(Dice& dice);

@@ -54,6 +54,8 @@ VatInvoiceLayout vary_vat_invoice_layout(Dice& dice) {
     spread_columns(dice, BASE, 8, PAGE_W - 2 * l.margin, l.column_w);
     l.row_mm = dice.uniform(4.6, 6.2);
     l.seal = static_cast<SealOver>(dice.between(0, 2));
+    l.seal_dx = dice.uniform(-10, 10);
+    l.seal_dy = dice.uniform(-4, 4);
     l.seed = static_cast<unsigned>(dice.next());
     return l;
 }
@@ -140,8 +142,8 @@ void paint_varied_vat_invoice(Canvas& c, const Document& doc, const VatInvoiceLa
     const QPointF at = l.seal == SealOver::seller ? QPointF((left + l.cipher_x) / 2 + 10, seller_top + l.party_h / 2)
                                                   : QPointF(small_x + 24, sum_top + 3.5);
     if (l.seal != SealOver::none)
-        paint_seal(c, QRectF(at.x() - SEAL_W / 2, at.y() - SEAL_H / 2, SEAL_W, SEAL_H), doc.seller.name,
-                   QStringLiteral("发票专用章"));
+        paint_seal(c, QRectF(at.x() + l.seal_dx - SEAL_W / 2, at.y() + l.seal_dy - SEAL_H / 2, SEAL_W, SEAL_H),
+                   doc.seller.name, QStringLiteral("发票专用章"));
 }
 
 }  // namespace samples

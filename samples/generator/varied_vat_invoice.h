@@ -16,6 +16,7 @@ struct VatInvoiceLayout {
     double column_w[8] = {54, 26, 12, 22, 26, 32, 14, 38};
     double row_mm = 5.5;
     SealOver seal = SealOver::seller;
+    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
     unsigned seed = 1;
 };
 
