@@ -18,4 +18,8 @@ void paint_seal(Canvas& c, const QRectF& box, const QString& owner, const QStrin
            Qt::AlignCenter, s);
 }
 
+void paint_seal_at(Canvas& c, QPointF centre, QSizeF size, const QString& owner, const QString& purpose) {
+    paint_seal(c, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), owner, purpose);
+}
+
 }  // namespace samples

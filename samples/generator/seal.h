@@ -10,5 +10,7 @@ namespace samples {
 inline const QColor SEAL_INK(220, 40, 40, 170);
 
 void paint_seal(Canvas& canvas, const QRectF& box, const QString& owner, const QString& purpose);
+/// The same, `size` mm centred on `centre`.
+void paint_seal_at(Canvas& canvas, QPointF centre, QSizeF size, const QString& owner, const QString& purpose);
 
 }  // namespace samples

@@ -39,4 +39,18 @@ PageFonts vary_fonts(Dice& dice) {
     return f;
 }
 
+void spread_columns(Dice& dice, const double* base, int n, double total, double* out) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += out[i] = base[i] * dice.uniform(0.85, 1.15);
+    for (int i = 0; i < n; ++i) out[i] *= total / sum;
+}
+
+SealPlace vary_seal(Dice& dice) {
+    SealPlace s;
+    s.over = static_cast<SealOver>(dice.between(0, 2));
+    s.dx = dice.uniform(-10, 10);
+    s.dy = dice.uniform(-4, 4);
+    return s;
+}
+
 }  // namespace samples

@@ -33,4 +33,17 @@ struct PageFonts {
 
 PageFonts vary_fonts(Dice& dice);
 
+/// Widths of `n` columns filling `total` mm, each its `base` share of the whole times a jitter.
+void spread_columns(Dice& dice, const double* base, int n, double total, double* out);
+
+enum class SealOver { none, seller, total };
+
+/// Where a page's seal is pressed: over the seller's name or the total, a little off the spot.
+struct SealPlace {
+    SealOver over = SealOver::seller;
+    double dx = 0, dy = 0;  ///< mm
+};
+
+SealPlace vary_seal(Dice& dice);
+
 }  // namespace samples

@@ -78,12 +78,6 @@ void _party(Canvas& c, const EInvoiceLayout& l, double x, double w, const QStrin
 
 }  // namespace
 
-void spread_columns(Dice& dice, const double* base, int n, double total, double* out) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += out[i] = base[i] * dice.uniform(0.85, 1.15);
-    for (int i = 0; i < n; ++i) out[i] *= total / sum;
-}
-
 EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     EInvoiceLayout l;
     l.fonts = vary_fonts(dice);
@@ -102,9 +96,7 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.row_mm = dice.uniform(4.2, 6);
     l.sum_row_h = dice.uniform(7, 10);
     l.note_h = dice.uniform(10, 24);
-    l.seal = static_cast<SealOver>(dice.between(0, 2));
-    l.seal_dx = dice.uniform(-10, 10);
-    l.seal_dy = dice.uniform(-4, 4);
+    l.seal = vary_seal(dice);
     l.seed = static_cast<unsigned>(dice.next());
     return l;
 }
@@ -174,12 +166,10 @@ void paint_varied_e_invoice(Canvas& c, const Document& doc, const EInvoiceLayout
     c.vertical_text(QRectF(left, note_top, 10, l.note_h), QStringLiteral("备注"), s.label);
     _labelled(c, left + 7, note_top + l.note_h + 3, 60, QStringLiteral("开票人："), doc.drawer, s);
 
-    constexpr double SEAL_W = 38, SEAL_H = 26;
-    const QPointF at = l.seal == SealOver::seller ? QPointF(left + half_w * 1.55, l.party_top + l.party_h / 2)
-                                                  : QPointF(small_x + 22, sum_top + sum_h / 2);
-    if (l.seal != SealOver::none)
-        paint_seal(c, QRectF(at.x() + l.seal_dx - SEAL_W / 2, at.y() + l.seal_dy - SEAL_H / 2, SEAL_W, SEAL_H),
-                   doc.seller.name, QStringLiteral("发票专用章"));
+    const QPointF spot = l.seal.over == SealOver::seller ? QPointF(left + half_w * 1.55, l.party_top + l.party_h / 2)
+                                                        : QPointF(small_x + 22, sum_top + sum_h / 2);
+    if (l.seal.over != SealOver::none)
+        paint_seal_at(c, spot + QPointF(l.seal.dx, l.seal.dy), QSizeF(38, 26), doc.seller.name, QStringLiteral("发票专用章"));
 }
 
 }  // namespace samples

@@ -10,16 +10,13 @@
 
 namespace samples {
 
-enum class SealOver { none, seller, total };
-
 struct EInvoiceLayout {
     PageFonts fonts;
     double margin = 5, header_y = 6, qr_mm = 17, head_x = 150, head_step = 6;
     double party_top = 24, party_h = 20, party_label_w = 20;
     double column_w[8] = {42, 25, 12, 20, 26, 27, 21, 27};
     double row_mm = 4.6, sum_row_h = 8, note_h = 22;
-    SealOver seal = SealOver::seller;
-    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
+    SealPlace seal;
     unsigned seed = 1;  ///< the QR code's modules
 };
 
@@ -27,8 +24,5 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice);
 /// The page's size: its height follows its lines.
 PageSizeMm e_invoice_size(const EInvoiceLayout& layout, const Document& doc);
 void paint_varied_e_invoice(Canvas& canvas, const Document& doc, const EInvoiceLayout& layout);
-
-/// Widths of `n` columns filling `total` mm, each its `base` share of the whole times a jitter.
-void spread_columns(Dice& dice, const double* base, int n, double total, double* out);
 
 }  // namespace samples

@@ -25,9 +25,7 @@ ReceiptLayout vary_receipt_layout(Dice& dice) {
     static const double BASE[] = {30, 45, 15, 18, 24, 28, 30};
     spread_columns(dice, BASE, 7, PAGE_W - 2 * l.margin, l.column_w);
     l.row_mm = dice.uniform(5.5, 7.5);
-    l.seal = static_cast<SealOver>(dice.between(0, 2));
-    l.seal_dx = dice.uniform(-10, 10);
-    l.seal_dy = dice.uniform(-4, 4);
+    l.seal = vary_seal(dice);
     return l;
 }
 
@@ -93,9 +91,9 @@ void paint_varied_receipt(Canvas& c, const ReceiptForm& form, const Document& do
     c.text(QRectF(left, sign_y, 110, 6), QStringLiteral("收款单位（章）：") + doc.seller.name, left_mid, text);
     c.text(QRectF(right - 75, sign_y, 35, 6), QStringLiteral("复核人：") + doc.reviewer, left_mid, text);
     c.text(QRectF(right - 37, sign_y, 37, 6), QStringLiteral("收款人：") + doc.drawer, left_mid, text);
-    const QPointF at = l.seal == SealOver::seller ? QPointF(left + 55, sign_y + 2) : QPointF(xs[5] + 25, capital_y);
-    if (l.seal != SealOver::none)
-        paint_seal(c, QRectF(at.x() + l.seal_dx - 17, at.y() + l.seal_dy - 11, 34, 22), doc.seller.name, QStringLiteral("财务专用章"));
+    const QPointF spot = l.seal.over == SealOver::seller ? QPointF(left + 55, sign_y + 2) : QPointF(xs[5] + 25, capital_y);
+    if (l.seal.over != SealOver::none)
+        paint_seal_at(c, spot + QPointF(l.seal.dx, l.seal.dy), QSizeF(34, 22), doc.seller.name, QStringLiteral("财务专用章"));
 }
 
 }  // namespace samples

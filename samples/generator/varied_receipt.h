@@ -6,7 +6,6 @@
 #include "fee_receipt.h"
 #include "page_files.h"
 #include "sample_data.h"
-#include "varied_e_invoice.h"
 #include "variation.h"
 
 namespace samples {
@@ -16,8 +15,7 @@ struct ReceiptLayout {
     double margin = 10, title_y = 7, field_y = 24, field_step = 6, right_x = 135;
     double column_w[7] = {30, 45, 15, 18, 24, 28, 30};
     double row_mm = 6.5;
-    SealOver seal = SealOver::seller;
-    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
+    SealPlace seal;
 };
 
 ReceiptLayout vary_receipt_layout(Dice& dice);

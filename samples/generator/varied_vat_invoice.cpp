@@ -53,9 +53,7 @@ VatInvoiceLayout vary_vat_invoice_layout(Dice& dice) {
     static const double BASE[] = {54, 26, 12, 22, 26, 32, 14, 38};
     spread_columns(dice, BASE, 8, PAGE_W - 2 * l.margin, l.column_w);
     l.row_mm = dice.uniform(4.6, 6.2);
-    l.seal = static_cast<SealOver>(dice.between(0, 2));
-    l.seal_dx = dice.uniform(-10, 10);
-    l.seal_dy = dice.uniform(-4, 4);
+    l.seal = vary_seal(dice);
     l.seed = static_cast<unsigned>(dice.next());
     return l;
 }
@@ -138,12 +136,10 @@ void paint_varied_vat_invoice(Canvas& c, const Document& doc, const VatInvoiceLa
         c.text(QRectF(x, bottom + 2, w + 1, 6), roles[i][0], left_mid, label);
         c.text(QRectF(x + w + 1, bottom + 2, 20, 6), roles[i][1], left_mid, data);
     }
-    constexpr double SEAL_W = 38, SEAL_H = 26;
-    const QPointF at = l.seal == SealOver::seller ? QPointF((left + l.cipher_x) / 2 + 10, seller_top + l.party_h / 2)
-                                                  : QPointF(small_x + 24, sum_top + 3.5);
-    if (l.seal != SealOver::none)
-        paint_seal(c, QRectF(at.x() + l.seal_dx - SEAL_W / 2, at.y() + l.seal_dy - SEAL_H / 2, SEAL_W, SEAL_H),
-                   doc.seller.name, QStringLiteral("发票专用章"));
+    const QPointF spot = l.seal.over == SealOver::seller ? QPointF((left + l.cipher_x) / 2 + 10, seller_top + l.party_h / 2)
+                                                        : QPointF(small_x + 24, sum_top + 3.5);
+    if (l.seal.over != SealOver::none)
+        paint_seal_at(c, spot + QPointF(l.seal.dx, l.seal.dy), QSizeF(38, 26), doc.seller.name, QStringLiteral("发票专用章"));
 }
 
 }  // namespace samples

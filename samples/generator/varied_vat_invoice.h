@@ -5,7 +5,6 @@
 #include "canvas.h"
 #include "page_files.h"
 #include "sample_data.h"
-#include "varied_e_invoice.h"
 #include "variation.h"
 
 namespace samples {
@@ -15,8 +14,7 @@ struct VatInvoiceLayout {
     double margin = 8, head_x = 168, head_step = 5.2, top = 36, party_h = 22, side_w = 8, cipher_x = 140;
     double column_w[8] = {54, 26, 12, 22, 26, 32, 14, 38};
     double row_mm = 5.5;
-    SealOver seal = SealOver::seller;
-    double seal_dx = 0, seal_dy = 0;  ///< the seal's place off its spot, mm
+    SealPlace seal;
     unsigned seed = 1;
 };
 
