@@ -94,6 +94,8 @@ void paint_varied_vat_invoice(Canvas& c, const Document& doc, const VatInvoiceLa
     c.frame(QRectF(left, l.top, right - left, bottom - l.top), 0.4, FORM_INK);
     for (double y : {items_top, sum_top, seller_top}) c.line(left, y, right, y, 0.3, RULE);
     _party(c, l, l.top, QStringLiteral("购买方"), doc.buyer, QStringLiteral("密码区"), label, data);
+    paint_cipher_area(c, QRectF(l.cipher_x + l.side_w + 2, l.top + 1, right - l.cipher_x - l.side_w - 3, l.party_h - 2),
+                      l.seed + 1);
 
     double xs[9] = {left};
     for (int i = 0; i < 8; ++i) xs[i + 1] = xs[i] + l.column_w[i];
