@@ -2,11 +2,12 @@
 
 namespace samples {
 
-void paint_seal(Canvas& c, const QRectF& box, const QString& owner, const QString& purpose) {
+void paint_seal(Canvas& c, const QRectF& box, const QString& owner, const QString& purpose, bool outlined) {
     c.ellipse(box, 0.7, SEAL_INK);
     TextStyle s;
     s.color = SEAL_INK;
     s.key = false;
+    s.outline = outlined;
     s.size_mm = 2;
     c.text(QRectF(box.left(), box.top() + box.height() * 0.22, box.width(), 4), owner,
            Qt::AlignCenter, s);
@@ -19,7 +20,7 @@ void paint_seal(Canvas& c, const QRectF& box, const QString& owner, const QStrin
 }
 
 void paint_seal_at(Canvas& c, QPointF centre, QSizeF size, const QString& owner, const QString& purpose) {
-    paint_seal(c, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), owner, purpose);
+    paint_seal(c, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), owner, purpose, true);
 }
 
 }  // namespace samples

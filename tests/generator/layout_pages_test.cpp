@@ -149,7 +149,7 @@ TEST(LayoutPages, EveryPagesTruthAddsUpAndIsPrintedOnIt) {
     EXPECT_GE(kinds.size(), 3u);  // 电子发票（普通发票）, 增值税普通发票 and at least one kind of receipt
 }
 
-TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicals) {
+TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicalsNorTheSeal) {
     testing::TempFolder out("pages");
     _draw("validation", 0, 3, out.path());
     fs::path folder = out.path() / "pdf";
@@ -172,6 +172,8 @@ TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicals) {
         for (const char* key : {"invoice_no", "buyer_tax_id", "seller_tax_id"})
             EXPECT_NE(text.find(page.at(key).get<std::string>()), std::string::npos) << key;
         for (char32_t c : decode_utf8(text)) EXPECT_FALSE(c >= 0x2E80 && c <= 0x2FDF) << "radical U+" << std::hex << int(c);
+        // The seller's seal is an image on a real PDF: its words are in no text layer.
+        EXPECT_EQ(text.find("发票专用章"), std::string::npos);
         ++read;
     }
     EXPECT_EQ(read, 3);
