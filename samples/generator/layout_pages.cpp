@@ -36,11 +36,11 @@ struct Options {
     int first = 0;
 };
 
-// The parts of a page draw from streams of their own, so a change of the photo's dice leaves
-// the document and its layout as they were.
+// The document, its layout and its photo each draw from a stream of their own, so a change of
+// the photo's dice leaves the document and its layout as they were.
 enum Stream : unsigned { DATA = 1, LAYOUT = 2, PHOTO = 3 };
 
-unsigned _stream(PageKind kind, Stream part) { return static_cast<unsigned>(kind) * 16 + part; }
+unsigned _stream(PageKind kind, Stream what) { return static_cast<unsigned>(kind) * 16 + what; }
 
 struct Drawn {
     Document doc;

@@ -11,7 +11,7 @@ namespace samples {
 
 class Dice {
 public:
-    /// `stream` keeps the draws of one page's parts (data, layout, photo) apart from each other.
+    /// `stream` keeps the draws of a page's document, layout and photo apart from each other.
     Dice(std::uint64_t seed, unsigned stream);
 
     int between(int lo, int hi);  ///< lo..hi inclusive

@@ -19,7 +19,7 @@ struct PhotoDamage {
     double margin = 0.08;      ///< background around the sheet, a share of its width
     QColor background;
     double light = 1;          ///< overall brightness, 1 a well-lit room
-    bool shadow = false;       ///< a hand's or phone's shadow over part of the sheet
+    bool shadow = false;       ///< a hand's or phone's shadow over some of the sheet
     double shadow_depth = 0.6;
     double blur_px = 0.8;      ///< box blur radius of the focus, pixels of the photo
     double noise = 3;          ///< grey levels
