@@ -4,8 +4,9 @@
 #include <map>
 #include <string>
 
-#include "common/input_files.h"
+#include "common/file_system.h"
 #include "common/money.h"
+#include "common/utf8_path.h"
 
 namespace tessavel::run {
 
@@ -21,10 +22,8 @@ bool _one_invoice(const InvoiceRecord& a, const InvoiceRecord& b) {
            _agree(a.buyer, b.buyer) && _agree(a.seller, b.seller);
 }
 
-// The kind of the user's file: downloads of one invoice differ in it, a file copied does not.
-std::string _file_kind(const std::string& file) {
-    if (is_image_name(file)) return "image";
-    return extension_of(file);
+bool _same_file(const std::filesystem::path& folder, const std::string& a, const std::string& b) {
+    return a == b || same_bytes(folder / path_from_utf8(a), folder / path_from_utf8(b));
 }
 
 bool _joinable(const InvoiceRecord& record) {
@@ -34,7 +33,7 @@ bool _joinable(const InvoiceRecord& record) {
 
 }  // namespace
 
-std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records) {
+std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records, const std::filesystem::path& folder) {
     std::map<std::string, std::vector<std::vector<std::size_t>>> groups;  // by number: sets of one invoice
     std::vector<std::string> numbers;  // in order of first appearance
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -54,12 +53,14 @@ std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records
             const std::size_t head = *std::min_element(set.begin(), set.end(), [&](std::size_t a, std::size_t b) {
                 return records[a].source.channel < records[b].source.channel;
             });
-            std::vector<std::string> kinds{_file_kind(records[head].source.file)};
+            std::vector<std::string> files{records[head].source.file};
             for (const std::size_t k : set) {
                 if (k == head) continue;
-                const std::string kind = _file_kind(records[k].source.file);
-                if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
-                kinds.push_back(kind);
+                const std::string& file = records[k].source.file;
+                if (std::any_of(files.begin(), files.end(),
+                                [&](const std::string& joined) { return _same_file(folder, joined, file); }))
+                    continue;
+                files.push_back(file);
                 records[k].same_as = records[head].file;
                 records[head].other_files.push_back(records[k].source);
                 changed.push_back(k);

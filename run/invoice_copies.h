@@ -5,6 +5,7 @@
 // the checks to flag.
 
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 #include "parser/invoice_fields.h"
@@ -15,9 +16,11 @@ namespace tessavel::run {
 /// code where both have one, the same total to the cent, and the same date, buyer and seller
 /// where both have them. Of such records the one of the most exact channel (XML, then the text
 /// layer, then QR code and OCR, then OCR; the first of them on a tie) stands for the invoice;
-/// each other, one per kind of file (XML, PDF, OFD, image: two files of one kind are one file
-/// present twice), names it in same_as and is named, with its source, in its other_files.
-/// Returns the positions of the records it changed, in order.
-std::vector<std::size_t> join_invoice_copies(std::vector<parser::InvoiceRecord>& records);
+/// each other names it in same_as and is named, with its source, in its other_files, unless
+/// its file, in the chosen `folder`, is one already joined (the same name, or the same bytes
+/// under another): that is one file present twice, left for the checks. Returns the positions
+/// of the records it changed, in order.
+std::vector<std::size_t> join_invoice_copies(std::vector<parser::InvoiceRecord>& records,
+                                             const std::filesystem::path& folder);
 
 }  // namespace tessavel::run

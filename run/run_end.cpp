@@ -135,7 +135,9 @@ RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& 
     RunClose close;
     // The checks and the workbook see the invoices with their lists in them.
     close.changed = merge_goods_lists(records);
-    const std::vector<std::size_t> joined = join_invoice_copies(records);
+    // The user's files stand in the chosen folder, above the work folder when one was made.
+    const std::filesystem::path folder = done.prep->new_dir ? done.work.parent_path() : done.work;
+    const std::vector<std::size_t> joined = join_invoice_copies(records, folder);
     close.changed.insert(close.changed.end(), joined.begin(), joined.end());
     std::sort(close.changed.begin(), close.changed.end());
     close.changed.erase(std::unique(close.changed.begin(), close.changed.end()), close.changed.end());
