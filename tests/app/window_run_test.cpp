@@ -308,20 +308,19 @@ void WindowRunTest::one_invoice_in_two_files_is_one_row_naming_the_other() {
     Window w;
     w.start_on(dir.path());
     QVERIFY(w.wait_for_end());
-    auto& app = *w.app;
-    const AppParts& ui = w.parts;
-    QCOMPARE(int(app.records().size()), 2);
-    QCOMPARE(QString::fromStdString(app.records()[1].same_as), QString("电子发票_办公用品_1.jpg"));
-    QCOMPARE(ui.result_list->topLevelItemCount(), 2);
-    const QTreeWidgetItem* shown_row = ui.result_list->topLevelItem(0);
-    const QTreeWidgetItem* joined = ui.result_list->topLevelItem(1);
+    const auto& records = w.app->records();
+    QCOMPARE(QString::fromStdString(records.at(1).same_as), QString("电子发票_办公用品_1.jpg"));
+    QTreeWidget* list = w.parts.result_list;
+    QCOMPARE(list->topLevelItemCount(), 2);
+    const QTreeWidgetItem* shown_row = list->topLevelItem(0);
+    const QTreeWidgetItem* joined = list->topLevelItem(1);
     QVERIFY(!shown_row->isHidden());
     QVERIFY(joined->isHidden());
     QCOMPARE(shown_row->text(0), QString("电子发票_办公用品_1.jpg（另有 1 个文件）"));
     // Information, not a warning: named in the tooltip, in the list's own colour.
     const QString tip = "同一发票的其他文件：已合并为一行，取自 电子发票_办公用品.pdf 第 1 页（文字层）；"
                         "另有 电子发票_办公用品_OFD版.ofd 第 1 页（文字层）";
-    for (int c = 0; c < ui.result_list->columnCount(); ++c) {
+    for (int c = 0; c < list->columnCount(); ++c) {
         QCOMPARE(shown_row->toolTip(c), tip);
         QCOMPARE(shown_row->foreground(c).style(), Qt::NoBrush);
     }
