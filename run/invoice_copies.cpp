@@ -22,6 +22,12 @@ bool _one_invoice(const InvoiceRecord& a, const InvoiceRecord& b) {
            _agree(a.buyer, b.buyer) && _agree(a.seller, b.seller);
 }
 
+// A page left in the work folder under a name of an earlier run has no file of the user's
+// behind it: it is the same document read twice, for the checks to flag.
+bool _in_folder(const std::filesystem::path& folder, const std::string& file) {
+    return !file.empty() && entry_exists(folder / path_from_utf8(file));
+}
+
 bool _same_file(const std::filesystem::path& folder, const std::string& a, const std::string& b) {
     return a == b || same_bytes(folder / path_from_utf8(a), folder / path_from_utf8(b));
 }
@@ -54,10 +60,12 @@ std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records
                 return records[a].source.channel < records[b].source.channel;
             });
             std::vector<std::string> files{records[head].source.file};
+            if (!_in_folder(folder, files.front())) continue;
             for (const std::size_t k : set) {
                 if (k == head) continue;
                 const std::string& file = records[k].source.file;
-                if (std::any_of(files.begin(), files.end(),
+                if (!_in_folder(folder, file) ||
+                    std::any_of(files.begin(), files.end(),
                                 [&](const std::string& joined) { return _same_file(folder, joined, file); }))
                     continue;
                 files.push_back(file);

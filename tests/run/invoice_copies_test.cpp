@@ -46,6 +46,7 @@ struct JoinCase {
     std::size_t duplicates = 0;             ///< 重复发票 findings after the join
     std::size_t other_totals = 0;           ///< 同号发票金额不同 findings after the join
     std::vector<std::string> same_bytes{};  ///< files written with the first one's bytes
+    std::vector<std::string> absent{};      ///< files not in the folder
 };
 
 const std::string PDF_PAGE = "发票_1.jpg";
@@ -92,6 +93,9 @@ std::vector<JoinCase> _cases() {
         {"TwoPagesOfOneDocumentAreOneFile",
          {_read("发票.pdf", Channel::text_layer, 1), _read("发票.pdf", Channel::text_layer, 2)},
          {"", ""}, {}, 1},
+        {"APageAnEarlierRunLeftIsNoFileOfTheFolder",
+         {_read("发票.xml", Channel::xml), _read("a_1.jpg", Channel::text_layer)},
+         {"", ""}, {}, 1, 0, {}, {"a_1.jpg"}},
         {"UnrecognisedAndListPagesStayOut",
          {_read("发票.pdf", Channel::text_layer, 1, [](InvoiceRecord& r) { r.ok = false; r.reason = "未找到明细"; }),
           _read("清单.pdf", Channel::text_layer, 1, [](InvoiceRecord& r) { r.kind = parser::PageKind::goods_list; }),
@@ -107,6 +111,7 @@ TEST_P(JoinInvoiceCopies, JoinsTheFilesOfOneInvoiceOnly) {
     const testing::TempFolder folder;
     std::vector<InvoiceRecord> records = c.records;
     for (const InvoiceRecord& r : records) {
+        if (std::find(c.absent.begin(), c.absent.end(), r.source.file) != c.absent.end()) continue;
         const bool copied = std::find(c.same_bytes.begin(), c.same_bytes.end(), r.source.file) != c.same_bytes.end();
         testing::write_bytes(folder.path() / path_from_utf8(r.source.file), copied ? "same bytes" : r.source.file);
     }
