@@ -130,6 +130,51 @@ TEST(OneInvoiceInManyFiles, IsOneRowFromTheXmlNamingTheOthers) {
     EXPECT_NE(_text(check, "D2").find("电子发票_办公用品.xml（XML）"), std::string::npos) << _text(check, "D2");
 }
 
+struct ApartCase {
+    const char* name;
+    std::string xml;
+    bool pdf_twice;                     ///< the PDF again under another name
+    std::vector<std::string> rows;      ///< 票据汇总's files, in order
+    std::vector<std::string> findings;  ///< 核对's rows: file and check
+};
+
+class FilesOfOneNumber : public ::testing::TestWithParam<ApartCase> {};
+
+TEST_P(FilesOfOneNumber, StayApartAndFlaggedWhereTheyAreNoOneInvoice) {
+    const TempFolder folder;
+    fs::copy_file(_sample("invoices", PDF), folder.path() / path_from_utf8(PDF));
+    if (GetParam().pdf_twice) fs::copy_file(_sample("invoices", PDF), folder.path() / path_from_utf8("再次下载.pdf"));
+    testing::write_bytes(folder.path() / path_from_utf8("发票.xml"), GetParam().xml);
+    const FolderRun run = _run(folder);
+    ASSERT_EQ(run.close.end.kind, RunEndKind::written);
+    const excel_out::WorkbookReader book(run.workbook);
+    const excel_out::ReadSheet summary = book.sheet(excel_out::SUMMARY_SHEET);
+    std::vector<std::string> rows;
+    for (int row = 2; row < summary.last_row; ++row) rows.push_back(_text(summary, "A" + std::to_string(row)));
+    EXPECT_EQ(rows, GetParam().rows);
+    const excel_out::ReadSheet check = book.sheet(excel_out::CHECK_SHEET);
+    std::vector<std::string> findings;
+    for (int row = 2; row <= check.last_row; ++row) {
+        findings.push_back(_text(check, "A" + std::to_string(row)) + " " + _text(check, "C" + std::to_string(row)));
+    }
+    EXPECT_EQ(findings, GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FilesOfOneNumber,
+    ::testing::Values(
+        ApartCase{"AnotherTotalIsAnotherInvoice", testing::digital_invoice_xml({.total = "1131.00"}), false,
+                  {"电子发票_办公用品_1.jpg", "发票.xml"},
+                  // The XML's own sums say 1,130.00 too.
+                  {"电子发票_办公用品_1.jpg 同号发票金额不同", "发票.xml 价税合计与大写不符",
+                   "发票.xml 金额加税额与价税合计不符", "发票.xml 同号发票金额不同"}},
+        ApartCase{"AnotherBuyerIsAnotherInvoice", testing::digital_invoice_xml({.buyer = "北京另一家科技有限公司"}), false,
+                  {"电子发票_办公用品_1.jpg", "发票.xml"}, {"发票.xml 重复发票"}},
+        ApartCase{"OneFileTwiceIsOneDuplicate", testing::digital_invoice_xml(), true,
+                  // The XML stands for the first PDF (再 before 电); the second one is that file again.
+                  {"电子发票_办公用品_1.jpg", "发票.xml"}, {"发票.xml 重复发票", "发票.xml 同一发票的其他文件"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DisagreeingCase {
     const char* name;
     testing::CarriedList list;
