@@ -23,7 +23,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checks/check_records.h"
 #include "common/utf8_path.h"
 #include "field_scores.h"
 #include "ocr/ppocr_engine.h"
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
         options.threads = o.threads;
         textlayer::PageReader reader([&] { return ocr::create_engine(options); });
         std::map<std::string, Tallies> tallies;  // "<take> <kind>" and "<take> all"
-        std::map<std::string, std::map<std::string, int>> findings;  // take → check → count
+        FindingCounts findings;  // by take
         int read_pages = 0;
         for (const auto& [name, page] : truth.at("pages").items()) {
             const std::string source = page.at("source").get<std::string>();
@@ -139,21 +138,13 @@ int main(int argc, char** argv) {
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(name), {}});
             score(r, page, tallies[take + " " + kind], o.show, name);
             score(r, page, tallies[take + " all"], false, name);
-            for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
-                ++findings[take][std::string(checks::check_title(f.check))];
-                if (o.show) std::printf("  %-44s finding     %s：%s\n", name.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
-            }
+            count_findings(r, findings, take, o.show, name);
         }
         std::printf("\n%s split, %d of each kind from page %d%s\n", o.split.c_str(), o.count, o.first,
                     o.rules_only ? " (stored readings)" : "");
         print_tables(tallies, {"clean all", "clean e-invoice", "clean paper VAT", "clean receipt", "photo all",
                                "photo e-invoice", "photo paper VAT", "photo receipt", "text layer e-invoice"});
-        for (const char* take : {"clean", "photo", "text layer"}) {
-            std::printf("\nfindings on %s pages:", take);
-            if (findings[take].empty()) std::printf(" none");
-            for (const auto& [check, count] : findings[take]) std::printf("  %s %d", check.c_str(), count);
-            std::printf("\n");
-        }
+        print_findings(findings, {"clean", "photo", "text layer"});
         if (read_pages) std::printf("\nread %d pages\n", read_pages);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_layouts: %s\n", e.what());

@@ -27,7 +27,6 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "checks/check_records.h"
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
@@ -91,7 +90,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);
     std::map<std::string, Tallies> tallies;  // "clean"/"photos" × kind
-    std::map<std::string, std::map<std::string, int>> findings;  // "clean"/"photos" → check → count
+    FindingCounts findings;  // "clean"/"photos"
     double ocr_ms = 0;
     int ocr_pages = 0;
 
@@ -143,10 +142,7 @@ int main(int argc, char** argv) {
             StoredEngine replay(std::move(reading));
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
             score(r, page, tallies[take.set + " " + kind], o.show, stem);
-            for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
-                ++findings[take.set][std::string(checks::check_title(f.check))];
-                if (o.show) std::printf("  %-44s finding     %s：%s\n", stem.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
-            }
+            count_findings(r, findings, take.set, o.show, stem);
             score(r, page, tallies[take.set + " all"], false, stem);
             if (kind != "receipt") score(r, page, tallies[take.set + " invoices"], false, stem);
         }
@@ -154,12 +150,7 @@ int main(int argc, char** argv) {
 
     print_tables(tallies, {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
                            "photos receipt"});
-    for (const char* set : {"clean", "photos"}) {
-        std::printf("\nfindings on %s pages:", set);
-        if (findings[set].empty()) std::printf(" none");
-        for (const auto& [check, count] : findings[set]) std::printf("  %s %d", check.c_str(), count);
-        std::printf("\n");
-    }
+    print_findings(findings, {"clean", "photos"});
     if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);
     return 0;
 }

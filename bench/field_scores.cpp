@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "checks/check_records.h"
 #include "common/utf8_text.h"
 
 namespace tessavel::bench {
@@ -121,6 +122,27 @@ void print_tables(const std::map<std::string, Tallies>& tallies, const std::vect
         for (const std::string& set : sets) {
             const Tally& t = of(set)[f];
             std::printf("  %4d / %4d of %4d, %2d", t.found, t.right, t.of, t.spurious);
+        }
+        std::printf("\n");
+    }
+}
+
+void count_findings(const parser::InvoiceRecord& r, FindingCounts& counts, const std::string& set, bool show,
+                    const std::string& label) {
+    for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
+        const std::string title(checks::check_title(f.check));
+        ++counts[set][title];
+        if (show) std::printf("  %-44s finding     %s：%s\n", label.c_str(), title.c_str(), f.note.c_str());
+    }
+}
+
+void print_findings(const FindingCounts& counts, const std::vector<std::string>& sets) {
+    for (const std::string& set : sets) {
+        std::printf("\nfindings on %s pages:", set.c_str());
+        const auto it = counts.find(set);
+        if (it == counts.end() || it->second.empty()) std::printf(" none");
+        if (it != counts.end()) {
+            for (const auto& [check, count] : it->second) std::printf("  %s %d", check.c_str(), count);
         }
         std::printf("\n");
     }

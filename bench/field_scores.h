@@ -41,6 +41,16 @@ void score(const parser::InvoiceRecord& r, const nlohmann::json& want, Tallies& 
 /// The two tables: the fields every page has, then the printed-or-not ones, a column per set.
 void print_tables(const std::map<std::string, Tallies>& tallies, const std::vector<std::string>& sets);
 
+/// Per set of pages, how often each check (by its title) found something.
+using FindingCounts = std::map<std::string, std::map<std::string, int>>;
+
+/// Adds the findings the checks give on `r` to `counts[set]`; with `show`, prints each under
+/// `label`. Every page a bench reads agrees with itself, so each finding is a misreading caught
+/// or a false alarm.
+void count_findings(const parser::InvoiceRecord& r, FindingCounts& counts, const std::string& set, bool show,
+                    const std::string& label);
+void print_findings(const FindingCounts& counts, const std::vector<std::string>& sets);
+
 /// What the engine read of a page, as a bench keeps it.
 struct StoredReading {
     std::vector<ocr::Detection> detections;
