@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineItemsCaseTest, ::testing::ValuesIn(std::vect
      table({{"纸", 100, 150}, {"2.00", 560, 149}, {"2", 400, 150}, {"5", 700, 150}}), {{"纸", "2.00", 5}}},
     {"QtyFullWidthDigits", table({{"纸", 100, 150}, {"１２", 400, 150}, {"５", 700, 150}}), {{"纸", "１２", 5}}},
     {"QtyZeroIsAValue", table({{"纸", 100, 150}, {"0", 400, 150}, {"5", 700, 150}}), {{"纸", "0", 5}}},
-    {"OneLineSuppliesAmountAndQty", table({{"纸", 100, 150}, {"5", 560, 150}}), {{"纸", "5", 5}}},
+    // A number stands in one column only: past midway to the amount heading it is the amount.
+    {"OneLineBetweenQtyAndAmountIsTheAmountOnly", table({{"纸", 100, 150}, {"5", 560, 150}}), {{"纸", "", 5}}},
     {"HeadingRowSecondLineJoinsFirstItem",
      {{"项目名称", 100, 100}, {"金额", 700, 100}, {"规格型号", 300, 110}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
      {{"规格型号纸", "", 5}}},

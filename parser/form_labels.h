@@ -1,0 +1,25 @@
+#pragma once
+// The printed words of a form that belong to no field: the labels of its areas (密码区, 备注,
+// the vertical margin labels read one character to a box), its seals (财务专用章) and its
+// signature lines (收款人：…, 复核人：…). Read by the tolerant label rule.
+
+#include <string_view>
+#include <vector>
+
+#include "parser/text_lines.h"
+
+namespace tessavel::parser {
+
+/// The text begins with an area label, a seal's words or a signature label, the label standing
+/// alone or before its colon; a label read with a misreading needs its colon.
+bool is_form_label(std::string_view text);
+
+/// The text is a seal's (holds a seal's words anywhere) or a signature line (begins with a
+/// signature label as is_form_label reads it).
+bool is_seal_or_signature(std::string_view text);
+
+/// Per line: whether it is one character of a vertical label, a run of one-character boxes
+/// stacked at one x whose reading from top to bottom holds an area label.
+std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines);
+
+}  // namespace tessavel::parser
