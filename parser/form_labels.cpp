@@ -46,13 +46,17 @@ bool _holds(std::string_view text, const Words& labels) {
     return std::any_of(labels.begin(), labels.end(), [&](std::string_view l) { return !_find(text, l).empty(); });
 }
 
-bool _is_seal(std::string_view text) {
+}  // namespace
+
+bool is_seal(std::string_view text) {
     if (_holds(text, SEAL_WORDS)) return true;
     return std::any_of(SEAL_ENDS.begin(), SEAL_ENDS.end(), [&](std::string_view end) {
         const std::vector<LabelAt> found = _find(text, end);
         return std::any_of(found.begin(), found.end(), [](const LabelAt& at) { return at.misread == 0; });
     });
 }
+
+namespace {
 
 bool _stackable(const std::string& bare) {
     const std::size_t n = code_point_count(bare);
@@ -61,7 +65,7 @@ bool _stackable(const std::string& bare) {
 
 }  // namespace
 
-bool is_seal_or_signature(std::string_view text) { return _is_seal(text) || _begins_with(text, SIGNATURE_LABELS); }
+bool is_seal_or_signature(std::string_view text) { return is_seal(text) || _begins_with(text, SIGNATURE_LABELS); }
 
 bool is_form_label(std::string_view text) { return _begins_with(text, AREA_LABELS) || is_seal_or_signature(text); }
 

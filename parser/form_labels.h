@@ -14,6 +14,10 @@ namespace tessavel::parser {
 /// alone or before its colon; a label read with a misreading needs its colon.
 bool is_form_label(std::string_view text);
 
+/// The text holds a seal's words: a seal's whole words read with the tolerant rule anywhere, or
+/// a seal's end ("专用章") read exactly.
+bool is_seal(std::string_view text);
+
 /// The text is a seal's (holds a seal's words anywhere) or a signature line (begins with a
 /// signature label as is_form_label reads it).
 bool is_seal_or_signature(std::string_view text);

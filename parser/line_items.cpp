@@ -52,7 +52,10 @@ bool _yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
     });
 }
 
-// The first totals line below the heading row; without one the table runs to the lowest line.
+bool _is_signature_line(const TextLine& line) { return !is_seal(line.text) && is_seal_or_signature(line.text); }
+
+// The first totals line below the heading row; without one the table runs to the first signature
+// line, or to the lowest line.
 TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
     std::optional<double> end;
     double lowest = lines.front().cy;
@@ -75,7 +78,13 @@ TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& line
             }
         }
     }
-    return end ? TableEnd{*end, true} : TableEnd{lowest, false};
+    if (end) return {*end, true};
+    // Without a totals line the signature lines under the table end it.
+    std::optional<double> signature;
+    for (const TextLine& line : lines) {
+        if (line.cy > name_y && (!signature || line.cy < *signature) && _is_signature_line(line)) signature = line.cy;
+    }
+    return {signature.value_or(lowest), false};
 }
 
 struct RowResult {
