@@ -35,7 +35,10 @@ bool _begins_with(std::string_view text, const Words& labels) {
     for (std::string_view label : labels) {
         for (const LabelAt& at : _find(bare, label)) {
             if (at.begin != 0) continue;
-            if (at.misread == 0 || _starts_with_colon(std::string_view(bare).substr(at.end))) return true;
+            // The misread character may stand outside the place read ("开票入：" reads "开票").
+            const std::string_view rest = std::string_view(bare).substr(at.end);
+            const std::string_view after_one = rest.empty() ? rest : rest.substr(code_point_at(rest, 0).size);
+            if (at.misread == 0 || _starts_with_colon(rest) || _starts_with_colon(after_one)) return true;
         }
     }
     return false;
@@ -93,9 +96,24 @@ std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines) {
         }
         if (run.size() < 2) continue;
         std::string reading;
-        for (std::size_t i : run) reading += bare[i];
-        if (!_holds(reading, AREA_LABELS)) continue;
-        for (std::size_t i : run) marks[i] = taken[i] = true;
+        std::vector<std::size_t> starts;
+        for (std::size_t i : run) {
+            starts.push_back(reading.size());
+            reading += bare[i];
+        }
+        // Only the boxes a label is read across are its characters; the run may go on into
+        // the table's own cells.
+        for (std::string_view label : AREA_LABELS) {
+            for (const LabelAt& at : _find(reading, label)) {
+                std::vector<std::size_t> across;
+                for (std::size_t r = 0; r < run.size(); ++r) {
+                    const std::size_t end = starts[r] + bare[run[r]].size();
+                    if (starts[r] < at.end && at.begin < end) across.push_back(run[r]);
+                }
+                if (across.size() < 2) continue;
+                for (std::size_t i : across) marks[i] = taken[i] = true;
+            }
+        }
     }
     return marks;
 }

@@ -22,8 +22,8 @@ bool is_seal(std::string_view text);
 /// signature label as is_form_label reads it).
 bool is_seal_or_signature(std::string_view text);
 
-/// Per line: whether it is one character of a vertical label, a run of one-character boxes
-/// stacked at one x whose reading from top to bottom holds an area label.
+/// Per line: whether it is a character of a vertical label: an area label read from top to
+/// bottom across two or more boxes of one or two characters stacked at one x.
 std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines);
 
 }  // namespace tessavel::parser
