@@ -140,6 +140,8 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     // stands there.
     if (!h.qty_x && unit) h.qty_x = _next_heading(lines, *unit->line, NOT_QTY_COLUMN);
     h.unit_price_x = x_of(_on_row(unit_prices, *h.name_y));
+    // And before the unit price: with its heading lost altogether, its column stands between.
+    if (!h.qty_x && unit && h.unit_price_x && *h.unit_price_x > unit->x) h.qty_x = (unit->x + *h.unit_price_x) / 2;
     const HeadingAt* rate_heading = _on_row(rates, *h.name_y);
     const TextLine* rate = rate_heading ? rate_heading->line : nullptr;
     h.rate_x = x_of(rate_heading);
