@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "parser/keywords.h"
+#include "parser/label_match.h"
 #include "parser/unicode_text.h"
 
 namespace tessavel::parser {
@@ -42,6 +43,10 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     if (auto x = _heading_x(spaced, lines, i, MODEL_HEADINGS, none)) return {Heading::model, *x};
     if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
     if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
+    // A name heading misread inside ("货物成应税劳务、服务名称") is still the table's.
+    for (std::string_view w : NAME_HEADINGS) {
+        if (!find_label(lines[i].text, w).empty()) return {Heading::name, lines[i].cx};
+    }
     if (spaced.bare(i) == SHORT_NAME_HEADING) return {Heading::name, lines[i].cx, true};
     return {};
 }

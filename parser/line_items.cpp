@@ -52,6 +52,12 @@ bool _yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
     });
 }
 
+bool _only_yen_sums_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
+    return std::all_of(lines.begin(), lines.end(), [&](const TextLine& other) {
+        return !within(other.cy, line.cy, ROW_HEIGHT) || _is_yen_sum(table_cell(other));
+    });
+}
+
 bool _is_signature_line(const TextLine& line) { return !is_seal(line.text) && is_seal_or_signature(line.text); }
 
 // The first totals line below the heading row; without one the table runs to the first signature
@@ -68,6 +74,11 @@ TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& line
         const std::string& bare = spaced.bare(i);
         if ((bare.starts_with(TOTAL_ROW_FIRST_HALF) || bare.ends_with(TOTAL_ROW_SECOND_HALF)) &&
             code_point_count(bare) <= 2 && _yen_sum_on_row(lines, lines[i])) {
+            end = lines[i].cy;
+            continue;
+        }
+        // The totals word lost altogether, its row still states its sums in yen and nothing else.
+        if (_is_yen_sum(table_cell(lines[i])) && _only_yen_sums_on_row(lines, lines[i])) {
             end = lines[i].cy;
             continue;
         }
