@@ -1,7 +1,6 @@
 #include "parser/form_labels.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "parser/keywords.h"
@@ -49,6 +48,11 @@ bool _holds(std::string_view text, const Words& labels) {
     return std::any_of(labels.begin(), labels.end(), [&](std::string_view l) { return !_find(text, l).empty(); });
 }
 
+bool _stackable(const std::string& bare) {
+    const std::size_t n = code_point_count(bare);
+    return n >= 1 && n <= STACKED_CHARS && has_ideograph_or_star(bare);
+}
+
 }  // namespace
 
 bool is_seal(std::string_view text) {
@@ -59,16 +63,9 @@ bool is_seal(std::string_view text) {
     });
 }
 
-namespace {
+bool is_signature_line(std::string_view text) { return _begins_with(text, SIGNATURE_LABELS); }
 
-bool _stackable(const std::string& bare) {
-    const std::size_t n = code_point_count(bare);
-    return n >= 1 && n <= STACKED_CHARS && has_ideograph_or_star(bare);
-}
-
-}  // namespace
-
-bool is_seal_or_signature(std::string_view text) { return is_seal(text) || _begins_with(text, SIGNATURE_LABELS); }
+bool is_seal_or_signature(std::string_view text) { return is_seal(text) || is_signature_line(text); }
 
 bool is_form_label(std::string_view text) { return _begins_with(text, AREA_LABELS) || is_seal_or_signature(text); }
 

@@ -18,8 +18,10 @@ bool is_form_label(std::string_view text);
 /// a seal's end ("专用章") read exactly.
 bool is_seal(std::string_view text);
 
-/// The text is a seal's (holds a seal's words anywhere) or a signature line (begins with a
-/// signature label as is_form_label reads it).
+/// The text begins with a signature label ("复核人：…"), read as is_form_label reads a label.
+bool is_signature_line(std::string_view text);
+
+/// is_seal or is_signature_line.
 bool is_seal_or_signature(std::string_view text);
 
 /// Per line: whether it is a character of a vertical label: an area label read from top to

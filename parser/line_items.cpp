@@ -58,8 +58,6 @@ bool _only_yen_sums_on_row(const std::vector<TextLine>& lines, const TextLine& l
     });
 }
 
-bool _is_signature_line(const TextLine& line) { return !is_seal(line.text) && is_seal_or_signature(line.text); }
-
 // The first totals line below the heading row; without one the table runs to the first signature
 // line, or to the lowest line.
 TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
@@ -93,7 +91,7 @@ TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& line
     // Without a totals line the signature lines under the table end it.
     std::optional<double> signature;
     for (const TextLine& line : lines) {
-        if (line.cy > name_y && (!signature || line.cy < *signature) && _is_signature_line(line)) signature = line.cy;
+        if (line.cy > name_y && (!signature || line.cy < *signature) && is_signature_line(line.text)) signature = line.cy;
     }
     return {signature.value_or(lowest), false};
 }
