@@ -1,5 +1,5 @@
-// The item table: the band of lines between the heading row (parser/item_headings) and the first
-// totals line below it, its rows, and in each row the numbers standing in the amount and quantity
+// The item table: the band of lines between the heading row (parser/item_headings) and the
+// table's end (parser/table_end), its rows, and in each row the numbers standing in the amount and quantity
 // columns (and the unit price, rate and tax columns) nearest their headings, and the texts in the
 // model and unit columns (parser/table_columns). Rows with a name but no amount belong to a
 // neighbouring item's name; a form's labels belong to no row. Two tables side by side under one
@@ -16,6 +16,7 @@
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
 #include "parser/table_columns.h"
+#include "parser/table_end.h"
 #include "parser/numbers.h"
 #include "parser/patterns.h"
 #include "parser/unicode_text.h"
@@ -36,64 +37,6 @@ const Pattern& _column_number() {
 const Pattern& _rate_cell() {
     static const Pattern p("(\\p{Nd}{1,2}(?:\\.\\p{Nd}{1,2})?)[%％]");
     return p;
-}
-
-struct TableEnd {
-    double y;
-    bool totals_line;  ///< a 合计 or 小计 line, else the lowest line of the page
-};
-
-// A number written with its yen sign.
-bool _is_yen_sum(const TableCell& c) { return c.candidate && c.value && c.qty_text.empty(); }
-
-bool _yen_sum_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
-    return std::any_of(lines.begin(), lines.end(), [&](const TextLine& other) {
-        return &other != &line && within(other.cy, line.cy, ROW_HEIGHT) && _is_yen_sum(table_cell(other));
-    });
-}
-
-bool _only_yen_sums_on_row(const std::vector<TextLine>& lines, const TextLine& line) {
-    return std::all_of(lines.begin(), lines.end(), [&](const TextLine& other) {
-        return !within(other.cy, line.cy, ROW_HEIGHT) || _is_yen_sum(table_cell(other));
-    });
-}
-
-// The first totals line below the heading row; without one the table runs to the first signature
-// line, or to the lowest line.
-TableEnd _table_end(const SpacedWords& spaced, const std::vector<TextLine>& lines, double name_y) {
-    std::optional<double> end;
-    double lowest = lines.front().cy;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        lowest = std::max(lowest, lines[i].cy);
-        if (lines[i].cy <= name_y || (end && lines[i].cy >= *end)) continue;
-        // The totals word is printed letter-spaced, "合　　计"; photos lose or misread one half
-        // ("合廿", "计"). Such a half still ends the table where its row states a sum in yen, as
-        // no item row does.
-        const std::string& bare = spaced.bare(i);
-        if ((bare.starts_with(TOTAL_ROW_FIRST_HALF) || bare.ends_with(TOTAL_ROW_SECOND_HALF)) &&
-            code_point_count(bare) <= 2 && _yen_sum_on_row(lines, lines[i])) {
-            end = lines[i].cy;
-            continue;
-        }
-        // The totals word lost altogether, its row still states its sums in yen and nothing else.
-        if (_is_yen_sum(table_cell(lines[i])) && _only_yen_sums_on_row(lines, lines[i])) {
-            end = lines[i].cy;
-            continue;
-        }
-        for (std::string_view w : TABLE_END_WORDS) {
-            if (spaced.read(i, w)) {
-                end = lines[i].cy;
-                break;
-            }
-        }
-    }
-    if (end) return {*end, true};
-    // Without a totals line the signature lines under the table end it.
-    std::optional<double> signature;
-    for (const TextLine& line : lines) {
-        if (line.cy > name_y && (!signature || line.cy < *signature) && is_signature_line(line.text)) signature = line.cy;
-    }
-    return {signature.value_or(lowest), false};
 }
 
 struct RowResult {
@@ -362,7 +305,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
         if (line.cy <= *h.name_y + BAND_MARGIN || line.cy >= end_y - BAND_MARGIN) continue;
         // Items print no yen sign: such a sum on the totals row is the row's, however a photo's
         // tilt left it a little above the totals word.
-        if (end.totals_line && within(line.cy, end_y, ROW_HEIGHT) && _is_yen_sum(table_cell(line))) continue;
+        if (end.totals_line && within(line.cy, end_y, ROW_HEIGHT) && is_yen_sum(table_cell(line))) continue;
         band.push_back(&line);
     }
     sort_row_order(band);
@@ -399,7 +342,7 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     const SpacedWords spaced(lines);
     const Headings h = find_headings(spaced, lines);
     if (!h.name_y) return table;
-    const TableEnd end = _table_end(spaced, lines, *h.name_y);
+    const TableEnd end = find_table_end(spaced, lines, *h.name_y);
     const std::optional<double> split = second_table_at(spaced, lines, h);
     if (!split) {
         _read_table(lines, h, end, table);
