@@ -1,0 +1,352 @@
+#include "parser/travel_tickets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/utf8_text.h"
+#include "parser/finders.h"
+#include "parser/invoice_types.h"
+#include "parser/keywords.h"
+#include "parser/label_match.h"
+#include "parser/line_geometry.h"
+#include "parser/numbers.h"
+#include "parser/patterns.h"
+#include "parser/tax_id.h"
+
+namespace tessavel::parser {
+
+namespace {
+
+constexpr std::string_view ISSUE_DATE_LABEL = "开票日期";
+constexpr std::string_view FILLED_DATE_LABEL = "填开日期";  // the air form's agent's date, beside it
+constexpr std::string_view FARE_LABEL = "票价";
+constexpr std::string_view RAIL_TICKET_NO_LABEL = "电子客票号";
+constexpr std::string_view AIR_TICKET_NO_LABEL = "电子客票号码";
+constexpr std::string_view PASSENGER_LABEL = "旅客姓名";
+constexpr std::string_view PASSENGER_ID_LABEL = "有效身份证件号码";
+constexpr std::string_view FLIGHT_HEADING = "航班号";
+constexpr std::string_view CARRIER_HEADING = "承运人";
+constexpr std::string_view CLASS_HEADING = "座位等级";
+constexpr std::string_view DATE_HEADING = "日期";
+constexpr std::string_view TIME_HEADING = "时间";
+constexpr std::string_view FUEL_HEADING = "燃油附加费";
+constexpr std::string_view FUND_HEADING = "民航发展基金";
+constexpr std::string_view RATE_HEADING = "增值税税率";
+constexpr std::string_view TAX_HEADING = "增值税税额";
+constexpr std::string_view TOTAL_HEADING = "合计";
+constexpr std::string_view FROM_MARK = "自";
+constexpr std::string_view TO_MARK = "至";
+constexpr std::string_view JOURNEY_DASH = "—";
+
+// A table's figure stands in the row under its heading: within a few row heights below it.
+constexpr double BELOW_MAX = 4 * ROW_HEIGHT;
+constexpr std::size_t FEWEST_NUMBER_DIGITS = 8;
+
+const Pattern& _station() {
+    // "北京南站" standing on its own: no ideograph on either side.
+    static const Pattern p(R"((?<!\p{Han})(\p{Han}{1,8})站(?!\p{Han}))");
+    return p;
+}
+
+const Pattern& _train() {
+    static const Pattern p(R"((?<![A-Za-z0-9])([GDCKTZ]\p{Nd}{1,4})(?!\p{Nd}))");
+    return p;
+}
+
+const Pattern& _departure() {
+    const std::string ws = std::string(WS) + "*";
+    static const Pattern p("(\\p{Nd}{4}" + ws + "年" + ws + "\\p{Nd}{1,2}" + ws + "月" + ws + "\\p{Nd}{1,2}" + ws + "日)" + ws +
+                           "(\\p{Nd}{1,2})" + ws + std::string(COLON) + ws + "(\\p{Nd}{2})");
+    return p;
+}
+
+const Pattern& _seat() {
+    static const Pattern p(R"(\p{Nd}{1,2}[\p{White_Space}]*车[\p{White_Space}]*\p{Nd}{1,3}[A-Fa-f]?[\p{White_Space}]*号)");
+    return p;
+}
+
+// A seat or berth class: a short word ending in 座 or 卧 ("二等座", "软卧").
+const Pattern& _seat_class() {
+    static const Pattern p(R"((?<!\p{Han})(\p{Han}{1,3}[座卧])(?!\p{Han}))");
+    return p;
+}
+
+// A label's colon, not the one of a clock time.
+const Pattern& _label_colon() {
+    static const Pattern p(R"(：|:(?!\p{Nd}))");
+    return p;
+}
+
+const Pattern& _masked_id() {
+    static const Pattern p(R"((\p{Nd}{4,6}\*{4,12}\p{Nd}{3}[\p{Nd}Xx]))");
+    return p;
+}
+
+// A carrier's two-character code (letters, or a letter and a digit) and the flight's digits.
+const Pattern& _flight() {
+    static const Pattern p(R"((?<![A-Z0-9])((?:[A-Z]{2}|[A-Z][0-9]|[0-9][A-Z])[0-9]{3,4})(?![0-9]))");
+    return p;
+}
+
+const Pattern& _clock() {
+    static const Pattern p("(\\p{Nd}{1,2})" + std::string(WS) + "*" + std::string(COLON) + std::string(WS) + "*(\\p{Nd}{2})");
+    return p;
+}
+
+const Pattern& _percent() {
+    static const Pattern p(R"((\p{Nd}{1,2}(?:\.\p{Nd}{1,2})?)[%％])");
+    return p;
+}
+
+const Pattern& _leading_han() {
+    static const Pattern p(R"(^(\p{Han}{2,10}))");
+    return p;
+}
+
+const Pattern& _leading_word() {
+    static const Pattern p(R"(^([0-9A-Za-z*]+))");
+    return p;
+}
+
+struct Place {
+    std::size_t line;
+    LabelAt at;
+};
+
+// Where the label reads best on the page: fewest misreadings, then the topmost. A heading
+// (`alone`) stands in a box of its own: beside the label no more characters than it may misread.
+std::optional<Place> _label_place(const std::vector<TextLine>& lines, std::string_view label,
+                                  std::initializer_list<std::string_view> rivals, bool alone) {
+    std::optional<Place> best;
+    const std::size_t spare = misreadings_allowed(code_point_count(label));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const LabelAt& at : find_label(lines[i].text, label, rivals)) {
+            if (alone) {
+                const std::size_t all = code_point_count(remove_whitespace(lines[i].text));
+                const std::size_t read = code_point_count(remove_whitespace(lines[i].text.substr(at.begin, at.end - at.begin)));
+                if (all > read + spare) continue;
+            }
+            if (!best || at.misread < best->at.misread ||
+                (at.misread == best->at.misread && lines[i].cy < lines[best->line].cy)) {
+                best = Place{i, at};
+            }
+        }
+    }
+    return best;
+}
+
+// The value after the label ("票价：¥553.00"), or in the box beside it.
+std::string _labelled(const std::vector<TextLine>& lines, std::string_view label,
+                      std::initializer_list<std::string_view> rivals = {}) {
+    const std::optional<Place> place = _label_place(lines, label, rivals, false);
+    return place ? value_after_label(lines, place->line, place->at) : std::string();
+}
+
+// The text under a table's heading: of the first row below it, the box nearest its column.
+std::string _under_heading(const std::vector<TextLine>& lines, std::string_view heading,
+                           std::initializer_list<std::string_view> rivals = {}) {
+    const std::optional<Place> place = _label_place(lines, heading, rivals, true);
+    if (!place) return {};
+    const TextLine& h = lines[place->line];
+    const TextLine* best = nullptr;
+    for (const TextLine& line : lines) {
+        const double dy = line.cy - h.cy;
+        if (dy < ROW_HEIGHT / 2 || dy >= BELOW_MAX || !within(line.cx, h.cx, COL_TOL)) continue;
+        if (!best || line.cy < best->cy - ROW_HEIGHT ||
+            (within(line.cy, best->cy, ROW_HEIGHT) && std::fabs(line.cx - h.cx) < std::fabs(best->cx - h.cx))) {
+            best = &line;
+        }
+    }
+    return best ? trim_whitespace(best->text) : std::string();
+}
+
+std::optional<double> _amount(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const TableCell cell = table_cell(TextLine{0, 0, mend_thousands(text)});
+    return cell.candidate ? cell.value : std::nullopt;
+}
+
+std::string _first(const Pattern& p, std::string_view text, std::size_t group = 1) {
+    const std::optional<Match> m = p.find(text);
+    return m ? m->groups[group] : std::string();
+}
+
+std::string _clock_time(std::string_view text) {
+    const std::optional<Match> m = _clock().find(text);
+    if (!m) return {};
+    const std::optional<double> hour = to_f32(m->groups[1]);
+    const std::optional<double> minute = to_f32(m->groups[2]);
+    if (!hour || !minute || *hour > 23 || *minute > 59) return {};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(*hour), static_cast<int>(*minute));
+    return buf;
+}
+
+// The page's rows top to bottom, each left to right, joined with a space.
+std::vector<std::string> _row_texts(const std::vector<TextLine>& lines) {
+    std::vector<const TextLine*> sorted;
+    for (const TextLine& line : lines) sorted.push_back(&line);
+    sort_row_order(sorted);
+    std::vector<std::string> rows;
+    for (auto& row : group_rows(sorted, [](const TextLine* l) { return l->cy; })) {
+        std::stable_sort(row.begin(), row.end(), [](const TextLine* a, const TextLine* b) { return a->cx < b->cx; });
+        std::string text;
+        for (const TextLine* l : row) text += (text.empty() ? "" : " ") + l->text;
+        rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
+// The number a labelled value begins with: its digits, whitespace removed; "" when too short.
+std::string _number(const std::string& value) {
+    const std::string digits = _first(_leading_word(), remove_whitespace(value));
+    const bool all_digits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return all_digits && digits.size() >= FEWEST_NUMBER_DIGITS ? digits : std::string();
+}
+
+void _read_rail(const std::vector<TextLine>& lines, Journey& j, std::optional<double>& fare) {
+    const std::vector<std::string> rows = _row_texts(lines);
+    // The stations are printed large on one row, the train between them.
+    for (const std::string& row : rows) {
+        const std::vector<Match> stations = _station().find_all(row);
+        if (stations.size() < 2) continue;
+        j.from = stations.front().groups[1];
+        j.to = stations.back().groups[1];
+        j.service = _first(_train(), row);
+        break;
+    }
+    for (std::size_t i = 0; i < lines.size() && j.service.empty(); ++i) {
+        if (_train().match_whole(trim_whitespace(lines[i].text))) j.service = trim_whitespace(lines[i].text);
+    }
+    for (const std::string& row : rows) {
+        if (j.date.empty()) {
+            if (const std::optional<Match> m = _departure().find(row)) {
+                j.date = _find_date(m->groups[1]);
+                j.time = _clock_time(m->groups[0].substr(m->groups[1].size()));
+            }
+        }
+        if (j.seat.empty()) {
+            if (const std::optional<Match> m = _seat().find(row)) j.seat = remove_whitespace(m->groups[0]);
+        }
+        // Label rows ("购买方名称：…") hold names, not a class.
+        if (j.seat_class.empty() && !_label_colon().find(row)) j.seat_class = _first(_seat_class(), row);
+    }
+    for (std::size_t i = 0; i < lines.size() && j.passenger_id.empty(); ++i) {
+        const std::optional<Match> m = _masked_id().find(lines[i].text);
+        if (!m) continue;
+        j.passenger_id = m->groups[1];
+        const std::string_view text = lines[i].text;
+        std::string rest = trim_whitespace(text.substr(text.find(m->groups[1]) + m->groups[1].size()));
+        if (rest.empty()) {
+            if (const std::optional<std::size_t> beside = box_beside(lines, i)) rest = trim_whitespace(lines[*beside].text);
+        }
+        j.passenger = _first(_leading_han(), rest);
+    }
+    j.ticket_no = _first(_leading_word(), remove_whitespace(_labelled(lines, RAIL_TICKET_NO_LABEL, {INVOICE_NO_LABEL})));
+    fare = _amount(_labelled(lines, FARE_LABEL));
+}
+
+// The city and airport after a 自 or 至 mark, in its box or the box beside.
+std::string _airport(const std::vector<TextLine>& lines, std::string_view mark) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string bare = remove_whitespace(lines[i].text);
+        if (!bare.starts_with(mark)) continue;
+        std::string rest = bare.substr(mark.size());
+        if (rest.empty()) {
+            const std::optional<std::size_t> beside = box_beside(lines, i);
+            if (!beside) continue;
+            rest = remove_whitespace(lines[*beside].text);
+        }
+        const std::string city = _first(_leading_han(), rest);
+        if (!city.empty()) return city;
+    }
+    return {};
+}
+
+struct AirCharges {
+    std::optional<double> fare, fuel, fund, rate, tax, total;
+};
+
+void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
+    const std::string passenger = _labelled(lines, PASSENGER_LABEL);
+    j.passenger = passenger.substr(0, std::min(passenger.size(), passenger.find_first_of(" \t")));
+    j.passenger_id = _first(_leading_word(), remove_whitespace(_labelled(lines, PASSENGER_ID_LABEL)));
+    j.from = _airport(lines, FROM_MARK);
+    j.to = _airport(lines, TO_MARK);
+    j.carrier = _under_heading(lines, CARRIER_HEADING);
+    j.service = _first(_flight(), remove_whitespace(_under_heading(lines, FLIGHT_HEADING)));
+    j.seat_class = _under_heading(lines, CLASS_HEADING);
+    j.date = _find_date(_under_heading(lines, DATE_HEADING));
+    j.time = _clock_time(_under_heading(lines, TIME_HEADING));
+    j.ticket_no = _first(_leading_word(), remove_whitespace(_labelled(lines, AIR_TICKET_NO_LABEL, {INVOICE_NO_LABEL})));
+    c.fare = _amount(_under_heading(lines, FARE_LABEL));
+    c.fuel = _amount(_under_heading(lines, FUEL_HEADING));
+    c.fund = _amount(_under_heading(lines, FUND_HEADING));
+    c.tax = _amount(_under_heading(lines, TAX_HEADING, {RATE_HEADING}));
+    c.total = _amount(_under_heading(lines, TOTAL_HEADING));
+    const std::string rate = _first(_percent(), remove_whitespace(_under_heading(lines, RATE_HEADING, {TAX_HEADING})));
+    if (const std::optional<double> pct = to_f32(rate)) c.rate = *pct / 100;
+}
+
+// "北京南—上海虹桥 G1 2026-03-01 08:00 二等座": what was read of it, in that order.
+std::string _line_name(const Journey& j, bool with_class) {
+    std::string name = j.from.empty() || j.to.empty() ? j.from + j.to : j.from + std::string(JOURNEY_DASH) + j.to;
+    for (const std::string* part : {&j.service, &j.date, &j.time, with_class ? &j.seat_class : nullptr}) {
+        if (part && !part->empty()) name += (name.empty() ? "" : " ") + *part;
+    }
+    return name;
+}
+
+}  // namespace
+
+void _read_travel_ticket(InvoiceRecord& record, const std::vector<TextLine>& lines) {
+    const bool air = record.invoice_type == AIR_ITINERARY;
+    Journey j;
+    AirCharges charges;
+    if (air) _read_air(lines, j, charges);
+    else _read_rail(lines, j, charges.fare);
+
+    if (std::string no = _number(_labelled(lines, INVOICE_NO_LABEL, {RAIL_TICKET_NO_LABEL, AIR_TICKET_NO_LABEL})); !no.empty())
+        record.invoice_no = std::move(no);
+    if (std::string date = _find_date(_labelled(lines, ISSUE_DATE_LABEL, {FILLED_DATE_LABEL})); !date.empty())
+        record.date = std::move(date);
+    if (std::string buyer = _labelled(lines, std::string(BUYER_LABEL) + std::string(NAME_LABEL)); !buyer.empty())
+        record.buyer = std::move(buyer);
+    std::string tax_id = tax_id_from_reading(_labelled(lines, TAX_ID_LABELS[0]));
+    if (tax_id.empty()) tax_id = record.buyer_tax_id.empty() ? record.seller_tax_id : record.buyer_tax_id;
+    record.buyer_tax_id = std::move(tax_id);
+    // The forms name no seller; a name the finders took there is another line of the form.
+    record.seller.clear();
+    record.seller_tax_id.clear();
+
+    record.figures = PageFigures{};
+    record.items.clear();
+    if (charges.fare) {
+        LineItem line;
+        line.name = _line_name(j, !air);
+        line.qty = "1";
+        line.amount = *charges.fare;
+        if (air) {
+            line.tax = charges.tax;
+            line.rate = charges.rate;
+        }
+        record.items.push_back(std::move(line));
+    }
+    if (air) {
+        record.figures.fuel_surcharge = charges.fuel;
+        record.figures.development_fund = charges.fund;
+        record.total = charges.total;
+        if (!record.total && charges.fare && charges.fuel && charges.fund && charges.tax)
+            record.total = *charges.fare + *charges.fuel + *charges.fund + *charges.tax;
+    } else {
+        record.total = charges.fare;
+    }
+    record.journey = std::move(j);
+}
+
+}  // namespace tessavel::parser
