@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "common/utf8_text.h"
 #include "parser/finders.h"
@@ -17,6 +18,7 @@
 #include "parser/numbers.h"
 #include "parser/patterns.h"
 #include "parser/tax_id.h"
+#include "parser/unicode_text.h"
 
 namespace tessavel::parser {
 
@@ -113,27 +115,40 @@ const Pattern& _leading_word() {
     return p;
 }
 
+bool _has_value(std::string_view text) {
+    return has_digit(text) || has_ideograph_or_star(text) ||
+           std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 struct Place {
     std::size_t line;
     LabelAt at;
 };
 
-// Where the label reads best on the page: fewest misreadings, then the topmost. A heading
-// (`alone`) stands in a box of its own: beside the label no more characters than it may misread.
+// Where the label reads best on the page: fewest misreadings, then, of a heading (`alone`: in a
+// box of its own, beside the label no more characters than it may misread), the one that fills
+// its box best, then the topmost. A label elsewhere is followed by its value; a piece of a title
+// that reads like it is followed by a bracket at most.
 std::optional<Place> _label_place(const std::vector<TextLine>& lines, std::string_view label,
                                   std::initializer_list<std::string_view> rivals, bool alone) {
     std::optional<Place> best;
+    std::tuple<std::size_t, std::size_t, double> best_key;
     const std::size_t spare = misreadings_allowed(code_point_count(label));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (const LabelAt& at : find_label(lines[i].text, label, rivals)) {
+            std::size_t leftover = 0;
             if (alone) {
                 const std::size_t all = code_point_count(remove_whitespace(lines[i].text));
                 const std::size_t read = code_point_count(remove_whitespace(lines[i].text.substr(at.begin, at.end - at.begin)));
                 if (all > read + spare) continue;
+                leftover = all - read;
+            } else if (!_has_value(value_after_label(lines, i, at))) {
+                continue;
             }
-            if (!best || at.misread < best->at.misread ||
-                (at.misread == best->at.misread && lines[i].cy < lines[best->line].cy)) {
+            const auto key = std::make_tuple(at.misread, leftover, lines[i].cy);
+            if (!best || key < best_key) {
                 best = Place{i, at};
+                best_key = key;
             }
         }
     }
