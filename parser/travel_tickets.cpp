@@ -78,9 +78,9 @@ const Pattern& _seat_class() {
     return p;
 }
 
-// A label's colon, not the one of a clock time.
+// A label's colon, not the one of a clock time ("06：55" as a photo reads it).
 const Pattern& _label_colon() {
-    static const Pattern p(R"(：|:(?!\p{Nd}))");
+    static const Pattern p(R"((?<!\p{Nd})[:：]|[:：](?!\p{Nd}))");
     return p;
 }
 
@@ -162,22 +162,26 @@ std::string _labelled(const std::vector<TextLine>& lines, std::string_view label
     return place ? value_after_label(lines, place->line, place->at) : std::string();
 }
 
-// The text under a table's heading: of the first row below it, the box nearest its column.
-std::string _under_heading(const std::vector<TextLine>& lines, std::string_view heading,
-                           std::initializer_list<std::string_view> rivals = {}) {
-    const std::optional<Place> place = _label_place(lines, heading, rivals, true);
-    if (!place) return {};
-    const TextLine& h = lines[place->line];
+// Of the first row below the line, the box nearest its column.
+const TextLine* _below(const std::vector<TextLine>& lines, const TextLine& above) {
     const TextLine* best = nullptr;
     for (const TextLine& line : lines) {
-        const double dy = line.cy - h.cy;
-        if (dy < ROW_HEIGHT / 2 || dy >= BELOW_MAX || !within(line.cx, h.cx, COL_TOL)) continue;
+        const double dy = line.cy - above.cy;
+        if (dy < ROW_HEIGHT / 2 || dy >= BELOW_MAX || !within(line.cx, above.cx, COL_TOL)) continue;
         if (!best || line.cy < best->cy - ROW_HEIGHT ||
-            (within(line.cy, best->cy, ROW_HEIGHT) && std::fabs(line.cx - h.cx) < std::fabs(best->cx - h.cx))) {
+            (within(line.cy, best->cy, ROW_HEIGHT) && std::fabs(line.cx - above.cx) < std::fabs(best->cx - above.cx))) {
             best = &line;
         }
     }
-    return best ? trim_whitespace(best->text) : std::string();
+    return best;
+}
+
+// The text under a table's heading.
+std::string _under_heading(const std::vector<TextLine>& lines, std::string_view heading,
+                           std::initializer_list<std::string_view> rivals = {}) {
+    const std::optional<Place> place = _label_place(lines, heading, rivals, true);
+    const TextLine* value = place ? _below(lines, lines[place->line]) : nullptr;
+    return value ? trim_whitespace(value->text) : std::string();
 }
 
 std::optional<double> _amount(const std::string& text) {
@@ -266,19 +270,26 @@ void _read_rail(const std::vector<TextLine>& lines, Journey& j, std::optional<do
     fare = _amount(_labelled(lines, FARE_LABEL));
 }
 
+struct Airport {
+    std::string city;
+    const TextLine* line = nullptr;  ///< the box the city was read in
+};
+
 // The city and airport after a 自 or 至 mark, in its box or the box beside.
-std::string _airport(const std::vector<TextLine>& lines, std::string_view mark) {
+Airport _airport(const std::vector<TextLine>& lines, std::string_view mark) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string bare = remove_whitespace(lines[i].text);
         if (!bare.starts_with(mark)) continue;
         std::string rest = bare.substr(mark.size());
+        const TextLine* line = &lines[i];
         if (rest.empty()) {
             const std::optional<std::size_t> beside = box_beside(lines, i);
             if (!beside) continue;
-            rest = remove_whitespace(lines[*beside].text);
+            line = &lines[*beside];
+            rest = remove_whitespace(line->text);
         }
-        const std::string city = _first(_leading_han(), rest);
-        if (!city.empty()) return city;
+        std::string city = _first(_leading_han(), rest);
+        if (!city.empty()) return {std::move(city), line};
     }
     return {};
 }
@@ -291,8 +302,13 @@ void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
     const std::string passenger = _labelled(lines, PASSENGER_LABEL);
     j.passenger = passenger.substr(0, std::min(passenger.size(), passenger.find_first_of(" \t")));
     j.passenger_id = _first(_leading_word(), remove_whitespace(_labelled(lines, PASSENGER_ID_LABEL)));
-    j.from = _airport(lines, FROM_MARK);
-    j.to = _airport(lines, TO_MARK);
+    const Airport from = _airport(lines, FROM_MARK);
+    j.from = from.city;
+    j.to = _airport(lines, TO_MARK).city;
+    // A lost 至 leaves its city under the 自 row's.
+    if (j.to.empty() && from.line) {
+        if (const TextLine* under = _below(lines, *from.line)) j.to = _first(_leading_han(), remove_whitespace(under->text));
+    }
     j.carrier = _under_heading(lines, CARRIER_HEADING);
     j.service = _first(_flight(), remove_whitespace(_under_heading(lines, FLIGHT_HEADING)));
     j.seat_class = _under_heading(lines, CLASS_HEADING);
