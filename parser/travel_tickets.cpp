@@ -294,6 +294,19 @@ Airport _airport(const std::vector<TextLine>& lines, std::string_view mark) {
     return {};
 }
 
+// The engine reads a percent sign now and then with a 0 before it ("9%" as "90%"). A rate whose
+// tax is not the one printed, where the fare and the tax give a whole percent that the digits as
+// read begin with, is that percent; any other reading stays as read.
+double _mended_rate(const std::string& digits, double pct, std::optional<double> fare, std::optional<double> tax) {
+    if (!fare || !tax || *fare <= 0) return pct;
+    const auto cents = [](double v) { return std::llround(v * 100); };
+    if (cents(*fare * pct / 100) == cents(*tax)) return pct;
+    const double implied = std::round(*tax / *fare * 100);
+    if (implied < 1 || cents(*fare * implied / 100) != cents(*tax)) return pct;
+    const std::string implied_digits = std::to_string(static_cast<int>(implied));
+    return digits.starts_with(implied_digits) ? implied : pct;
+}
+
 struct AirCharges {
     std::optional<double> fare, fuel, fund, rate, tax, total;
 };
@@ -321,7 +334,7 @@ void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
     c.tax = _amount(_under_heading(lines, TAX_HEADING, {RATE_HEADING}));
     c.total = _amount(_under_heading(lines, TOTAL_HEADING));
     const std::string rate = _first(_percent(), remove_whitespace(_under_heading(lines, RATE_HEADING, {TAX_HEADING})));
-    if (const std::optional<double> pct = to_f32(rate)) c.rate = *pct / 100;
+    if (const std::optional<double> pct = to_f32(rate)) c.rate = _mended_rate(rate, *pct, c.fare, c.tax) / 100;
 }
 
 // "北京南—上海虹桥 G1 2026-03-01 08:00 二等座": what was read of it, in that order.

@@ -164,7 +164,7 @@ const Expected AIR_WANT{"26770005194159695404", "2026-11-13", "成都某某工�
                                 "337136191604151346", "7819445136243"},
                         40, 50};
 
-std::vector<L> _air(const std::vector<std::string>& fee_headings, bool with_total) {
+std::vector<L> _air(const std::vector<std::string>& fee_headings, bool with_total, const std::string& rate = "9%") {
     std::vector<L> page = {
         {"电子发票（航空运输电子客票行程单）", 950, 60},
         {"发票号码：", 1330, 130}, {"26770005194159695404", 1560, 130},
@@ -179,7 +179,7 @@ std::vector<L> _air(const std::vector<std::string>& fee_headings, bool with_tota
         {"购买方名称：成都某某工程设计有限公司", 350, 720}, {"统一社会信用代码：9151010773GX7MNJ41", 1150, 720},
         {"填开单位：海南航空股份有限公司", 300, 780}, {"填开日期：2026-11-13", 1000, 780},
     };
-    const std::vector<std::string> fees = {"1,020.00", "40.00", "9%", "91.80", "50.00", "0.00", "1,201.80"};
+    const std::vector<std::string> fees = {"1,020.00", "40.00", rate, "91.80", "50.00", "0.00", "1,201.80"};
     const int columns = with_total ? 7 : 6;
     for (int i = 0; i < columns; ++i) {
         const double x = 190 + 250.0 * i;
@@ -204,9 +204,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TicketCase{"rail_split_boxes", RAIL_TICKET, RAIL_SPLIT, RAIL_WANT},
                       TicketCase{"air_as_printed", AIR_ITINERARY, _air(FEE_HEADINGS, true), AIR_WANT},
                       TicketCase{"air_misread_headings", AIR_ITINERARY, _air(FEE_HEADINGS_MISREAD, true), AIR_WANT},
+                      // The percent sign read with a 0 before it: the fare and the tax give 9 %.
+                      TicketCase{"air_rate_misread", AIR_ITINERARY, _air(FEE_HEADINGS, true, "90%"), AIR_WANT},
                       // 合计 unread: its parts make it.
                       TicketCase{"air_total_from_its_parts", AIR_ITINERARY, _air(FEE_HEADINGS, false), _without_class(AIR_WANT)}),
     [](const auto& info) { return info.param.name; });
+
+// A rate the figures do not confirm, or one whose digits are not the figures' rate, stays as read.
+TEST(TravelTicket, ARateIsMendedOnlyToTheRateTheFiguresGive) {
+    for (const auto& [rate, want] : std::vector<std::pair<std::string, double>>{{"13%", 0.13}, {"60%", 0.6}, {"9%", 0.09}}) {
+        const InvoiceRecord r = _read({"rate", AIR_ITINERARY, _air(FEE_HEADINGS, true, rate), {}});
+        ASSERT_EQ(r.items.size(), 1u);
+        EXPECT_EQ(r.items[0].rate, want) << rate;
+    }
+}
 
 TEST(TravelTicket, WithoutAFareThereIsNoLineAndNoTotal) {
     std::vector<L> page = RAIL_PRINTED;
