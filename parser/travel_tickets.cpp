@@ -95,6 +95,11 @@ const Pattern& _flight() {
     return p;
 }
 
+const Pattern& _yen_figure() {
+    static const Pattern p("[￥¥]" + std::string(WS) + "*(" + std::string(NUM) + ")");
+    return p;
+}
+
 const Pattern& _clock() {
     static const Pattern p("(\\p{Nd}{1,2})" + std::string(WS) + "*" + std::string(COLON) + std::string(WS) + "*(\\p{Nd}{2})");
     return p;
@@ -228,6 +233,21 @@ std::string _number(const std::string& value) {
     return all_digits && digits.size() >= FEWEST_NUMBER_DIGITS ? digits : std::string();
 }
 
+// The ticket prints one figure with a yen sign, its fare: where its label was not read, that one
+// figure, when the page holds no other.
+std::optional<double> _lone_yen_figure(const std::vector<TextLine>& lines) {
+    std::optional<double> figure;
+    for (const TextLine& line : lines) {
+        for (const Match& m : _yen_figure().find_all(mend_thousands(line.text))) {
+            const std::optional<double> value = to_f32(m.groups[1]);
+            if (!value) continue;
+            if (figure && *figure != *value) return std::nullopt;
+            figure = value;
+        }
+    }
+    return figure;
+}
+
 void _read_rail(const std::vector<TextLine>& lines, Journey& j, std::optional<double>& fare) {
     const std::vector<std::string> rows = _row_texts(lines);
     // The stations are printed large on one row, the train between them.
@@ -268,6 +288,7 @@ void _read_rail(const std::vector<TextLine>& lines, Journey& j, std::optional<do
     }
     j.ticket_no = _first(_leading_word(), remove_whitespace(_labelled(lines, RAIL_TICKET_NO_LABEL, {INVOICE_NO_LABEL})));
     fare = _amount(_labelled(lines, FARE_LABEL));
+    if (!fare) fare = _lone_yen_figure(lines);
 }
 
 struct Airport {

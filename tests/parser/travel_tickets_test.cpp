@@ -158,6 +158,15 @@ const std::vector<L> RAIL_SPLIT = {
     {"统一社会信用代码：", 180, 715}, {"91110108XCYM2XXFG0", 480, 715},
 };
 
+// The fare's label lost: the page's one yen figure is the fare.
+std::vector<L> _rail_fare_unlabelled() {
+    std::vector<L> page = RAIL_PRINTED;
+    for (L& l : page) {
+        if (l.text.starts_with("票价")) l.text = "¥530.00";
+    }
+    return page;
+}
+
 const Expected AIR_WANT{"26770005194159695404", "2026-11-13", "成都某某工程设计有限公司", "9151010773GX7MNJ41", 1201.8,
                         "广州白云—成都天府 HU1482 2026-11-09 06:20", 1020, 91.8, 0.09,
                         Journey{"广州白云", "成都天府", "HU1482", "海南航空", "2026-11-09", "06:20", "F", "", "黄敏",
@@ -202,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TicketCase{"rail_as_printed", RAIL_TICKET, RAIL_PRINTED, RAIL_WANT},
                       TicketCase{"rail_misread", RAIL_TICKET, RAIL_MISREAD, RAIL_WANT},
                       TicketCase{"rail_split_boxes", RAIL_TICKET, RAIL_SPLIT, RAIL_WANT},
+                      TicketCase{"rail_fare_unlabelled", RAIL_TICKET, _rail_fare_unlabelled(), RAIL_WANT},
                       TicketCase{"air_as_printed", AIR_ITINERARY, _air(FEE_HEADINGS, true), AIR_WANT},
                       TicketCase{"air_misread_headings", AIR_ITINERARY, _air(FEE_HEADINGS_MISREAD, true), AIR_WANT},
                       // The percent sign read with a 0 before it: the fare and the tax give 9 %.
@@ -219,13 +229,18 @@ TEST(TravelTicket, ARateIsMendedOnlyToTheRateTheFiguresGive) {
     }
 }
 
+// Without the fare, or with two yen figures and no label to tell the fare, there is no line and no total.
 TEST(TravelTicket, WithoutAFareThereIsNoLineAndNoTotal) {
-    std::vector<L> page = RAIL_PRINTED;
-    std::erase_if(page, [](const L& l) { return l.text.starts_with("票价"); });
-    const InvoiceRecord r = _read({"no_fare", RAIL_TICKET, page, {}});
-    EXPECT_TRUE(r.items.empty());
-    EXPECT_EQ(r.total, std::nullopt);
-    EXPECT_EQ(r.invoice_no, RAIL_WANT.invoice_no);
+    std::vector<L> lost = RAIL_PRINTED;
+    std::erase_if(lost, [](const L& l) { return l.text.starts_with("票价"); });
+    std::vector<L> two_figures = _rail_fare_unlabelled();
+    two_figures.push_back({"¥5.00", 250, 800});
+    for (const std::vector<L>& page : {lost, two_figures}) {
+        const InvoiceRecord r = _read({"no_fare", RAIL_TICKET, page, {}});
+        EXPECT_TRUE(r.items.empty());
+        EXPECT_EQ(r.total, std::nullopt);
+        EXPECT_EQ(r.invoice_no, RAIL_WANT.invoice_no);
+    }
 }
 
 }  // namespace
