@@ -167,14 +167,16 @@ std::string _labelled(const std::vector<TextLine>& lines, std::string_view label
     return place ? value_after_label(lines, place->line, place->at) : std::string();
 }
 
-// Of the first row below the line, the box nearest its column.
-const TextLine* _below(const std::vector<TextLine>& lines, const TextLine& above) {
+// Of the first row below the line (above it: `up`), the box nearest its column.
+const TextLine* _next_row(const std::vector<TextLine>& lines, const TextLine& from, bool up = false) {
     const TextLine* best = nullptr;
+    const double sign = up ? -1 : 1;
     for (const TextLine& line : lines) {
-        const double dy = line.cy - above.cy;
-        if (dy < ROW_HEIGHT / 2 || dy >= BELOW_MAX || !within(line.cx, above.cx, COL_TOL)) continue;
-        if (!best || line.cy < best->cy - ROW_HEIGHT ||
-            (within(line.cy, best->cy, ROW_HEIGHT) && std::fabs(line.cx - above.cx) < std::fabs(best->cx - above.cx))) {
+        const double d = sign * (line.cy - from.cy);
+        if (d < ROW_HEIGHT / 2 || d >= BELOW_MAX || !within(line.cx, from.cx, COL_TOL)) continue;
+        const double best_d = best ? sign * (best->cy - from.cy) : 0;
+        if (!best || d < best_d - ROW_HEIGHT ||
+            (within(d, best_d, ROW_HEIGHT) && std::fabs(line.cx - from.cx) < std::fabs(best->cx - from.cx))) {
             best = &line;
         }
     }
@@ -185,13 +187,32 @@ const TextLine* _below(const std::vector<TextLine>& lines, const TextLine& above
 std::string _under_heading(const std::vector<TextLine>& lines, std::string_view heading,
                            std::initializer_list<std::string_view> rivals = {}) {
     const std::optional<Place> place = _label_place(lines, heading, rivals, true);
-    const TextLine* value = place ? _below(lines, lines[place->line]) : nullptr;
+    const TextLine* value = place ? _next_row(lines, lines[place->line]) : nullptr;
     return value ? trim_whitespace(value->text) : std::string();
 }
 
+// A figure as read: a full-width comma or stop between digits, which photos give now and then,
+// counts as ASCII; elsewhere it is no part of a number (",130.00" is a lost digit, not 130).
 std::optional<double> _amount(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    const TableCell cell = table_cell(TextLine{0, 0, mend_thousands(text)});
+    struct Char {
+        char32_t c;
+        std::string_view bytes;
+    };
+    std::vector<Char> chars;
+    for_each_code_point(text, [&](CodePoint c, std::size_t at) {
+        chars.push_back({c.value, std::string_view(text).substr(at, c.size)});
+        return true;
+    });
+    const auto digit = [&](std::size_t i) { return U'0' <= chars[i].c && chars[i].c <= U'9'; };
+    std::string ascii;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const bool between_digits = i > 0 && i + 1 < chars.size() && digit(i - 1) && digit(i + 1);
+        if (between_digits && chars[i].c == U'，') ascii += ',';
+        else if (between_digits && chars[i].c == U'．') ascii += '.';
+        else ascii += chars[i].bytes;
+    }
+    const TableCell cell = table_cell(TextLine{0, 0, mend_thousands(ascii)});
     return cell.candidate ? cell.value : std::nullopt;
 }
 
@@ -337,11 +358,15 @@ void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
     j.passenger = passenger.substr(0, std::min(passenger.size(), passenger.find_first_of(" \t")));
     j.passenger_id = _first(_leading_word(), remove_whitespace(_labelled(lines, PASSENGER_ID_LABEL)));
     const Airport from = _airport(lines, FROM_MARK);
+    const Airport to = _airport(lines, TO_MARK);
     j.from = from.city;
-    j.to = _airport(lines, TO_MARK).city;
-    // A lost 至 leaves its city under the 自 row's.
+    j.to = to.city;
+    // A lost mark leaves its city in the other's column, the 自 row above the 至 row.
     if (j.to.empty() && from.line) {
-        if (const TextLine* under = _below(lines, *from.line)) j.to = _first(_leading_han(), remove_whitespace(under->text));
+        if (const TextLine* under = _next_row(lines, *from.line)) j.to = _first(_leading_han(), remove_whitespace(under->text));
+    }
+    if (j.from.empty() && to.line) {
+        if (const TextLine* over = _next_row(lines, *to.line, true)) j.from = _first(_leading_han(), remove_whitespace(over->text));
     }
     j.carrier = _under_heading(lines, CARRIER_HEADING);
     j.service = _first(_flight(), remove_whitespace(_under_heading(lines, FLIGHT_HEADING)));

@@ -167,6 +167,27 @@ std::vector<L> _rail_fare_unlabelled() {
     return page;
 }
 
+// As a photo reads it: the fare's thousands mark full-width.
+std::vector<L> _rail_full_width_comma() {
+    std::vector<L> page = RAIL_PRINTED;
+    for (L& l : page) {
+        if (l.text.starts_with("票价")) l.text = "票价：￥1，530.00";
+    }
+    return page;
+}
+
+Expected _fare(Expected e, double fare, std::string line) {
+    e.total = e.amount = fare;
+    e.line = std::move(line);
+    return e;
+}
+
+// The 自 or 至 mark lost: its city stands in the other's column.
+std::vector<L> _without(std::vector<L> page, const std::string& text) {
+    std::erase_if(page, [&](const L& l) { return l.text == text; });
+    return page;
+}
+
 const Expected AIR_WANT{"26770005194159695404", "2026-11-13", "成都某某工程设计有限公司", "9151010773GX7MNJ41", 1201.8,
                         "广州白云—成都天府 HU1482 2026-11-09 06:20", 1020, 91.8, 0.09,
                         Journey{"广州白云", "成都天府", "HU1482", "海南航空", "2026-11-09", "06:20", "F", "", "黄敏",
@@ -212,8 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TicketCase{"rail_misread", RAIL_TICKET, RAIL_MISREAD, RAIL_WANT},
                       TicketCase{"rail_split_boxes", RAIL_TICKET, RAIL_SPLIT, RAIL_WANT},
                       TicketCase{"rail_fare_unlabelled", RAIL_TICKET, _rail_fare_unlabelled(), RAIL_WANT},
+                      TicketCase{"rail_full_width_comma", RAIL_TICKET, _rail_full_width_comma(), _fare(RAIL_WANT, 1530, RAIL_WANT.line)},
                       TicketCase{"air_as_printed", AIR_ITINERARY, _air(FEE_HEADINGS, true), AIR_WANT},
                       TicketCase{"air_misread_headings", AIR_ITINERARY, _air(FEE_HEADINGS_MISREAD, true), AIR_WANT},
+                      TicketCase{"air_from_mark_lost", AIR_ITINERARY, _without(_air(FEE_HEADINGS, true), "自"), AIR_WANT},
+                      TicketCase{"air_to_mark_lost", AIR_ITINERARY, _without(_air(FEE_HEADINGS, true), "至"), AIR_WANT},
                       // The percent sign read with a 0 before it: the fare and the tax give 9 %.
                       TicketCase{"air_rate_misread", AIR_ITINERARY, _air(FEE_HEADINGS, true, "90%"), AIR_WANT},
                       // 合计 unread: its parts make it.
@@ -235,7 +259,12 @@ TEST(TravelTicket, WithoutAFareThereIsNoLineAndNoTotal) {
     std::erase_if(lost, [](const L& l) { return l.text.starts_with("票价"); });
     std::vector<L> two_figures = _rail_fare_unlabelled();
     two_figures.push_back({"¥5.00", 250, 800});
-    for (const std::vector<L>& page : {lost, two_figures}) {
+    // The yen sign and the first digit read as one full-width comma: no fare, rather than 130.
+    std::vector<L> digit_lost = RAIL_PRINTED;
+    for (L& l : digit_lost) {
+        if (l.text.starts_with("票价")) l.text = "票价：，130.00";
+    }
+    for (const std::vector<L>& page : {lost, two_figures, digit_lost}) {
         const InvoiceRecord r = _read({"no_fare", RAIL_TICKET, page, {}});
         EXPECT_TRUE(r.items.empty());
         EXPECT_EQ(r.total, std::nullopt);
