@@ -183,11 +183,16 @@ const TextLine* _next_row(const std::vector<TextLine>& lines, const TextLine& fr
     return best;
 }
 
-// The text under a table's heading.
+// The box under a table's heading.
+const TextLine* _under_heading_line(const std::vector<TextLine>& lines, std::string_view heading,
+                                    std::initializer_list<std::string_view> rivals = {}) {
+    const std::optional<Place> place = _label_place(lines, heading, rivals, true);
+    return place ? _next_row(lines, lines[place->line]) : nullptr;
+}
+
 std::string _under_heading(const std::vector<TextLine>& lines, std::string_view heading,
                            std::initializer_list<std::string_view> rivals = {}) {
-    const std::optional<Place> place = _label_place(lines, heading, rivals, true);
-    const TextLine* value = place ? _next_row(lines, lines[place->line]) : nullptr;
+    const TextLine* value = _under_heading_line(lines, heading, rivals);
     return value ? trim_whitespace(value->text) : std::string();
 }
 
@@ -353,6 +358,22 @@ struct AirCharges {
     std::optional<double> fare, fuel, fund, rate, tax, total;
 };
 
+// The fare's column stands left of the fuel surcharge's: where its short heading was lost, the
+// nearest figure left of the fuel surcharge's in their row, unless 合计 and the other charges,
+// read, say otherwise.
+std::optional<double> _fare_left_of(const std::vector<TextLine>& lines, const TextLine& fuel, const AirCharges& c) {
+    const TextLine* nearest = nullptr;
+    for (const TextLine& line : lines) {
+        if (!within(line.cy, fuel.cy, ROW_HEIGHT) || line.cx >= fuel.cx || !_amount(line.text)) continue;
+        if (!nearest || line.cx > nearest->cx) nearest = &line;
+    }
+    if (!nearest) return std::nullopt;
+    const double fare = *_amount(nearest->text);
+    const bool confirmable = c.total && c.fuel && c.fund && c.tax;
+    if (confirmable && std::llround((fare + *c.fuel + *c.fund + *c.tax) * 100) != std::llround(*c.total * 100)) return std::nullopt;
+    return fare;
+}
+
 void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
     const std::string passenger = _labelled(lines, PASSENGER_LABEL);
     j.passenger = passenger.substr(0, std::min(passenger.size(), passenger.find_first_of(" \t")));
@@ -375,11 +396,13 @@ void _read_air(const std::vector<TextLine>& lines, Journey& j, AirCharges& c) {
     j.time = _clock_time(_under_heading(lines, TIME_HEADING));
     j.ticket_no = _first(_leading_word(), remove_whitespace(_labelled(lines, AIR_TICKET_NO_LABEL, {INVOICE_NO_LABEL})));
     c.fare = _amount(_under_heading(lines, FARE_LABEL));
-    c.fuel = _amount(_under_heading(lines, FUEL_HEADING));
+    const TextLine* fuel = _under_heading_line(lines, FUEL_HEADING);
+    c.fuel = fuel ? _amount(fuel->text) : std::nullopt;
     c.fund = _amount(_under_heading(lines, FUND_HEADING));
     c.tax = _amount(_under_heading(lines, TAX_HEADING, {RATE_HEADING}));
     c.total = _amount(_under_heading(lines, TOTAL_HEADING));
     const std::string rate = _first(_percent(), remove_whitespace(_under_heading(lines, RATE_HEADING, {TAX_HEADING})));
+    if (!c.fare && fuel) c.fare = _fare_left_of(lines, *fuel, c);
     if (const std::optional<double> pct = to_f32(rate)) c.rate = _mended_rate(rate, *pct, c.fare, c.tax) / 100;
 }
 

@@ -238,11 +238,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TicketCase{"air_misread_headings", AIR_ITINERARY, _air(FEE_HEADINGS_MISREAD, true), AIR_WANT},
                       TicketCase{"air_from_mark_lost", AIR_ITINERARY, _without(_air(FEE_HEADINGS, true), "自"), AIR_WANT},
                       TicketCase{"air_to_mark_lost", AIR_ITINERARY, _without(_air(FEE_HEADINGS, true), "至"), AIR_WANT},
+                      // The short headings lost at a low resolution: the fare's figure stands left of
+                      // the fuel surcharge's, 合计 is its parts.
+                      TicketCase{"air_fare_heading_lost", AIR_ITINERARY, _without(_air(FEE_HEADINGS, true), "票价"), AIR_WANT},
+                      TicketCase{"air_fare_and_total_headings_lost", AIR_ITINERARY,
+                                 _without(_without(_air(FEE_HEADINGS, true), "票价"), "合计"), AIR_WANT},
                       // The percent sign read with a 0 before it: the fare and the tax give 9 %.
                       TicketCase{"air_rate_misread", AIR_ITINERARY, _air(FEE_HEADINGS, true, "90%"), AIR_WANT},
                       // 合计 unread: its parts make it.
                       TicketCase{"air_total_from_its_parts", AIR_ITINERARY, _air(FEE_HEADINGS, false), _without_class(AIR_WANT)}),
     [](const auto& info) { return info.param.name; });
+
+// A figure left of the fuel surcharge's that 合计 does not confirm is no fare.
+TEST(TravelTicket, AFareByItsPlaceMustAgreeWithTheTotal) {
+    std::vector<L> page = _without(_air(FEE_HEADINGS, true), "票价");
+    for (L& l : page) {
+        if (l.text == "1,020.00") l.text = "1,070.00";
+    }
+    const InvoiceRecord r = _read({"unconfirmed", AIR_ITINERARY, page, {}});
+    EXPECT_TRUE(r.items.empty());
+    EXPECT_EQ(r.total, 1201.8);
+}
 
 // A rate the figures do not confirm, or one whose digits are not the figures' rate, stays as read.
 TEST(TravelTicket, ARateIsMendedOnlyToTheRateTheFiguresGive) {
