@@ -16,7 +16,7 @@ namespace {
 using parser::InvoiceRecord;
 
 // 1020.00 + 40.00 + 50.00 + 91.80 = 1201.80.
-InvoiceRecord itinerary() {
+InvoiceRecord _itinerary() {
     InvoiceRecord r;
     r.file = "air.jpg";
     r.invoice_no = "26770005194159695404";
@@ -43,7 +43,7 @@ void PrintTo(const AirCase& c, std::ostream* os) { *os << c.name; }
 class AirCharges : public ::testing::TestWithParam<AirCase> {};
 
 TEST_P(AirCharges, TheTotalHoldsEveryCharge) {
-    InvoiceRecord r = itinerary();
+    InvoiceRecord r = _itinerary();
     GetParam().change(r);
     std::vector<std::string> notes;
     for (const Finding& f : check_records({r}, CivilDate{2027, 1, 1})) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A railway ticket's fare is its total and carries no tax: nothing to add up.
 TEST(AirCharges, ARailwayTicketHasNoneToAdd) {
-    InvoiceRecord r = itinerary();
+    InvoiceRecord r = _itinerary();
     r.invoice_type = std::string(parser::RAIL_TICKET);
     r.items[0].tax.reset();
     r.items[0].rate.reset();
