@@ -55,13 +55,20 @@ struct RowResult {
 class Table {
 public:
     Table(const std::vector<TextLine>& lines, const Headings& h)
-        : h_(h), columns_(h.columns()), lines_(lines), vertical_(vertical_label_marks(lines)) {}
+        : h_(h), columns_(h.columns()), lines_(lines), vertical_(vertical_label_marks(lines)) {
+        for (const TextLine& l : lines) rate_cells_.push_back(_rate_cell().match_whole(remove_whitespace(l.text)).has_value());
+    }
 
     const Headings& h() const { return h_; }
-    bool in(const TextLine& line, Column c) const { return columns_.column_of(line) == c; }
+    /// The rate column holds percentages alone: a short amount standing at the right of its wide
+    /// column reaches past midway into the narrow rate column's span, and is the amount's still.
+    bool in(const TextLine& line, Column c) const {
+        const bool rate_cell = rate_cells_[_index(line)];
+        return columns_.column_of(line, rate_cell ? std::nullopt : std::optional(Column::rate)) == c;
+    }
     /// An area label, a seal or a signature line, or a character of a vertical label.
     bool is_label(const TextLine& line) const {
-        return vertical_[static_cast<std::size_t>(&line - lines_.data())] || is_form_label(line.text);
+        return vertical_[_index(line)] || is_form_label(line.text);
     }
 
     /// The value of the row's number nearest to x among those standing in column c.
@@ -74,10 +81,13 @@ public:
     }
 
 private:
+    std::size_t _index(const TextLine& line) const { return static_cast<std::size_t>(&line - lines_.data()); }
+
     const Headings& h_;
     TableColumns columns_;
     const std::vector<TextLine>& lines_;
     std::vector<bool> vertical_;
+    std::vector<bool> rate_cells_;  ///< whether each line reads as a percentage
 };
 
 // The longest text with an ideograph or star, never a form's label. A text under the model or
