@@ -6,6 +6,7 @@
 // heading row are read left, then right.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -26,6 +27,7 @@ namespace tessavel::parser {
 namespace {
 
 constexpr double BAND_MARGIN = 8;
+constexpr std::array NUMBER_COLUMNS = {Column::qty, Column::unit_price, Column::amount, Column::rate, Column::tax};
 
 // The totals row prints its sums with a yen sign, which photos misread.
 const Pattern& _column_number() {
@@ -49,6 +51,7 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    bool in_number_column = false;  ///< a name-only row's text stands in a column of numbers
 };
 
 // One table's headings, its columns, and which of its lines are a form's labels.
@@ -162,6 +165,10 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Table& t) {
     return {};
 }
 
+bool _in_number_column(const TextLine& line, const Table& t) {
+    return std::any_of(NUMBER_COLUMNS.begin(), NUMBER_COLUMNS.end(), [&](Column c) { return t.in(line, c); });
+}
+
 std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Table& t) {
     const Headings& h = t.h();
     RowResult r;
@@ -176,7 +183,10 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     const bool labelled = std::any_of(row.begin(), row.end(), [&](const TableCell& c) { return t.is_label(*c.line); });
     if (!name && labelled) return std::nullopt;
     if (!amount && r.name.empty()) return std::nullopt;
-    if (!amount) return r;
+    if (!amount) {
+        r.in_number_column = _in_number_column(*name, t);
+        return r;
+    }
     r.item = true;
     r.amount = *amount;
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
@@ -218,6 +228,9 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate});
             pending.clear();
+        } else if (!items.empty() && r.in_number_column) {
+            // Names wrap within their own column: below an item, a text alone in a column of
+            // numbers is a seal's ring of words (the payee's name) stamped over the table.
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
         } else {
