@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ocr/stage_times.h"
+
 namespace tessavel::ocr {
 
 /// The folder holding the models and the key list: `ocr_models` beside the executable when it
@@ -54,6 +56,8 @@ struct EngineOptions {
     double min_skew_degrees = 0.3;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
     bool use_angle_classifier = false;
+    /// When set, the time of every stage of each reading is added to it (the benches).
+    StageTimes* stage_times = nullptr;
 };
 
 }  // namespace tessavel::ocr

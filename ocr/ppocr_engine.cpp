@@ -106,6 +106,8 @@ public:
                                        options_.rec_batch,
                                        std::min(options_.threads, options_.max_recognition_workers)}) {
         if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / FUSED_NETWORKS.angle_classifier);
+        detector_.time_stages(options_.stage_times);
+        recognizer_.time_stages(options_.stage_times);
     }
 
     Reading read(const PageImage& page) override {
@@ -141,8 +143,15 @@ private:
     // The page's QR codes are read from the decoded picture before anything turns it.
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                             std::vector<std::string>& codes) {
-        cv::Mat page = decode_image(bytes, name, options_.max_pixels);
-        codes = read_qr_codes(page);
+        cv::Mat page;
+        {
+            const StageTimer timer(options_.stage_times, Stage::decode);
+            page = decode_image(bytes, name, options_.max_pixels);
+        }
+        {
+            const StageTimer timer(options_.stage_times, Stage::qr);
+            codes = read_qr_codes(page);
+        }
         return _read_page(std::move(page));
     }
 
@@ -153,21 +162,27 @@ private:
         if (boxes.empty()) return {};
         bool moved = false;
         if (is_sideways(_quads(boxes))) {
-            cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
+            _turn_quarter(page);
             boxes = _detect(page, first_side);
             moved = true;
         }
         const std::optional<double> skew = skew_degrees(_quads(boxes));
         if (skew && std::abs(*skew) >= options_.min_skew_degrees && std::abs(*skew) <= MAX_SKEW_DEGREES) {
+            const StageTimer timer(options_.stage_times, Stage::turn);
             page = rotate_page(page, *skew);
             moved = true;
         }
         if (survey || moved) boxes = _detect(page, options_.det_side_limit);
 
         std::vector<Quad> quads = _quads(boxes);
-        std::vector<cv::Mat> crops = crop_lines(page, quads);
+        std::vector<cv::Mat> crops;
+        {
+            const StageTimer timer(options_.stage_times, Stage::crops);
+            crops = crop_lines(page, quads);
+        }
         std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads);
         if (!upright) {
+            const StageTimer timer(options_.stage_times, Stage::orientation);
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
             upright = recognizer_.recognize(crops);
@@ -184,9 +199,18 @@ private:
         return detections;
     }
 
+    void _turn_quarter(cv::Mat& page) {
+        const StageTimer timer(options_.stage_times, Stage::turn);
+        cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
+    }
+
     // Boxes of the page's content only, in the page's pixels.
     std::vector<ScoredQuad> _detect(const cv::Mat& page, int side) {
-        const cv::Rect content = content_bounds(page);
+        cv::Rect content;
+        {
+            const StageTimer timer(options_.stage_times, Stage::content);
+            content = content_bounds(page);
+        }
         if (content.empty()) return {};
         std::vector<ScoredQuad> boxes = detector_.detect(page(content), side);
         for (ScoredQuad& box : boxes) {
@@ -225,6 +249,7 @@ private:
     // turned keeps what it read.
     bool _reads_better_turned(const std::vector<cv::Mat>& sample, float upright_score) {
         if (upright_score >= UPRIGHT_SCORE) return false;
+        const StageTimer timer(options_.stage_times, Stage::orientation);
         std::vector<cv::Mat> turned;
         for (const cv::Mat& crop : sample) turned.push_back(_half_turn(crop));
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;

@@ -83,7 +83,11 @@ void _trim(std::vector<T>& storage, std::size_t most) {
 void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into) {
     tensor_.shape = {1, 3, seen.rows, seen.cols};
     tensor_.values.resize(3 * seen.total());
-    write_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor_.values);
+    {
+        const StageTimer timer(times_, Stage::det_input);
+        write_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor_.values);
+    }
+    const StageTimer timer(times_, Stage::det_network);
     session_.run(tensor_, [&](std::span<const int64_t> shape, const float* values) {
         if (shape.size() != 4 || shape[2] != seen.rows || shape[3] != seen.cols) {
             throw OcrError("OCR 检测模型输出的形状不符");
@@ -107,12 +111,16 @@ std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limi
     } trim{*this};
     const cv::Size input_size = detector_input_size(image.size(), side_limit);
     cv::Mat resized = _over(resized_, input_size, CV_8UC3);
-    cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
+    {
+        const StageTimer timer(times_, Stage::det_resize);
+        cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
+    }
     const cv::Mat probability = _over(probability_, input_size, CV_32F);
     for (const DetectorStrip& strip : detector_strips(input_size, strip_pixels_, STRIP_OVERLAP)) {
         _read_strip(resized(strip.seen), strip.kept - strip.seen.tl(), probability(strip.kept));
     }
 
+    const StageTimer timer(times_, Stage::det_boxes);
     std::vector<ScoredQuad> boxes = db_boxes(probability, params_);
     const float sx = static_cast<float>(image.cols) / probability.cols;
     const float sy = static_cast<float>(image.rows) / probability.rows;

@@ -10,6 +10,7 @@
 #include "ocr/db_postprocess.h"
 #include "ocr/engine_options.h"
 #include "ocr/ort_session.h"
+#include "ocr/stage_times.h"
 
 namespace tessavel::ocr {
 
@@ -23,6 +24,9 @@ public:
     /// longer side at most `side_limit`, and one probability map of it, however it was read.
     /// One thread at a time: the detector keeps its buffers from call to call.
     std::vector<ScoredQuad> detect(const cv::Mat& image, int side_limit);
+
+    /// Where the stages' times go from now on; none when null.
+    void time_stages(StageTimes* times) { times_ = times; }
 
 private:
     /// The network's probabilities of `seen`, its part `kept` (in seen's pixels) written `into`.
@@ -39,6 +43,7 @@ private:
     std::vector<std::uint8_t> resized_;
     Tensor tensor_;
     std::vector<float> probability_;
+    StageTimes* times_ = nullptr;
 };
 
 /// The network's input size for an image: the longer side at most `side_limit`, never enlarged,
