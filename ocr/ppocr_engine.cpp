@@ -34,6 +34,8 @@ namespace {
 // to see how the page lies before it is read at full size. Scans are read at once.
 constexpr int SURVEY_SIDE = 1024;
 constexpr double SURVEY_ABOVE_LIMIT = 1.5;
+// A survey whose size is this close to the one the text needs is kept as the page's boxes.
+constexpr double REDETECT_ABOVE = 1.15;
 // Beyond this the tilt is not a skewed scan but text set at an angle; left alone.
 constexpr double MAX_SKEW_DEGREES = 20.0;
 // Upside-down pages are tested on a sample of the widest lines, and only when these read
@@ -155,15 +157,24 @@ private:
         return _read_page(std::move(page));
     }
 
+    // A photo is first read small to see how it lies and then at the detection limit. With a
+    // text height set, every page is first read small, to measure its text, and then at the size
+    // that text needs; how a page lies is told at that size, as it is at the limit.
     std::vector<Detection> _read_page(cv::Mat page) {
         const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
-        const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
-        std::vector<ScoredQuad> boxes = _detect(page, first_side);
+        const bool by_text = options_.det_text_height > 0;
+        int side = survey ? SURVEY_SIDE : by_text ? std::min(SURVEY_SIDE, options_.det_side_limit) : options_.det_side_limit;
+        std::vector<ScoredQuad> boxes = _detect(page, side);
+        if (!survey && by_text) {
+            const int needed = _side_for_text(boxes, page.size());
+            if (needed > REDETECT_ABOVE * std::min(side, std::max(page.cols, page.rows))) boxes = _detect(page, needed);
+            side = needed;
+        }
         if (boxes.empty()) return {};
         bool moved = false;
         if (is_sideways(_quads(boxes))) {
             _turn_quarter(page);
-            boxes = _detect(page, first_side);
+            boxes = _detect(page, side);
             moved = true;
         }
         const std::optional<double> skew = skew_degrees(_quads(boxes));
@@ -172,7 +183,8 @@ private:
             page = rotate_page(page, *skew);
             moved = true;
         }
-        if (survey || moved) boxes = _detect(page, options_.det_side_limit);
+        if (survey) side = by_text ? _side_for_text(boxes, page.size()) : options_.det_side_limit;
+        if (survey || moved) boxes = _detect(page, side);
 
         std::vector<Quad> quads = _quads(boxes);
         std::vector<cv::Mat> crops;
@@ -197,6 +209,15 @@ private:
         }
         sort_reading_order(detections);
         return detections;
+    }
+
+    // The detection side at which the boxes' small text is as high as the detector needs; the
+    // limit when the boxes cannot tell.
+    int _side_for_text(const std::vector<ScoredQuad>& boxes, cv::Size page) const {
+        const std::optional<float> text_height = small_text_height(_quads(boxes));
+        if (!text_height) return options_.det_side_limit;
+        return detector_side_for_text(std::max(page.width, page.height), *text_height, options_.det_text_height,
+                                      options_.det_side_limit);
     }
 
     void _turn_quarter(cv::Mat& page) {

@@ -20,6 +20,8 @@ const cv::Scalar IMAGENET_STD(0.229, 0.224, 0.225);
 // lines at the cut of a full A4 list page lose characters.
 constexpr int STRIP_OVERLAP = 128;
 constexpr int MIN_STRIP_KEPT = 256;
+// Reductions of the detector's input to more than this share of its whole size are not made.
+constexpr double MIN_REDUCTION = 0.8;
 
 int _round32(double side) {
     return std::max(32, static_cast<int>(std::lround(side / 32.0)) * 32);
@@ -37,6 +39,14 @@ cv::Size detector_input_size(cv::Size image, int side_limit) {
     const int longer = std::max(image.width, image.height);
     const double scale = longer > side_limit ? static_cast<double>(side_limit) / longer : 1.0;
     return {_round32(image.width * scale), _round32(image.height * scale)};
+}
+
+int detector_side_for_text(int longer, float text_height, int wanted, int side_limit) {
+    const int whole = std::min(side_limit, longer);
+    if (text_height <= 0) return side_limit;
+    const int side = _ceil32(static_cast<int>(std::ceil(longer * static_cast<double>(wanted) / text_height)));
+    // A small reduction saves little time and still moves every box: the page is read whole.
+    return side >= MIN_REDUCTION * whole ? side_limit : side;
 }
 
 std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap) {

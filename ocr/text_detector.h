@@ -50,6 +50,11 @@ private:
 /// both sides rounded to multiples of 32.
 cv::Size detector_input_size(cv::Size image, int side_limit);
 
+/// The detection side (as detect's `side_limit`) at which an image whose longer side is `longer`
+/// shows text `text_height` pixels high at `wanted` pixels, a multiple of 32; `side_limit` itself
+/// when that is no real reduction of what the limit would read (more than four fifths of it).
+int detector_side_for_text(int longer, float text_height, int wanted, int side_limit);
+
 /// One pass of the network over part of its input: it sees `seen` and gives the probabilities
 /// of `kept`, the part of `seen` at least the overlap away from any edge made by the cut.
 struct DetectorStrip {
