@@ -1,10 +1,10 @@
-// bench_ocr_stages [repeats]: where the engine's time goes on a dense page, stage by stage. The
+// bench_ocr_stages [repeats] [--text-height N]: where the engine's time goes on a dense page, stage by stage. The
 // pages: the sample e-invoice and the older VAT form at 200 dpi, the e-invoice printed on an A4
 // sheet at 200 dpi and a 4000×3000 photo of that sheet. Each page is read in a child process of
 // its own (so its peak memory is its own) by an engine with as many threads as the processors
 // the process may use (run it under `taskset -c 2,3`), once to warm up and then `repeats` times
 // (default 7); the table shows the median of each stage, the time spent outside the networks,
-// and the child's peak memory.
+// and the child's peak memory. `--text-height N` reads with the engine's det_text_height at N.
 
 #include <algorithm>
 #include <chrono>
@@ -48,9 +48,10 @@ struct PageFigures {
 };
 
 // The child's figures as one line of numbers: first, wall, boxes, then each stage.
-std::string _read_page(const std::filesystem::path& image, int repeats) {
+std::string _read_page(const std::filesystem::path& image, int repeats, int text_height) {
     ocr::StageTimes times;
     ocr::EngineOptions options;
+    options.det_text_height = text_height;
     options.stage_times = &times;
     const auto engine = ocr::create_engine(options);
     std::vector<std::vector<double>> stages(STAGES);
@@ -76,8 +77,8 @@ std::string _read_page(const std::filesystem::path& image, int repeats) {
     return out.str();
 }
 
-PageFigures _measure(const std::filesystem::path& image, int repeats) {
-    const testing::ChildOutcome child = testing::run_in_child([&] { return _read_page(image, repeats); });
+PageFigures _measure(const std::filesystem::path& image, int repeats, int text_height) {
+    const testing::ChildOutcome child = testing::run_in_child([&] { return _read_page(image, repeats, text_height); });
     PageFigures f;
     std::istringstream in(child.report);
     in >> f.first_ms >> f.wall_ms >> f.boxes;
@@ -98,7 +99,19 @@ void _row(const char* label, const std::vector<PageFigures>& all, const std::fun
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    int repeats = 7;
+    int text_height = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--text-height" && i + 1 < argc) {
+            text_height = std::atoi(argv[++i]);
+        } else if (std::atoi(argv[i]) > 0) {
+            repeats = std::atoi(argv[i]);
+        } else {
+            std::fprintf(stderr, "usage: bench_ocr_stages [repeats] [--text-height N]\n");
+            return 2;
+        }
+    }
     const std::filesystem::path work = testing::unique_temp_path("tessavel-ocr-stages");
     const std::vector<ocr::testing::SamplePage> pages =
         ocr::testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
@@ -121,11 +134,12 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, std::filesystem::path>> inputs = {
         {"e-invoice", render->image}, {"older VAT", scan->image}, {"A4 sheet", a4_file}, {"photo", photo}};
     const int threads = ocr::physical_core_count();
-    std::printf("engine threads %d, median of %d readings after the first, ms\n  %-34s", threads, repeats, "stage");
+    std::printf("engine threads %d, text height %d, median of %d readings after the first, ms\n  %-34s", threads,
+                text_height, repeats, "stage");
     std::vector<PageFigures> all;
     for (const auto& [label, file] : inputs) {
         std::printf(" %12s", label);
-        all.push_back(_measure(file, repeats));
+        all.push_back(_measure(file, repeats, text_height));
     }
     std::printf("\n");
     for (std::size_t s = 0; s < STAGES; ++s) {
