@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,57 +35,54 @@ struct ScaleCase {
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.label; }
 
-class TextScale : public ::testing::TestWithParam<ScaleCase> {
-protected:
-    static void SetUpTestSuite() {
-        work_ = new std::filesystem::path(tessavel::testing::unique_temp_path("tessavel_text_scale_test"));
-        std::filesystem::create_directories(*work_);
-        pages_ = new std::vector<SamplePage>(testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), *work_));
-        whole_ = create_engine().release();
-        EngineOptions by_text;
-        by_text.det_text_height = 22;  // the height of the renders' own small text
-        by_text_ = create_engine(by_text).release();
-    }
-    static void TearDownTestSuite() {
-        delete by_text_;
-        delete whole_;
-        delete pages_;
-        std::filesystem::remove_all(*work_);
-        delete work_;
-    }
+// The sample pages and the two engines, made once for the suite.
+struct Readers {
+    std::filesystem::path work = tessavel::testing::unique_temp_path("tessavel_text_scale_test");
+    std::vector<SamplePage> pages;
+    std::unique_ptr<OcrEngine> whole = create_engine();
+    std::unique_ptr<OcrEngine> by_text;
 
-    static std::filesystem::path* work_;
-    static std::vector<SamplePage>* pages_;
-    static OcrEngine* whole_;
-    static OcrEngine* by_text_;
+    Readers() {
+        std::filesystem::create_directories(work);
+        pages = testing::load_sample_pages(path_from_utf8(TESSAVEL_SAMPLES_DIR), work);
+        EngineOptions options;
+        options.det_text_height = 22;  // the height of the renders' own small text
+        by_text = create_engine(options);
+    }
+    ~Readers() { std::filesystem::remove_all(work); }
 };
 
-std::filesystem::path* TextScale::work_ = nullptr;
-std::vector<SamplePage>* TextScale::pages_ = nullptr;
-OcrEngine* TextScale::whole_ = nullptr;
-OcrEngine* TextScale::by_text_ = nullptr;
-
-std::string _joined(const std::vector<Detection>& ds) {
-    std::string out;
-    for (const Detection& d : ds) out += d.text + "\n";
-    return out;
+Readers& _readers() {
+    static Readers readers;
+    return readers;
 }
+
+double _rightmost(const std::vector<Detection>& ds) {
+    double right = 0;
+    for (const Detection& d : ds) {
+        for (const Point& p : d.box) right = std::max(right, p.x);
+    }
+    return right;
+}
+
+class TextScale : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(TextScale, EnlargedPageReadAtTheSizeItsTextNeeds) {
     const ScaleCase& c = GetParam();
-    const auto page = std::find_if(pages_->begin(), pages_->end(), [&](const SamplePage& p) { return p.name == c.page; });
-    ASSERT_NE(page, pages_->end());
+    Readers& readers = _readers();
+    const auto page = std::find_if(readers.pages.begin(), readers.pages.end(), [&](const SamplePage& p) { return p.name == c.page; });
+    ASSERT_NE(page, readers.pages.end());
     const cv::Mat render = testing::read_image(page->image);
     cv::Mat enlarged;
     cv::resize(render, enlarged, cv::Size(), c.enlargement, c.enlargement, cv::INTER_CUBIC);
-    const std::filesystem::path file = *work_ / (std::string(c.label) + ".png");
+    const std::filesystem::path file = readers.work / (std::string(c.label) + ".png");
     testing::write_image(file, enlarged, ".png");
 
-    const std::vector<Detection> before = *whole_->read(read_page_image(page->image)).detections;
-    const std::vector<Detection> scaled = *by_text_->read(read_page_image(file)).detections;
+    const std::vector<Detection> before = *readers.whole->read(read_page_image(page->image)).detections;
+    const std::vector<Detection> scaled = *readers.by_text->read(read_page_image(file)).detections;
     ASSERT_GT(before.size(), 20u);
-    const std::string read_before = _joined(before);
-    const std::string read_scaled = _joined(scaled);
+    const std::string read_before = testing::joined_texts(before);
+    const std::string read_scaled = testing::joined_texts(scaled);
     int known_found = 0;
     std::vector<std::string> missed;
     for (const std::string& known : page->texts) {
@@ -97,15 +95,7 @@ TEST_P(TextScale, EnlargedPageReadAtTheSizeItsTextNeeds) {
     // (叁 as 参); boxes lost or misplaced would miss many.
     EXPECT_LE(missed.size(), 1u) << ::testing::PrintToString(missed) << "\n" << read_scaled;
     // The boxes are the enlarged page's: the text spans it as the render's spans the render.
-    double right = 0;
-    for (const Detection& d : scaled) {
-        for (const Point& p : d.box) right = std::max(right, p.x);
-    }
-    double right_before = 0;
-    for (const Detection& d : before) {
-        for (const Point& p : d.box) right_before = std::max(right_before, p.x);
-    }
-    EXPECT_NEAR(right, right_before * c.enlargement, 0.02 * enlarged.cols);
+    EXPECT_NEAR(_rightmost(scaled), _rightmost(before) * c.enlargement, 0.02 * enlarged.cols);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TextScale,
