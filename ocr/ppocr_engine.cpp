@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -143,9 +142,7 @@ private:
         return found;
     }
 
-    // The page's QR codes are read from the decoded picture as it came, on a thread of their own
-    // while the page is measured and surveyed on one core (a photo's content bounds): the picture
-    // is only read, and a turned page is a new one.
+    // The page's QR codes are read from the decoded picture before anything turns it.
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                             std::vector<std::string>& codes) {
         cv::Mat page;
@@ -153,13 +150,11 @@ private:
             const StageTimer timer(options_.stage_times, Stage::decode);
             page = decode_image(bytes, name, options_.max_pixels);
         }
-        std::future<std::vector<std::string>> read_codes = std::async(std::launch::async, [this, decoded = page] {
+        {
             const StageTimer timer(options_.stage_times, Stage::qr);
-            return read_qr_codes(decoded);
-        });
-        std::vector<Detection> found = _read_page(std::move(page));
-        codes = read_codes.get();
-        return found;
+            codes = read_qr_codes(page);
+        }
+        return _read_page(std::move(page));
     }
 
     // A photo is first read small to see how it lies and then at the detection limit. With a
@@ -227,9 +222,7 @@ private:
 
     void _turn_quarter(cv::Mat& page) {
         const StageTimer timer(options_.stage_times, Stage::turn);
-        cv::Mat turned;  // a new picture: the QR reader may still read the old one
-        cv::rotate(page, turned, cv::ROTATE_90_CLOCKWISE);
-        page = turned;
+        cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
     }
 
     // Boxes of the page's content only, in the page's pixels.
