@@ -59,7 +59,8 @@ class Table {
 public:
     Table(const std::vector<TextLine>& lines, const Headings& h)
         : h_(h), columns_(h.columns()), lines_(lines), vertical_(vertical_label_marks(lines)) {
-        for (const TextLine& l : lines) rate_cells_.push_back(_rate_cell().match_whole(remove_whitespace(l.text)).has_value());
+        for (const TextLine& l : lines)
+            rate_cells_.push_back(_rate_cell().match_whole(remove_whitespace(l.text)).has_value());
     }
 
     const Headings& h() const { return h_; }
