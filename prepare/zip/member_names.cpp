@@ -54,12 +54,22 @@ std::string _plain(std::string_view part) {
     return out;
 }
 
+// The extension as written, when it is one a kind could have: a few ASCII letters and digits
+// (so "z.zip：_" has none).
+std::string_view _extension(std::string_view name) {
+    const std::size_t size = extension_of(name).size();
+    const std::string_view ext = name.substr(name.size() - size);
+    if (ext.size() < 2 || ext.size() > MAX_KEPT_EXTENSION) return {};
+    for (char c : ext.substr(1)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
+    }
+    return ext;
+}
+
 // Cuts the name before its extension, at a whole code point, to `limit` bytes.
 std::string _shortened(const std::string& name, std::size_t limit) {
     if (name.size() <= limit) return name;
-    std::string ext = extension_of(name);
-    if (ext.size() > MAX_KEPT_EXTENSION) ext.clear();
-    const std::string_view ext_as_written = std::string_view(name).substr(name.size() - ext.size());
+    const std::string_view ext = _extension(name);
     const std::string_view stem = std::string_view(name).substr(0, name.size() - ext.size());
     std::string out;
     for_each_code_point(stem, [&](const CodePoint& c, std::size_t at) {
@@ -67,7 +77,7 @@ std::string _shortened(const std::string& name, std::size_t limit) {
         out.append(stem.substr(at, c.size));
         return true;
     });
-    return out + std::string(ext_as_written);
+    return out + std::string(ext);
 }
 
 }  // namespace
@@ -90,17 +100,18 @@ std::string member_file_name(std::string_view zip_name, std::string_view raw_nam
     return _shortened(name, MAX_MEMBER_NAME_BYTES);
 }
 
+std::string member_own_name(std::string_view raw_name) { return _plain(_parts(raw_name).back()); }
+
 UniqueNames::UniqueNames(std::span<const std::string> taken) {
     for (const std::string& name : taken) folded_.insert(fold_case(name));
 }
 
 std::string UniqueNames::take(const std::string& name) {
     if (folded_.insert(fold_case(name)).second) return name;
-    const std::string ext = extension_of(name);
+    const std::string ext(_extension(name));
     const std::string stem = name.substr(0, name.size() - ext.size());
-    const std::string ext_as_written = name.substr(name.size() - ext.size());
     for (int n = 2;; ++n) {
-        std::string candidate = stem + " (" + std::to_string(n) + ")" + ext_as_written;
+        std::string candidate = stem + " (" + std::to_string(n) + ")" + ext;
         if (folded_.insert(fold_case(candidate)).second) return candidate;
     }
 }

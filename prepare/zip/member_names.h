@@ -27,6 +27,10 @@ inline constexpr std::size_t MAX_MEMBER_NAME_BYTES = 180;
 /// name Windows keeps for a device gets a "_". At most MAX_MEMBER_NAME_BYTES, extension kept.
 std::string member_file_name(std::string_view zip_name, std::string_view raw_name);
 
+/// The last part of the member's path, made plain as member_file_name makes it: the name the
+/// folder's rules judge its kind by. Empty for a folder.
+std::string member_own_name(std::string_view raw_name);
+
 /// Hands out names that no taken name, nor one handed out before, equals in any letter case
 /// (as a file system that ignores case compares them): "a.pdf", then "a (2).pdf", "a (3).pdf".
 class UniqueNames {

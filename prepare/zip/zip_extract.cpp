@@ -35,8 +35,7 @@ constexpr std::string_view DAMAGED = "压缩包已损坏，无法读取";
 enum class MemberKind { skipped, read, nested };
 
 MemberKind _kind_of(std::string_view raw_name) {
-    const std::size_t slash = raw_name.find_last_of("/\\");
-    const std::string_view leaf = slash == std::string_view::npos ? raw_name : raw_name.substr(slash + 1);
+    const std::string leaf = member_own_name(raw_name);
     if (is_zip_name(leaf)) return MemberKind::nested;
     if (is_image_name(leaf) || is_pdf_name(leaf) || is_ofd_name(leaf) || is_xml_name(leaf)) return MemberKind::read;
     return MemberKind::skipped;
