@@ -121,7 +121,9 @@ ZipExtraction extract_zip(const fs::path& zip_path, std::string_view zip_name, c
                           UniqueNames& names, const ZipLimits& limits) {
     int error = 0;
     const ZipPtr archive(zip_open(path_to_utf8(system_path(zip_path)).c_str(), ZIP_RDONLY, &error));
-    if (!archive) throw DocumentError(error == ZIP_ER_OPEN || error == ZIP_ER_READ ? "无法打开压缩包" : std::string(DAMAGED));
+    if (!archive) {
+        throw DocumentError(error == ZIP_ER_OPEN || error == ZIP_ER_READ ? "无法打开压缩包" : std::string(DAMAGED));
+    }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) throw DocumentError(std::string(DAMAGED));
     if (static_cast<std::uint64_t>(count) > limits.max_members) {

@@ -69,10 +69,13 @@ void _declare_size(std::string& zip, std::uint32_t size) {
 
 const std::string PAYLOAD(4000, 'p');
 
-// What the folder holds besides the zip, the zip, and what a preparation of it makes.
+using Members = std::vector<tt::ZipMember>;
+
+// What the folder holds besides the zip, the zip, and what a preparation of it makes. The
+// members are made when the case runs.
 struct ZipCase {
     const char* name;
-    std::vector<tt::ZipMember> members;
+    Members (*members)();
     void (*spoil)(std::string& zip_bytes) = nullptr;
     std::vector<std::string> folder_images;
     std::vector<std::string> extracted;                         ///< names in 处理后/压缩包
@@ -89,7 +92,7 @@ TEST_P(HostileZip, IsReadWithinTheWorkFolderOrRefusedWithItsReason) {
     tt::TempFolder folder;
     const fs::path dir = folder.path();
     const fs::path around = dir.parent_path();
-    std::string bytes = _zip_bytes(c.members);
+    std::string bytes = _zip_bytes(c.members());
     if (c.spoil) c.spoil(bytes);
     tt::write_bytes(dir / "z.zip", bytes);
     for (const std::string& name : c.folder_images) tt::write_bytes(dir / _u8(name), _jpeg());
@@ -102,7 +105,8 @@ TEST_P(HostileZip, IsReadWithinTheWorkFolderOrRefusedWithItsReason) {
     EXPECT_EQ(tt::snapshot(around, dir.filename().string()), around_before) << "written outside the chosen folder";
     const fs::path work = dir / _u8(WORK);
     EXPECT_EQ(tt::names_in(work / _u8(ZIPPED)), c.extracted);
-    ASSERT_EQ(r.failed.size(), c.failed.size()) << (r.failed.empty() ? "" : r.failed[0].name + " " + r.failed[0].reason);
+    ASSERT_EQ(r.failed.size(), c.failed.size())
+        << (r.failed.empty() ? "" : r.failed[0].name + " " + r.failed[0].reason);
     for (std::size_t i = 0; i < c.failed.size(); ++i) {
         EXPECT_EQ(r.failed[i].name, c.failed[i].first);
         EXPECT_EQ(r.failed[i].reason.rfind(c.failed[i].second, 0), 0u) << r.failed[i].reason;
@@ -119,37 +123,49 @@ TEST_P(HostileZip, IsReadWithinTheWorkFolderOrRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Zips, HostileZip,
     ::testing::Values(
-        ZipCase{"traversal", {{"../../../evil.jpg", _jpeg()}, {"a/../../b.jpg", _jpeg()}}, nullptr, {},
-                {"z.zip：a／b.jpg", "z.zip：evil.jpg"}, {}},
-        ZipCase{"absolute", {{"/tmp/evil.jpg", _jpeg()}, {"C:\\Windows\\evil.jpg", _jpeg()}}, nullptr, {},
-                {"z.zip：Windows／evil.jpg", "z.zip：tmp／evil.jpg"}, {}},
-        ZipCase{"reserved_names", {{"CON.jpg", _jpeg()}, {"aux/NUL .jpg", _jpeg()}, {"com1.jpg. ", _jpeg()}}, nullptr, {},
-                {"z.zip：CON.jpg", "z.zip：aux／NUL .jpg", "z.zip：com1.jpg"}, {}},
-        ZipCase{"gbk_name", {{"\xb7\xa2\xc6\xb1.jpg", _jpeg(), false, true}}, nullptr, {}, {"z.zip：发票.jpg"}, {}},
-        ZipCase{"control_characters", {{"a\x01\n.jpg", _jpeg(), false, true}}, nullptr, {}, {"z.zip：a__.jpg"}, {}},
+        ZipCase{"traversal", [] { return Members{{"../../../evil.jpg", _jpeg()}, {"a/../../b.jpg", _jpeg()}}; },
+                nullptr, {}, {"z.zip：a／b.jpg", "z.zip：evil.jpg"}, {}},
+        ZipCase{"absolute",
+                [] { return Members{{"/tmp/evil.jpg", _jpeg()}, {"C:\\Windows\\evil.jpg", _jpeg()}}; },
+                nullptr, {}, {"z.zip：Windows／evil.jpg", "z.zip：tmp／evil.jpg"}, {}},
+        ZipCase{"reserved_names",
+                [] { return Members{{"CON.jpg", _jpeg()}, {"aux/NUL .jpg", _jpeg()}, {"com1.jpg. ", _jpeg()}}; },
+                nullptr, {}, {"z.zip：CON.jpg", "z.zip：aux／NUL .jpg", "z.zip：com1.jpg"}, {}},
+        ZipCase{"gbk_name", [] { return Members{{"\xb7\xa2\xc6\xb1.jpg", _jpeg(), false, true}}; }, nullptr, {},
+                {"z.zip：发票.jpg"}, {}},
+        ZipCase{"control_characters", [] { return Members{{"a\x01\n.jpg", _jpeg(), false, true}}; }, nullptr, {},
+                {"z.zip：a__.jpg"}, {}},
         ZipCase{"duplicate_names",
-                {{"a/x.jpg", _jpeg()}, {"a\\x.jpg", _jpeg()}, {"A/X.JPG", _jpeg()}, {"b.jpg", _jpeg()}}, nullptr,
-                {"z.zip：b.jpg"},
+                [] {
+                    return Members{
+                        {"a/x.jpg", _jpeg()}, {"a\\x.jpg", _jpeg()}, {"A/X.JPG", _jpeg()}, {"b.jpg", _jpeg()}};
+                },
+                nullptr, {"z.zip：b.jpg"},
                 {"z.zip：A／X (3).JPG", "z.zip：a／x (2).jpg", "z.zip：a／x.jpg", "z.zip：b (2).jpg"}, {}},
-        ZipCase{"other_kinds_skipped", {{"readme.txt", "x"}, {"_hidden.jpg", _jpeg()}, {"dir/", ""}, {"a.jpg", _jpeg()}},
+        ZipCase{"other_kinds_skipped",
+                [] {
+                    return Members{{"readme.txt", "x"}, {"_hidden.jpg", _jpeg()}, {"dir/", ""}, {"a.jpg", _jpeg()}};
+                },
                 nullptr, {}, {"z.zip：a.jpg"}, {}},
-        ZipCase{"bomb_by_ratio", {{"bomb.pdf", std::string(24 << 20, '\0')}, {"a.jpg", _jpeg()}}, nullptr, {},
-                {"z.zip：a.jpg"}, {{"z.zip：bomb.pdf", "压缩比异常"}}},
-        ZipCase{"encrypted", {{"secret.pdf", tt::make_pdf_bytes(tt::a4_pages(1)), false, false, "pw"}}, nullptr, {},
-                {}, {{"z.zip：secret.pdf", "已加密"}}},
-        ZipCase{"symlink", {{"link.jpg", "/etc/passwd", true, false, "", 0120777}}, nullptr, {}, {},
-                {{"z.zip：link.jpg", "是符号链接"}}},
-        ZipCase{"nested_zip", {{"inner.zip", _zip_bytes({{"a.jpg", _jpeg()}})}}, nullptr, {}, {},
-                {{"z.zip：inner.zip", "压缩包里的压缩包不展开"}}},
-        ZipCase{"damaged_member", {{"a.jpg", PAYLOAD, true}, {"b.jpg", _jpeg()}},
+        ZipCase{"bomb_by_ratio",
+                [] { return Members{{"bomb.pdf", std::string(24 << 20, '\0')}, {"a.jpg", _jpeg()}}; }, nullptr,
+                {}, {"z.zip：a.jpg"}, {{"z.zip：bomb.pdf", "压缩比异常"}}},
+        ZipCase{"encrypted",
+                [] { return Members{{"secret.pdf", tt::make_pdf_bytes(tt::a4_pages(1)), false, false, "pw"}}; },
+                nullptr, {}, {}, {{"z.zip：secret.pdf", "已加密"}}},
+        ZipCase{"symlink", [] { return Members{{"link.jpg", "/etc/passwd", true, false, "", 0120777}}; }, nullptr,
+                {}, {}, {{"z.zip：link.jpg", "是符号链接"}}},
+        ZipCase{"nested_zip", [] { return Members{{"inner.zip", _zip_bytes({{"a.jpg", _jpeg()}})}}; }, nullptr, {},
+                {}, {{"z.zip：inner.zip", "压缩包里的压缩包不展开"}}},
+        ZipCase{"damaged_member", [] { return Members{{"a.jpg", PAYLOAD, true}, {"b.jpg", _jpeg()}}; },
                 [](std::string& zip) { _flip_stored(zip, PAYLOAD); }, {}, {"z.zip：b.jpg"},
                 {{"z.zip：a.jpg", "压缩包内的文件已损坏"}}},
-        ZipCase{"declared_size_lies", {{"a.jpg", PAYLOAD, true}}, [](std::string& zip) { _declare_size(zip, 100); },
-                {}, {}, {{"z.zip：a.jpg", "实际大小超过"}}},
-        ZipCase{"damaged_zip", {{"a.jpg", _jpeg()}}, [](std::string& zip) { zip.resize(zip.size() / 2); }, {}, {},
-                {{"z.zip", "压缩包已损坏"}}, true},
-        ZipCase{"no_zip_at_all", {}, [](std::string& zip) { zip = "PK\x03\x04 not a zip"; }, {}, {},
-                {{"z.zip", "压缩包已损坏"}}, true}),
+        ZipCase{"declared_size_lies", [] { return Members{{"a.jpg", PAYLOAD, true}}; },
+                [](std::string& zip) { _declare_size(zip, 100); }, {}, {}, {{"z.zip：a.jpg", "实际大小超过"}}},
+        ZipCase{"damaged_zip", [] { return Members{{"a.jpg", _jpeg()}}; },
+                [](std::string& zip) { zip.resize(zip.size() / 2); }, {}, {}, {{"z.zip", "压缩包已损坏"}}, true},
+        ZipCase{"no_zip_at_all", [] { return Members{}; },
+                [](std::string& zip) { zip = "PK\x03\x04 not a zip"; }, {}, {}, {{"z.zip", "压缩包已损坏"}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The limits on what one zip may hold, made small so that the test's zips pass them.
