@@ -14,6 +14,7 @@
 #include "tests/support/member_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
+#include "tests/support/xml_invoice.h"
 
 namespace {
 
@@ -229,12 +230,7 @@ void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& pa
 // write names) give the records the same files give lying loose in the folder, each naming the
 // zip and the member it came from; the zip and the rest of the folder stay as they were.
 TEST_F(BatchCommand, AZipDownloadGivesTheRecordsOfItsFilesLyingLoose) {
-    const std::string invoice =
-        "<EInvoice><EInvoiceData><SellerInformation><SellerName>甲公司</SellerName></SellerInformation>"
-        "<BasicInformation><TotalAmWithoutTax>100.00</TotalAmWithoutTax><TotalTaxAm>6.00</TotalTaxAm>"
-        "<TotalTax-includedAmount>106.00</TotalTax-includedAmount></BasicInformation></EInvoiceData>"
-        "<TaxSupervisionInfo><InvoiceNumber>24442000000123456789</InvoiceNumber>"
-        "<IssueTime>2024-11-05 10:11:12</IssueTime></TaxSupervisionInfo></EInvoice>";
+    const std::string invoice(tessavel::testing::SMALL_XML_INVOICE);
     copy_sample("电子发票_办公用品.pdf");
     copy_sample("电子发票_办公用品_OFD版.ofd", "ofd");
     copy_sample("电子发票_手机拍照.jpg");
