@@ -66,11 +66,10 @@ std::optional<std::string> _refusal(zip_t* archive, zip_uint64_t index, const zi
     return std::nullopt;
 }
 
-// Streams one member to `target` through a temporary name, holding the limits on the bytes
-// it really gives: its declared size, the member limit and the ratio. Gives the refusal's
-// reason, or nothing when the member was extracted.
-std::optional<std::string> _extract(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const fs::path& target,
-                                    const ZipLimits& limits) {
+// Streams one member to `target` through a temporary name, stopping as soon as it gives more
+// than its declared size. Gives the refusal's reason, or nothing when the member was extracted.
+std::optional<std::string> _extract(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat,
+                                    const fs::path& target) {
     const ZipFilePtr file(zip_fopen_index(archive, index, 0));
     if (!file) return std::string(DAMAGED);
     const fs::path temp = temp_path_beside(target);
@@ -89,12 +88,11 @@ std::optional<std::string> _extract(zip_t* archive, zip_uint64_t index, const zi
             }
             if (got == 0) break;
             written += static_cast<std::uint64_t>(got);
+            // No more than declared: the limits held on the declared size then hold on the bytes.
             if (written > stat.size) {
                 refusal = "实际大小超过压缩包记录的大小，不读取";
-            } else if (written > limits.ratio_floor_bytes && written / limits.max_ratio > stat.comp_size) {
-                refusal = "压缩比异常（疑似压缩炸弹），不读取";
+                break;
             }
-            if (refusal) break;
             out.write(buffer.get(), got);
             if (!out) break;
         }
@@ -161,7 +159,7 @@ ZipExtraction extract_zip(const fs::path& zip_path, std::string_view zip_name, c
         const fs::path target = into / path_from_utf8(member.name);
         if (!member.refusal && entry_kind(target) != EntryKind::file) {
             try {
-                member.refusal = _extract(archive.get(), member.index, member.stat, target, limits);
+                member.refusal = _extract(archive.get(), member.index, member.stat, target);
             } catch (const std::exception& e) {
                 member.refusal = std::string("解压失败：") + e.what();
             }

@@ -43,7 +43,8 @@ struct ZipExtraction {
 /// Extracts the members of the zip at `zip_path`, whose folder name is `zip_name`, into
 /// `into` (which exists) under the names member_file_name gives, made unique by `names`. A
 /// member already standing there from an earlier run is kept. Every extraction goes through
-/// a temporary name and stops as soon as a limit is passed, whatever sizes the zip declares.
+/// a temporary name and stops as soon as the member gives more than the zip declares for it,
+/// so the limits, held on the declared sizes, hold on what is written whatever the zip says.
 /// Throws DocumentError, before anything is extracted, when the zip as a whole is refused:
 /// it cannot be read, is damaged, has too many members or too much in them.
 ZipExtraction extract_zip(const std::filesystem::path& zip_path, std::string_view zip_name,
