@@ -116,7 +116,9 @@ TEST_P(HostileZip, IsReadWithinTheWorkFolderOrRefusedWithItsReason) {
     EXPECT_EQ(fs::exists(work / _u8(std::string(tessavel::UNKNOWN_DIR)) / "z.zip"), c.zip_kept_as_unknown);
     // Every extracted image is one of the work folder's pages, beside the folder's own.
     for (const std::string& name : c.extracted) {
-        if (name.ends_with(".jpg")) EXPECT_TRUE(fs::is_regular_file(work / _u8(name))) << name;
+        if (name.ends_with(".jpg")) {
+            EXPECT_TRUE(fs::is_regular_file(work / _u8(name))) << name;
+        }
     }
 }
 
