@@ -94,7 +94,7 @@ std::string member_file_name(std::string_view zip_name, std::string_view raw_nam
         path += plain;
     }
     if (path.empty()) path = "_";
-    std::string name = _plain(readable_name(zip_name)) + std::string(ZIP_MEMBER_MARK) + path;
+    std::string name = _plain(text_of_name_bytes(zip_name)) + std::string(ZIP_MEMBER_MARK) + path;
     // The zip's own name comes first; on a system that let it be a device name, the copy is not.
     if (is_device_name(name)) name.insert(std::min(name.find_first_of(". "), name.size()), "_");
     return _shortened(name, MAX_MEMBER_NAME_BYTES);
