@@ -287,6 +287,21 @@ TEST(ZipInFolder, GivesThePagesOfItsMembersAsLooseFilesGiveThem) {
     EXPECT_EQ(tt::names_in(again.work_dir), expected);
 }
 
+// A member that fails as a document fails as a loose file does, and is kept in 未识别/ under
+// the name that says which zip and member it was.
+TEST(ZipInFolder, AMemberThatFailsAsADocumentIsKeptAsUnknown) {
+    tt::TempFolder folder;
+    tt::write_member_zip(folder.path() / "z.zip", {{"a.pdf", "not a pdf"}, {"b.pdf", tt::make_pdf_bytes(tt::a4_pages(1))}});
+    const pc::PrepareResult r = pc::prepare(folder.path());
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(r.failed[0].name, "z.zip：a.pdf");
+    EXPECT_EQ(r.rendered, 1);
+    const fs::path unknown = r.work_dir / _u8(std::string(tessavel::UNKNOWN_DIR));
+    EXPECT_EQ(tt::names_in(unknown), std::vector<std::string>{"z.zip：a.pdf"});
+    EXPECT_EQ(tt::read_bytes(unknown / _u8("z.zip：a.pdf")), "not a pdf");
+    EXPECT_TRUE(fs::is_regular_file(r.work_dir / _u8("z.zip：b_1.jpg")));
+}
+
 // With conversion off nothing is written, so a zip stays unread.
 TEST(ZipInFolder, IsLeftUnreadWhenNothingIsConverted) {
     tt::TempFolder folder;
