@@ -11,10 +11,10 @@
 
 #include "common/money.h"
 #include "common/utf8_path.h"
+#include "tests/support/invoice_xmls.h"
 #include "tests/support/member_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
-#include "tests/support/xml_invoice.h"
 
 namespace {
 
@@ -233,7 +233,8 @@ void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& pa
 // write names) give the records the same files give lying loose in the folder, each naming the
 // zip and the member it came from; the zip and the rest of the folder stay as they were.
 TEST_F(BatchCommand, AZipDownloadGivesTheRecordsOfItsFilesLyingLoose) {
-    const std::string invoice(tessavel::testing::SMALL_XML_INVOICE);
+    // The XML of the same invoice as the PDF and the OFD: the three are one row.
+    const std::string invoice = tessavel::testing::digital_invoice_xml();
     copy_sample("电子发票_办公用品.pdf");
     copy_sample("电子发票_办公用品_OFD版.ofd", "ofd");
     copy_sample("电子发票_手机拍照.jpg");
@@ -257,6 +258,8 @@ TEST_F(BatchCommand, AZipDownloadGivesTheRecordsOfItsFilesLyingLoose) {
     EXPECT_NE(from_zip.out.find("PDF 预处理：ZIP 1 个（解出文件 4 个），PDF 1 个，OFD 1 个 → 图片 2 页，原始图片 1 张\n"),
               std::string::npos)
         << from_zip.out;
+    // The download's PDF and OFD join its XML's row, as they do lying loose.
+    EXPECT_NE(from_zip.out.find("（同一发票的其他文件 2 个已并入其行）"), std::string::npos) << from_zip.out;
     const std::vector<std::string> expected = lines_of(read_bytes(logs.path() / "loose.jsonl"));
     const std::vector<std::string> got = lines_of(read_bytes(logs.path() / "zip.jsonl"));
     ASSERT_EQ(got.size(), 4u);
