@@ -126,6 +126,16 @@ protected:
 
     static void copy_sample(const std::string& name, const fs::path& to) { fs::copy_file(sample(name), to); }
 
+    // A folder below the test's own whose path passes the classic limit, created.
+    fs::path deep_folder() const {
+        fs::path deep = folder.path();
+        while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
+        std::error_code ec;
+        tessavel::create_folders(deep, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        return deep;
+    }
+
     static bool waits_for(const fs::path& path) {
         for (int i = 0; i < 1200; ++i) {
             if (fs::exists(path)) return true;
@@ -224,11 +234,8 @@ TEST(LongPaths, EveryFileCallWorksPast260Characters) {
 }
 
 TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
-    fs::path deep = folder.path();
-    while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
+    const fs::path deep = deep_folder();
     std::error_code ec;
-    tessavel::create_folders(deep, ec);
-    ASSERT_FALSE(ec) << ec.message();
     write_bytes(deep / "a.png", read_bytes(sample("非税收入票据.png")));
     write_pdf(deep / "b.pdf", a4_pages(1));
     write_bytes(deep / "c.pdf", "not a pdf");
@@ -255,11 +262,8 @@ TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
 // A zip in a folder past the classic limit: its members, one named for a device, one in GBK
 // without the UTF-8 flag, are extracted under names Windows opens, and read.
 TEST_F(WindowsBatch, ZipInAFolderLongerThan260Characters) {
-    fs::path deep = folder.path();
-    while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
+    const fs::path deep = deep_folder();
     std::error_code ec;
-    tessavel::create_folders(deep, ec);
-    ASSERT_FALSE(ec) << ec.message();
     tessavel::testing::write_member_zip(
         deep / path_from_utf8("下载.zip"),
         {{"CON.png", read_bytes(sample("非税收入票据.png"))},
