@@ -32,11 +32,40 @@ double Canvas::text_width_mm(const QString& s, const TextStyle& style) const {
 }
 
 void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    if (glyph_by_glyph_ && s.size() > 1) {
+        _text_glyph_by_glyph(box, s, align, style);
+        return;
+    }
     painter_.setFont(_font(style));
     painter_.setPen(style.color);
     painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
     if (ofd_) _record_text(box, s, align, style);
     // Single characters (units, small quantities) would match anywhere; tests look for more.
+    if (style.key && s.trimmed().size() >= 2) texts_ << s;
+}
+
+void Canvas::_text_glyph_by_glyph(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    const QFontMetricsF metrics(_font(style), painter_.device());
+    const double gap = glyph_gap_em_ * style.size_mm;
+    QVector<double> advances;
+    double width = 0;
+    for (QChar c : s) {
+        advances << metrics.horizontalAdvance(c) / dpmm_;
+        width += advances.back();
+    }
+    width += gap * static_cast<double>(s.size() - 1);
+    double x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - width;
+    if (align & Qt::AlignHCenter) x = box.center().x() - width / 2;
+    TextStyle quiet = style;
+    quiet.key = false;
+    glyph_by_glyph_ = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        text(QRectF(x, box.top(), advances[i], box.height()), s.mid(i, 1), (align & Qt::AlignVertical_Mask) | Qt::AlignLeft,
+             quiet);
+        x += advances[i] + gap;
+    }
+    glyph_by_glyph_ = true;
     if (style.key && s.trimmed().size() >= 2) texts_ << s;
 }
 

@@ -42,6 +42,12 @@ public:
     void qr_like(const QRectF& box, unsigned seed);
 
     double text_width_mm(const QString& s, const TextStyle& style) const;
+    /// From now on every character of a text is drawn by itself, at its own position, `gap_em`
+    /// of its size beyond the last one's advance: the text layer some issuing systems write.
+    void set_glyph_by_glyph(bool on, double gap_em = 0) {
+        glyph_by_glyph_ = on;
+        glyph_gap_em_ = gap_em;
+    }
     /// Everything drawn from now on is also recorded as OFD objects.
     void record_to(OfdPageRecorder* recorder) { ofd_ = recorder; }
     const QStringList& texts() const { return texts_; }
@@ -49,6 +55,7 @@ public:
 private:
     QRectF _dev(const QRectF& mm) const;
     QFont _font(const TextStyle& style) const;
+    void _text_glyph_by_glyph(const QRectF& box, const QString& s, int align, const TextStyle& style);
     void _record_text(const QRectF& box, const QString& s, int align, const TextStyle& style);
     void _record_path(const QString& data, double width_mm, const QColor& stroke, const QColor& fill);
 
@@ -56,6 +63,8 @@ private:
     double dpmm_;
     QStringList texts_;
     OfdPageRecorder* ofd_ = nullptr;
+    bool glyph_by_glyph_ = false;
+    double glyph_gap_em_ = 0;
 };
 
 }  // namespace samples
