@@ -21,7 +21,7 @@ namespace {
 
 constexpr double BAND_MARGIN = 8;
 
-enum class Heading { name, model, unit, qty, unit_price, amount, rate, tax, none };
+enum class Heading { name, model, unit, qty, unit_price, amount, rate, tax, seq, none };
 
 struct Headings {
     std::optional<double> name_y;
@@ -33,6 +33,7 @@ struct Headings {
     std::optional<double> amount_x;
     std::optional<double> rate_x;
     std::optional<double> tax_x;
+    std::optional<double> seq_x;
 };
 
 // The totals row prints its sums with a yen sign, which photos misread.
@@ -75,6 +76,7 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     if (auto x = _heading_x(spaced, lines, i, MODEL_HEADINGS, none)) return {Heading::model, *x};
     if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
     if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
+    if (auto x = _heading_x(spaced, lines, i, SEQ_HEADINGS, none)) return {Heading::seq, *x};
     return {};
 }
 
@@ -119,7 +121,7 @@ const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
 // stands on the amount heading's row is the table's own.
 Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
-    std::vector<HeadingAt> name_rows, models, units, unit_prices, rates;
+    std::vector<HeadingAt> name_rows, models, units, unit_prices, rates, seqs;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
@@ -145,6 +147,8 @@ Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& 
             units.push_back(at);
         } else if (heading.kind == Heading::rate) {
             rates.push_back(at);
+        } else if (heading.kind == Heading::seq) {
+            seqs.push_back(at);
         }
     }
     if (!h.amount_x && unit_price) {
@@ -165,6 +169,7 @@ Headings _find_headings(const SpacedWords& spaced, const std::vector<TextLine>& 
     h.model_x = x_of(_on_row(models, *h.name_y));
     h.unit_x = x_of(_on_row(units, *h.name_y));
     h.unit_price_x = x_of(_on_row(unit_prices, *h.name_y));
+    h.seq_x = x_of(_on_row(seqs, *h.name_y));
     const HeadingAt* rate_heading = _on_row(rates, *h.name_y);
     const TextLine* rate = rate_heading ? rate_heading->line : nullptr;
     h.rate_x = x_of(rate_heading);
@@ -226,6 +231,7 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    std::optional<int> seq;
 };
 
 const TextLine* _name_line(const std::vector<TableCell>& row) {
@@ -250,7 +256,8 @@ std::string _row_name(const std::vector<TableCell>& row) {
 // The heading a box stands under: the nearest known one, within the column tolerance.
 std::optional<double> _column_of(const TextLine& line, const Headings& h) {
     std::optional<double> nearest;
-    for (const auto& x : {h.name_x, h.model_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x}) {
+    for (const auto& x :
+         {h.name_x, h.model_x, h.unit_x, h.qty_x, h.unit_price_x, h.amount_x, h.rate_x, h.tax_x, h.seq_x}) {
         if (x && (!nearest || std::fabs(line.cx - *x) < std::fabs(line.cx - *nearest))) nearest = x;
     }
     if (!nearest || !within(line.cx, *nearest, COL_TOL)) return std::nullopt;
@@ -295,6 +302,17 @@ std::optional<double> _rate_of(const std::vector<TableCell>& row, const Headings
     return best;
 }
 
+// The line's number: a whole number standing under the 序号 heading, nearer it than any other.
+std::optional<int> _seq_of(const std::vector<TableCell>& row, const Headings& h) {
+    if (!h.seq_x) return std::nullopt;
+    for (const TableCell& c : row) {
+        if (!c.candidate || c.qty_text.empty() || _column_of(*c.line, h) != h.seq_x) continue;
+        if (c.qty_text.find_first_not_of("0123456789") == std::string::npos && c.qty_text.size() <= 4)
+            return std::stoi(c.qty_text);
+    }
+    return std::nullopt;
+}
+
 std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h) {
     if (!h.qty_x) return {};
     const std::optional<double> q = claim(row, *h.qty_x);
@@ -324,6 +342,7 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
     r.rate = _rate_of(row, h);
+    r.seq = _seq_of(row, h);
     return r;
 }
 
@@ -355,7 +374,7 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate, r.seq});
             pending.clear();
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;

@@ -11,7 +11,8 @@
 namespace tessavel::run {
 
 /// Merges every list page of `records` that has an invoice in them: the invoice takes the
-/// pages' items in page order, in place of its "（详见销货清单）" line, names the pages in its
+/// pages' items in 序号 order (page order where no line is numbered), each numbered line and
+/// each page read twice taken once, in place of its "（详见销货清单）" line, names the pages in its
 /// goods_list with their stated total (the last 总计 printed, else the sum of the 小计s), and
 /// becomes recognised when the list's items were all it lacked. Each merged page keeps its
 /// fields, names the invoice in merged_into and in its reason, and is no longer unrecognised. A list page whose
