@@ -42,8 +42,9 @@ public:
     void qr_like(const QRectF& box, unsigned seed);
 
     double text_width_mm(const QString& s, const TextStyle& style) const;
-    /// From now on every character of a text is drawn by itself, at its own position, `gap_em`
-    /// of its size beyond the last one's advance: the text layer some issuing systems write.
+    /// From now on every character of a text is drawn by itself, `gap_em` of its size after the
+    /// last one, the text made smaller to keep its width: the letter-spaced text layer some
+    /// issuing systems write.
     void set_glyph_by_glyph(bool on, double gap_em = 0) {
         glyph_by_glyph_ = on;
         glyph_gap_em_ = gap_em;

@@ -1,5 +1,6 @@
 // sample_generator [samples folder]: redraws samples/invoices/*, samples/ofd/* and samples/expected.json.
 // sample_generator --lists SEED COUNT FOLDER: a set of invoices with national-form lists (list_set.h).
+// sample_generator --glyph-by-glyph FOLDER [GAP_EM]: the first invoice drawn a glyph at a time.
 
 #include <QBuffer>
 #include <QDir>
@@ -130,6 +131,20 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     return pages;
 }
 
+// The first sample invoice with every character drawn by itself, `gap_em` apart, as PDF and
+// as OFD (one glyph per TextCode): what the invoice is read as must not change.
+void _write_glyph_by_glyph(const QDir& out, double gap_em) {
+    if (!out.mkpath(QStringLiteral("."))) throw std::runtime_error("cannot create " + out.path().toStdString());
+    const Document office = office_supplies_invoice();
+    const PagePainter page = [&](Canvas& c) {
+        c.set_glyph_by_glyph(true, gap_em);
+        paint_e_invoice(c, office, 11);
+    };
+    const PageSizeMm size{E_INVOICE_WIDTH_MM, E_INVOICE_HEIGHT_MM};
+    write_pdf(out.filePath(QStringLiteral("电子发票_逐字.pdf")), size, {page});
+    write_ofd(out.filePath(QStringLiteral("电子发票_逐字.ofd")), size, {page});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,8 +161,18 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if ((args.size() == 3 || args.size() == 4) && args[1] == QStringLiteral("--glyph-by-glyph")) {
+        try {
+            _check_fonts();
+            _write_glyph_by_glyph(QDir(args[2]), args.size() == 4 ? args[3].toDouble() : 0);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sample_generator: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() > 2) {
-        std::fprintf(stderr, "usage: sample_generator [samples folder] | --lists SEED COUNT FOLDER\n");
+        std::fprintf(stderr, "usage: sample_generator [samples folder] | --lists SEED COUNT FOLDER | --glyph-by-glyph FOLDER [GAP_EM]\n");
         return 2;
     }
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));
