@@ -48,9 +48,21 @@ bool _same_line(const parser::LineItem& a, const parser::LineItem& b) {
     return a.name == b.name && a.qty == b.qty && a.amount == b.amount && a.seq == b.seq;
 }
 
-// The lines of the pages in 序号 order, each number taken once: a page read twice, or a line read
-// at the foot of one page and the head of the next, gives its lines once. A page without
-// numbers keeps its place after the pages before it, and is dropped only as a page read twice.
+// The pages, each page read twice (the same file copied, or scanned again) taken once.
+std::vector<const InvoiceRecord*> _distinct(const std::vector<const InvoiceRecord*>& pages) {
+    std::vector<const InvoiceRecord*> kept;
+    for (const InvoiceRecord* page : pages) {
+        const bool again = std::any_of(kept.begin(), kept.end(), [&](const InvoiceRecord* k) {
+            return std::equal(k->items.begin(), k->items.end(), page->items.begin(), page->items.end(), _same_line);
+        });
+        if (!again) kept.push_back(page);
+    }
+    return kept;
+}
+
+// The lines of distinct pages in 序号 order, each number taken once: a line read at the foot of
+// one page and the head of the next gives it once. A page without numbers keeps its place after
+// the pages before it.
 std::vector<parser::LineItem> _list_lines(const std::vector<const InvoiceRecord*>& pages) {
     struct Placed {
         std::optional<int> place;
@@ -58,13 +70,7 @@ std::vector<parser::LineItem> _list_lines(const std::vector<const InvoiceRecord*
         const parser::LineItem* item;
     };
     std::vector<Placed> all;
-    std::vector<const InvoiceRecord*> kept;
     for (const InvoiceRecord* page : pages) {
-        const bool again = std::any_of(kept.begin(), kept.end(), [&](const InvoiceRecord* k) {
-            return std::equal(k->items.begin(), k->items.end(), page->items.begin(), page->items.end(), _same_line);
-        });
-        if (again) continue;
-        kept.push_back(page);
         const std::vector<std::optional<int>> places = _places(page->items);
         for (std::size_t i = 0; i < page->items.size(); ++i) all.push_back({places[i], all.size(), &page->items[i]});
     }
@@ -115,9 +121,10 @@ std::vector<std::size_t> merge_goods_lists(std::vector<InvoiceRecord>& records) 
             pages.push_back(&list);
             changed.push_back(i);
         }
-        const std::vector<parser::LineItem> lines = _list_lines(pages);
+        const std::vector<const InvoiceRecord*> distinct = _distinct(pages);
+        const std::vector<parser::LineItem> lines = _list_lines(distinct);
         invoice.items.insert(invoice.items.end(), lines.begin(), lines.end());
-        invoice.goods_list.stated_total = _stated_total(pages);
+        invoice.goods_list.stated_total = _stated_total(distinct);
         if (invoice.reason == parser::NO_ITEMS && !invoice.items.empty()) {
             invoice.ok = true;
             invoice.reason.clear();
