@@ -334,6 +334,10 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     if (ends_with_colon(r.name) && !qty_digit) return std::nullopt;
     if (!amount && r.name.empty()) return std::nullopt;
     if (!amount) return r;
+    r.seq = _seq_of(row, h);
+    // A numbered table's line has its number or its name: a row of figures alone is a sums row
+    // whose word, a little above them, the table's end did not reach.
+    if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
     r.item = true;
     r.amount = *amount;
     if (h.tax_x) r.tax = claim(row, *h.tax_x);
@@ -342,7 +346,6 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
     r.rate = _rate_of(row, h);
-    r.seq = _seq_of(row, h);
     return r;
 }
 

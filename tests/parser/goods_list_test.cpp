@@ -127,6 +127,21 @@ TEST(NationalListTable, LinesKeepTheirNumbersAndColumns) {
     EXPECT_EQ(table.sum_amount, 336);
 }
 
+// A photo's slope leaves the sums a little above their word; printed without ¥ they are still
+// no line of the list.
+TEST(NationalListTable, SumsWithoutYenAboveTheirWordAreNoLine) {
+    const std::vector<TextLine> lines = {
+        {90, 400, "序号"},      {380, 400, "项目名称"}, {920, 400, "数量"},      {1240, 400, "金额"},
+        {1510, 400, "税额"},    {90, 450, "1"},         {300, 450, "*文具*签字笔"}, {960, 450, "12"},
+        {1270, 450, "36.00"},   {1550, 450, "4.68"},    {200, 560, "小计"},      {1270, 551, "36.00"},
+        {1550, 551, "4.68"},
+    };
+    const ItemTable table = _read_item_table(lines);
+    ASSERT_EQ(table.items.size(), 1u);
+    EXPECT_EQ(table.items[0].seq, 1);
+    EXPECT_EQ(table.sum_amount, 36);
+}
+
 TEST(NationalListTable, MarkedListTakesTheNumberItsCodeNames) {
     InvoiceRecord record;
     record.invoice_no = "011001900111";
