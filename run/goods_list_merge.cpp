@@ -137,6 +137,11 @@ std::vector<std::size_t> merge_goods_lists(std::vector<InvoiceRecord>& records) 
 
 bool is_unrecognised(const InvoiceRecord& record) { return !record.ok && record.merged_into.empty(); }
 
+bool is_unmatched_list(const InvoiceRecord& record) {
+    return record.kind == PageKind::goods_list && !record.invoice_no.empty() && record.merged_into.empty() &&
+           !record.items.empty();
+}
+
 int merged_list_pages(const std::vector<InvoiceRecord>& records) {
     return static_cast<int>(
         std::count_if(records.begin(), records.end(), [](const InvoiceRecord& r) { return !r.merged_into.empty(); }));

@@ -23,6 +23,10 @@ std::vector<std::size_t> merge_goods_lists(std::vector<parser::InvoiceRecord>& r
 /// page merged into its invoice.
 bool is_unrecognised(const parser::InvoiceRecord& record);
 
+/// Whether a record is a list page that names its invoice, which the run did not find: it is
+/// reported on its own, with its lines, as well as among the pages not recognised.
+bool is_unmatched_list(const parser::InvoiceRecord& record);
+
 /// How many records are list pages merged into their invoice.
 int merged_list_pages(const std::vector<parser::InvoiceRecord>& records);
 

@@ -57,7 +57,8 @@ std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>&
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(recognised), [](const auto& r) { return r.ok; });
+    std::copy_if(records.begin(), records.end(), std::back_inserter(recognised),
+                 [](const auto& r) { return r.ok || is_unmatched_list(r); });
     return excel_out::export_excel(recognised, findings, _workbook_of(work));
 }
 

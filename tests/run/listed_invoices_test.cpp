@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "checks/finding.h"
+#include "common/fixed_names.h"
 #include "common/utf8_path.h"
+#include "excel_out/workbook_reader.h"
 #include "run/recognition_run.h"
+#include "parser/reasons.h"
 #include "run/goods_list_merge.h"
 #include "run/run_end.h"
 #include "sample_photos.h"
@@ -181,6 +184,29 @@ TEST(ListedInvoices, AListFileReadTwiceGivesItsLinesOnce) {
     EXPECT_EQ(_lines_right(*invoice, want), static_cast<int>(want.lines.size()));
     EXPECT_EQ(invoice->goods_list.pages.size(), 10u) << "both copies of its five pages are named";
     EXPECT_FALSE(_list_sum_differs(run, want.number));
+}
+
+TEST(ListedInvoices, AListWithoutItsInvoiceIsReportedWithItsLines) {
+    TempFolder folder;
+    const ListedInvoice want = _expected("seed42")[1];
+    fs::copy_file(_set("seed42") / "pdf" / path_from_utf8(want.files[1]), folder.path() / path_from_utf8("清单.pdf"));
+    const RunResult run = _run(folder);
+    ASSERT_EQ(run.records.size(), 5u);
+    std::size_t lines = 0;
+    for (const parser::InvoiceRecord& page : run.records) {
+        EXPECT_EQ(page.kind, parser::PageKind::goods_list);
+        EXPECT_EQ(page.invoice_no, want.number);
+        EXPECT_EQ(page.reason, parser::GOODS_LIST_UNMATCHED);
+        EXPECT_TRUE(is_unmatched_list(page));
+        lines += page.items.size();
+    }
+    EXPECT_EQ(lines, want.lines.size());
+    // Its pages are rows of the summary and their lines rows of the detail sheet.
+    const excel_out::WorkbookReader workbook(folder.path() / path_from_utf8(WORK_DIR) / path_from_utf8(OUT_XLSX));
+    EXPECT_EQ(workbook.last_row_number("明细"), static_cast<int>(want.lines.size()) + 1);
+    const excel_out::ReadSheet summary = workbook.sheet("票据汇总");
+    ASSERT_NE(summary.cell("B2"), nullptr);
+    EXPECT_EQ(summary.cell("B2")->value, want.number);
 }
 
 struct ImageCase {
