@@ -31,10 +31,10 @@ struct Pen {
         return *this;
     }
     // As a producer that places every glyph by its own operator: each on an extraction line of
-    // its own, `gap_em` apart, spaces left undrawn.
+    // its own, `gap_em` apart, spaces (a quarter em) left undrawn.
     Pen& one_by_one(const std::string& text, double x, double baseline, double gap_em) {
         for (char32_t c : decode_utf8(text)) {
-            const double advance = (is_cjk(c) ? 1.0 : 0.5) * SIZE;
+            const double advance = (is_cjk(c) ? 1.0 : is_whitespace(c) ? 0.25 : 0.5) * SIZE;
             if (!is_whitespace(c)) {
                 next_line();
                 glyphs.push_back({c, x, baseline - 0.88 * SIZE, x + advance, baseline + 0.12 * SIZE, baseline, SIZE, line});
@@ -111,7 +111,8 @@ const JoinCase JOIN_CASES[] = {
     {"LetterSpacedGlyphsJoinWithoutSpaces",
      Pen{}.one_by_one("发票号码：24312000000012345678", 100, 100, 0.35),
      {"发票号码：24312000000012345678"}},
-    {"LetterSpacedWordsKeepTheirUndrawnSpace", Pen{}.one_by_one("A4 70g", 100, 100, 0.35), {"A4 70g"}},
+    {"LetterSpacedWordsKeepTheirUndrawnSpace", Pen{}.one_by_one("A4 70g", 100, 100, 0.2), {"A4 70g"}},
+    {"LetterSpacedDecimalsKeepNoSpace", Pen{}.one_by_one("0.5mm 1,130.00", 100, 100, 0.2), {"0.5mm 1,130.00"}},
     {"LetterSpacedColumnsStaySeparate",
      Pen{}.one_by_one("2", 100, 100, 0.35).one_by_one("15.00", 100 + 1.5 * SIZE, 100, 0.35),
      {"2", "15.00"}},
