@@ -37,6 +37,24 @@ struct PageFigures {
     /// which figure the record kept ("" when they agree or no code was read).
     std::string qr_note;
     bool qr_read = false;  ///< number, date, code and type came from the page's QR code
+    /// Where the fields came from the invoice XML the page's OFD carries: what the page's own
+    /// drawing reads otherwise, field by field ("" when they agree or there is no such XML).
+    std::string xml_note;
+};
+
+/// How a record's fields were read, the most exact first.
+enum class Channel {
+    xml,         ///< the invoice's own XML, every field as written
+    text_layer,  ///< the text a PDF or OFD page draws
+    qr_ocr,      ///< the page's QR code, the rest by OCR
+    ocr,         ///< OCR of the pixels alone
+};
+
+/// The user's file a record was read from: the document for a rendered page.
+struct RecordSource {
+    std::string file;  ///< bare name in the chosen folder
+    int page = 0;      ///< the document's page, from 1; 0 for a file that is no document of pages
+    Channel channel = Channel::ocr;
 };
 
 /// Which kind of page a record was read from.
@@ -70,6 +88,11 @@ struct InvoiceRecord {
     PageFigures figures;  ///< its sum row's amount and tax are the record's 合计金额 and 合计税额
     GoodsList goods_list;
     std::string merged_into;  ///< a list page's: the file of the invoice that took its items; else ""
+    RecordSource source;
+    /// The other files of the same invoice, whose records this one stands for (in record order).
+    std::vector<RecordSource> other_files{};
+    /// A record of one of those: the file of the record that stands for it; else "".
+    std::string same_as{};
 };
 
 }  // namespace tessavel::parser

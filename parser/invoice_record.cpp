@@ -42,6 +42,7 @@ InvoiceRecord _with_note(InvoiceRecord record, const std::string& note) {
 InvoiceRecord _failed(const std::filesystem::path& path) {
     InvoiceRecord record;
     record.file = file_name_utf8(path);
+    record.source.file = record.file;
     try {
         throw;
     } catch (const std::exception& e) {
@@ -122,7 +123,13 @@ InvoiceRecord parse_page(ocr::OcrEngine& engine, const ocr::PageImage& page) {
         return _failed(page.path);
     }
     std::string note = std::move(reading.note);
-    return _with_note(_parse(page.path, std::move(reading)), note);
+    const bool from_layer = reading.source == ocr::ReadSource::text_layer;
+    InvoiceRecord record = _with_note(_parse(page.path, std::move(reading)), note);
+    record.source.file = record.file;
+    record.source.channel = from_layer               ? Channel::text_layer
+                            : record.figures.qr_read ? Channel::qr_ocr
+                                                     : Channel::ocr;
+    return record;
 }
 
 }  // namespace tessavel::parser
