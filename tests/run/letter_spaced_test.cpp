@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/utf8_path.h"
-#include "run/recognition_run.h"
+#include "tests/run/whole_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace tessavel::run {
@@ -25,11 +23,7 @@ std::vector<parser::InvoiceRecord> _records_of(const std::vector<std::string>& s
         const fs::path from = path_from_utf8(std::string(TESSAVEL_SAMPLES_DIR) + "/" + sample);
         fs::copy_file(from, folder.path() / from.filename());
     }
-    std::vector<parser::InvoiceRecord> records;
-    run_recognition(check_start(path_to_utf8(folder.path()), true), true, [&](RunMessage m) {
-        if (auto* row = std::get_if<RowMessage>(&m)) records.push_back(std::move(row->record));
-    });
-    return records;
+    return testing::run_whole(folder.path()).records;
 }
 
 void _expect_same(const parser::InvoiceRecord& got, const parser::InvoiceRecord& want) {

@@ -12,19 +12,17 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "checks/finding.h"
-#include "common/fixed_names.h"
 #include "common/utf8_path.h"
 #include "excel_out/workbook_reader.h"
-#include "run/recognition_run.h"
 #include "parser/reasons.h"
 #include "run/goods_list_merge.h"
 #include "run/run_end.h"
 #include "sample_photos.h"
 #include "sample_render.h"
+#include "tests/run/whole_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -66,18 +64,12 @@ std::vector<ListedInvoice> _expected(const std::string& seed) {
 struct RunResult {
     std::vector<parser::InvoiceRecord> records;
     std::vector<checks::Finding> findings;
+    fs::path workbook;
 };
 
 RunResult _run(const TempFolder& folder) {
-    RunResult result;
-    std::optional<DoneMessage> done;
-    run_recognition(check_start(path_to_utf8(folder.path()), true), true, [&](RunMessage m) {
-        if (auto* row = std::get_if<RowMessage>(&m)) result.records.push_back(std::move(row->record));
-        if (auto* d = std::get_if<DoneMessage>(&m)) done = std::move(*d);
-    });
-    EXPECT_TRUE(done);
-    if (done) result.findings = close_run(*done, result.records).findings;
-    return result;
+    testing::WholeRun run = testing::run_whole(folder.path());
+    return {std::move(run.records), std::move(run.close.findings), run.workbook};
 }
 
 const parser::InvoiceRecord* _invoice(const RunResult& run, const std::string& number) {
@@ -202,7 +194,7 @@ TEST(ListedInvoices, AListWithoutItsInvoiceIsReportedWithItsLines) {
     }
     EXPECT_EQ(lines, want.lines.size());
     // Its pages are rows of the summary and their lines rows of the detail sheet.
-    const excel_out::WorkbookReader workbook(folder.path() / path_from_utf8(WORK_DIR) / path_from_utf8(OUT_XLSX));
+    const excel_out::WorkbookReader workbook(run.workbook);
     EXPECT_EQ(workbook.last_row_number("明细"), static_cast<int>(want.lines.size()) + 1);
     const excel_out::ReadSheet summary = workbook.sheet("票据汇总");
     ASSERT_NE(summary.cell("B2"), nullptr);
