@@ -140,9 +140,12 @@ void _write_images(const std::string& seed, const TempFolder& folder, Form form)
     }
 }
 
+// The lists' lines against their 总计, and the 总计 against the invoice's 合计.
 bool _list_sum_differs(const RunResult& run, const std::string& number) {
     return std::any_of(run.findings.begin(), run.findings.end(), [&](const checks::Finding& f) {
-        return f.invoice_no == number && f.check == checks::Check::goods_list_sum;
+        return f.invoice_no == number &&
+               (f.check == checks::Check::goods_list_sum || f.check == checks::Check::goods_list_vs_sum_row ||
+                f.check == checks::Check::items_vs_sum_row);
     });
 }
 
@@ -157,7 +160,7 @@ TEST(ListedInvoices, TextLayerPdfsOfOneToFivePagesGiveEveryLineInOrder) {
             EXPECT_TRUE(invoice->ok) << invoice->reason;
             ASSERT_EQ(invoice->items.size(), want.lines.size()) << want.number;
             EXPECT_EQ(_lines_right(*invoice, want), static_cast<int>(want.lines.size())) << want.number;
-            EXPECT_FALSE(_list_sum_differs(run, want.number)) << "the lists' 总计 is the lines' sum";
+            EXPECT_FALSE(_list_sum_differs(run, want.number)) << "the lines, the lists' 总计 and the 合计 agree";
         }
         EXPECT_TRUE(std::none_of(run.records.begin(), run.records.end(), is_unrecognised)) << seed;
     }
