@@ -10,6 +10,7 @@ std::string_view check_title(Check check) {
     case Check::line_taxes_vs_sum_row: return "明细税额与合计行不符";
     case Check::line_tax_vs_rate: return "明细税额与税率不符";
     case Check::amount_plus_tax: return "金额加税额与价税合计不符";
+    case Check::air_charges_vs_total: return "票价、税费与合计不符";
     case Check::qr_vs_page: return "二维码与票面不符";
     case Check::xml_vs_page: return "XML 与票面不符";
     case Check::goods_list_sum: return "销货清单明细与总计不符";

@@ -15,6 +15,7 @@ enum class Check {
     line_tax_vs_rate,       ///< an item's tax is not its amount times its rate, to the cent
     line_taxes_vs_sum_row,  ///< the items' taxes do not add up to the 合计 row's tax
     amount_plus_tax,        ///< amount plus tax (合计金额 + 合计税额) is not the grand total
+    air_charges_vs_total,   ///< an air itinerary's fare, charges and tax do not make its 合计
     qr_vs_page,             ///< the page's QR code and its printed fields differ (the code's were kept)
     xml_vs_page,            ///< the invoice XML its OFD carries and the page's drawing differ (the XML's were kept)
     goods_list_sum,         ///< the merged lists' items do not add up to their 总计

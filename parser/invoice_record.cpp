@@ -7,10 +7,12 @@
 #include "common/utf8_path.h"
 #include "parser/finders.h"
 #include "parser/goods_list.h"
+#include "parser/invoice_types.h"
 #include "parser/page_frame.h"
 #include "parser/reasons.h"
 #include "parser/text_lines.h"
 #include "parser/total_choice.h"
+#include "parser/travel_tickets.h"
 #include "parser/qr_fields.h"
 
 namespace tessavel::parser {
@@ -87,6 +89,7 @@ InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     record.invoice_type = _find_invoice_type(lines);
     record.check_code = _find_check_code(lines);
     std::tie(record.buyer_tax_id, record.seller_tax_id) = _find_tax_ids(lines, record.buyer, record.seller);
+    if (is_travel_ticket(record.invoice_type)) _read_travel_ticket(record, lines);
     apply_invoice_qr(record, reading.codes);
     if (_is_goods_list(lines)) {
         _mark_goods_list(record, lines);
