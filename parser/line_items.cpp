@@ -178,13 +178,15 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     const bool labelled = std::any_of(row.begin(), row.end(), [&](const TableCell& c) { return t.is_label(*c.line); });
     if (!name && labelled) return std::nullopt;
     if (!amount && r.name.empty()) return std::nullopt;
-    if (!amount) return r;
     r.seq = _seq_of(row, t);
+    // A numbered line whose amount was not read is still a line of its own, not the tail of
+    // the name above it.
+    if (!amount && !r.seq) return r;
     // A numbered table's line has its number or its name: a row of figures alone is a sums row
     // whose word, a little above them, the table's end did not reach.
     if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
     r.item = true;
-    r.amount = *amount;
+    r.amount = amount.value_or(0);
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
     r.qty = _quantity_text(row, t);
     r.model = _column_text(row, t, Column::model, h.model_x, true);

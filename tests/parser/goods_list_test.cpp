@@ -142,6 +142,24 @@ TEST(NationalListTable, SumsWithoutYenAboveTheirWordAreNoLine) {
     EXPECT_EQ(table.sum_amount, 36);
 }
 
+// A photo's line whose figures were lost keeps its number and its place, and gives the line
+// above it no second name.
+TEST(NationalListTable, NumberedLineWithoutItsAmountStaysALine) {
+    const std::vector<TextLine> lines = {
+        {90, 400, "序号"},   {380, 400, "项目名称"},      {920, 400, "数量"},        {1240, 400, "金额"},
+        {90, 450, "7"},      {300, 450, "*文具*签字笔"}, {960, 450, "12"},          {1270, 450, "36.00"},
+        {90, 507, "8"},      {320, 507, "*纸制品*复印纸"}, {90, 564, "9"},           {300, 564, "*文具*胶带"},
+        {960, 564, "3"},     {1270, 564, "9.00"},        {200, 620, "小计"},        {1270, 620, "¥45.00"},
+    };
+    const ItemTable table = _read_item_table(lines);
+    ASSERT_EQ(table.items.size(), 3u);
+    EXPECT_EQ(table.items[0].name, "*文具*签字笔");
+    EXPECT_EQ(table.items[1].name, "*纸制品*复印纸");
+    EXPECT_EQ(table.items[1].seq, 8);
+    EXPECT_EQ(table.items[1].amount, 0);
+    EXPECT_EQ(table.items[2].seq, 9);
+}
+
 TEST(NationalListTable, MarkedListTakesTheNumberItsCodeNames) {
     InvoiceRecord record;
     record.invoice_no = "011001900111";
