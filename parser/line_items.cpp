@@ -26,6 +26,8 @@ namespace tessavel::parser {
 namespace {
 
 constexpr double BAND_MARGIN = 8;
+// The tax-control software rounds each line's tax to the cent.
+constexpr double RATE_CENT_TOLERANCE = 0.011;
 
 // The totals row prints its sums with a yen sign, which photos misread.
 const Pattern& _column_number() {
@@ -306,6 +308,32 @@ void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTab
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
 
+// A rate read beside a line's amount and tax bears them out when the tax is the amount at that
+// rate, rounded to the cent.
+bool _bears_out(const LineItem& item, double rate) {
+    return item.tax && std::fabs(item.amount * rate - *item.tax) <= RATE_CENT_TOLERANCE;
+}
+
+// A rate misread on a photo ("9%" read "90%") that its own line's amount and tax contradict gives
+// way to a rate read on another line of the table that they bear out.
+void _mend_rates(std::vector<LineItem>& items) {
+    std::vector<double> borne_out;
+    for (const LineItem& item : items) {
+        if (item.rate && _bears_out(item, *item.rate) &&
+            std::find(borne_out.begin(), borne_out.end(), *item.rate) == borne_out.end())
+            borne_out.push_back(*item.rate);
+    }
+    for (LineItem& item : items) {
+        if (!item.rate || !item.tax || item.amount == 0 || _bears_out(item, *item.rate)) continue;
+        for (double rate : borne_out) {
+            if (_bears_out(item, rate)) {
+                item.rate = rate;
+                break;
+            }
+        }
+    }
+}
+
 // One table of the page: its band of rows between the heading row and its end, read into items,
 // and its totals row's sums where the table ends on one.
 void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd& end, ItemTable& table) {
@@ -338,6 +366,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
     }
     _mend_item_names(results);
     std::vector<LineItem> items = _join_rows(results);
+    _mend_rates(items);
     table.items.insert(table.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 

@@ -160,6 +160,23 @@ TEST(NationalListTable, NumberedLineWithoutItsAmountStaysALine) {
     EXPECT_EQ(table.items[2].seq, 9);
 }
 
+// "9%" read "90%": the line's amount and tax bear out the rate read on the other lines.
+TEST(NationalListTable, RateItsLineContradictsGivesWayToTheOneItBearsOut) {
+    const std::vector<TextLine> lines = {
+        {90, 400, "序号"},    {380, 400, "项目名称"},      {1240, 400, "金额"},      {1380, 400, "税率"},
+        {1510, 400, "税额"},  {90, 450, "1"},              {300, 450, "*文具*签字笔"}, {1270, 450, "36.00"},
+        {1380, 450, "9%"},    {1550, 450, "3.24"},         {90, 507, "2"},           {320, 507, "*纸制品*复印纸"},
+        {1270, 507, "300.00"}, {1380, 507, "90%"},         {1550, 507, "27.00"},     {90, 564, "3"},
+        {300, 564, "*文具*胶带"}, {1270, 564, "10.00"},    {1380, 564, "90%"},       {1550, 564, "3.00"},
+        {200, 620, "小计"},   {1270, 620, "¥346.00"},
+    };
+    const ItemTable table = _read_item_table(lines);
+    ASSERT_EQ(table.items.size(), 3u);
+    EXPECT_EQ(table.items[0].rate, 0.09);
+    EXPECT_EQ(table.items[1].rate, 0.09) << "300.00 at 9 % is 27.00";
+    EXPECT_EQ(table.items[2].rate, 0.9) << "no rate read on the table bears out 3.00 on 10.00";
+}
+
 TEST(NationalListTable, MarkedListTakesTheNumberItsCodeNames) {
     InvoiceRecord record;
     record.invoice_no = "011001900111";
