@@ -4,12 +4,8 @@
 // sample_generator --travel FOLDER SEED COUNT: draws the railway and air forms of seeds SEED to
 // SEED + COUNT - 1 as PDFs into FOLDER, with their expected.json.
 
-#include <QBuffer>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPicture>
 #include <QSaveFile>
 #include <cstdio>
@@ -21,9 +17,8 @@
 #include "expected_json.h"
 #include "fee_receipt.h"
 #include "list_set.h"
-#include "page_files.h"
 #include "ofd_writer.h"
-#include "pdf_text_layer.h"
+#include "page_files.h"
 #include "photo_effect.h"
 #include "travel_tickets.h"
 #include "vat_paper_invoice.h"
@@ -35,14 +30,6 @@ namespace {
 /// The receipts are few-colour pages; a palette keeps their PNGs small.
 QImage _as_scan(const QImage& img) {
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AutoColor);
-}
-
-void _check_fonts() {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : {SERIF_FAMILY, SANS_FAMILY, MONO_FAMILY}) {
-        if (!families.contains(f))
-            throw std::runtime_error("font family missing (install fonts-noto-cjk): " + f.toStdString());
-    }
 }
 
 QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
@@ -181,7 +168,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QStringLiteral("--lists")) {
         try {
-            _check_fonts();
+            check_fonts();
             write_list_set(QDir(args[4]), args[2].toUInt(), args[3].toInt());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sample_generator: %s\n", e.what());
@@ -191,7 +178,7 @@ int main(int argc, char** argv) {
     }
     if ((args.size() == 3 || args.size() == 4) && args[1] == QStringLiteral("--glyph-by-glyph")) {
         try {
-            _check_fonts();
+            check_fonts();
             _write_glyph_by_glyph(QDir(args[2]), args.size() == 4 ? args[3].toDouble() : 0);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sample_generator: %s\n", e.what());
@@ -201,7 +188,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 5 && args[1] == QStringLiteral("--travel")) {
         try {
-            _check_fonts();
+            check_fonts();
             const QDir out(args[2]);
             if (!out.mkpath(QStringLiteral("."))) throw std::runtime_error("cannot create " + args[2].toStdString());
             const QByteArray json = expected_json(_generate_travel(out, args[3].toUInt(), args[4].toInt()));
@@ -220,14 +207,14 @@ int main(int argc, char** argv) {
     }
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));
     try {
-        _check_fonts();
+        check_fonts();
         for (const QString& sub : {QStringLiteral("invoices"), QStringLiteral("ofd")}) {
             if (!root.mkpath(sub)) throw std::runtime_error("cannot create " + root.filePath(sub).toStdString());
         }
         const auto pages = _generate(QDir(root.filePath(QStringLiteral("invoices"))), QDir(root.filePath(QStringLiteral("ofd"))));
         const QByteArray json = expected_json(pages);
         save_file(root.filePath(QStringLiteral("expected.json")),
-              [&](QSaveFile& f) { return f.write(json) == json.size(); });
+                  [&](QSaveFile& f) { return f.write(json) == json.size(); });
         std::printf("wrote %lld page records under %s\n", static_cast<long long>(pages.size()),
                     qPrintable(QDir::toNativeSeparators(root.absolutePath())));
     } catch (const std::exception& e) {

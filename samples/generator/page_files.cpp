@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -9,7 +10,6 @@
 #include <stdexcept>
 
 #include "ofd_writer.h"
-#include "pdf_text_layer.h"
 
 namespace samples {
 
@@ -19,8 +19,8 @@ void save_file(const QString& path, const std::function<bool(QSaveFile&)>& write
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-QVector<QStringList> write_pdf(const QString& path, PageSizeMm size,
-                               const QVector<PagePainter>& pages, std::optional<PageSizeMm> later_size) {
+QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages,
+                               std::optional<PageSizeMm> later_size, Radicals radicals) {
     QVector<QStringList> texts;
     QBuffer raw;
     raw.open(QIODevice::WriteOnly);
@@ -42,7 +42,7 @@ QVector<QStringList> write_pdf(const QString& path, PageSizeMm size,
         }
         if (!painter.end()) throw std::runtime_error("cannot draw " + path.toStdString());
     }
-    const QByteArray fixed = fix_pdf_text_layer(raw.data());
+    const QByteArray fixed = fix_pdf_text_layer(raw.data(), radicals);
     save_file(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
     return texts;
 }
@@ -83,6 +83,14 @@ QImage render_page(PageSizeMm size, int dpi, const PagePainter& paint, QStringLi
 void save_image(const QString& path, const QImage& img, int quality) {
     const QByteArray format = QFileInfo(path).suffix().toLatin1();
     save_file(path, [&](QSaveFile& f) { return img.save(&f, format.constData(), quality); });
+}
+
+void check_fonts() {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : {SERIF_FAMILY, SANS_FAMILY, MONO_FAMILY}) {
+        if (!families.contains(f))
+            throw std::runtime_error("font family missing (install fonts-noto-cjk): " + f.toStdString());
+    }
 }
 
 }  // namespace samples
