@@ -18,6 +18,7 @@ struct LineItem {
     std::string unit{};           ///< 单位 as printed, trimmed; "" when none
     std::optional<double> unit_price{};  ///< 单价 (a fee receipt's 标准)
     std::optional<double> rate{};        ///< 税率 as a fraction of 1 (13 % is 0.13); none for 免税 or unread
+    std::optional<int> seq{};            ///< 序号 where the table numbers its lines (a list of goods)
 };
 
 /// Where a record's grand total was taken from.

@@ -26,6 +26,8 @@ namespace tessavel::parser {
 namespace {
 
 constexpr double BAND_MARGIN = 8;
+// The tax-control software rounds each line's tax to the cent.
+constexpr double RATE_CENT_TOLERANCE = 0.011;
 
 // The totals row prints its sums with a yen sign, which photos misread.
 const Pattern& _column_number() {
@@ -49,6 +51,7 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    std::optional<int> seq;
 };
 
 // One table's headings, its columns, and which of its lines are a form's labels.
@@ -152,6 +155,17 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Table& t) {
     return {};
 }
 
+// The line's number: a whole number standing in the 序号 column.
+std::optional<int> _seq_of(const std::vector<TableCell>& row, const Table& t) {
+    if (!t.h().seq_x) return std::nullopt;
+    for (const TableCell& c : row) {
+        if (!c.candidate || c.qty_text.empty() || !t.in(*c.line, Column::seq)) continue;
+        if (c.qty_text.find_first_not_of("0123456789") == std::string::npos && c.qty_text.size() <= 4)
+            return std::stoi(c.qty_text);
+    }
+    return std::nullopt;
+}
+
 std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Table& t) {
     const Headings& h = t.h();
     RowResult r;
@@ -166,9 +180,15 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     const bool labelled = std::any_of(row.begin(), row.end(), [&](const TableCell& c) { return t.is_label(*c.line); });
     if (!name && labelled) return std::nullopt;
     if (!amount && r.name.empty()) return std::nullopt;
-    if (!amount) return r;
+    r.seq = _seq_of(row, t);
+    // A numbered line whose amount was not read is still a line of its own, not the tail of
+    // the name above it.
+    if (!amount && !r.seq) return r;
+    // A numbered table's line has its number or its name: a row of figures alone is a sums row
+    // whose word, a little above them, the table's end did not reach.
+    if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
     r.item = true;
-    r.amount = *amount;
+    r.amount = amount.value_or(0);
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
     r.qty = _quantity_text(row, t);
     r.model = _column_text(row, t, Column::model, h.model_x, true);
@@ -206,7 +226,7 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate, r.seq});
             pending.clear();
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
@@ -288,6 +308,32 @@ void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTab
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
 
+// A rate read beside a line's amount and tax bears them out when the tax is the amount at that
+// rate, rounded to the cent.
+bool _bears_out(const LineItem& item, double rate) {
+    return item.tax && std::fabs(item.amount * rate - *item.tax) <= RATE_CENT_TOLERANCE;
+}
+
+// A rate misread on a photo ("9%" read "90%") that its own line's amount and tax contradict gives
+// way to a rate read on another line of the table that they bear out.
+void _mend_rates(std::vector<LineItem>& items) {
+    std::vector<double> borne_out;
+    for (const LineItem& item : items) {
+        if (item.rate && _bears_out(item, *item.rate) &&
+            std::find(borne_out.begin(), borne_out.end(), *item.rate) == borne_out.end())
+            borne_out.push_back(*item.rate);
+    }
+    for (LineItem& item : items) {
+        if (!item.rate || !item.tax || item.amount == 0 || _bears_out(item, *item.rate)) continue;
+        for (double rate : borne_out) {
+            if (_bears_out(item, rate)) {
+                item.rate = rate;
+                break;
+            }
+        }
+    }
+}
+
 // One table of the page: its band of rows between the heading row and its end, read into items,
 // and its totals row's sums where the table ends on one.
 void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd& end, ItemTable& table) {
@@ -320,6 +366,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
     }
     _mend_item_names(results);
     std::vector<LineItem> items = _join_rows(results);
+    _mend_rates(items);
     table.items.insert(table.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 

@@ -59,9 +59,10 @@ std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>&
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
-    // A file joined into its invoice's row is named in that row, not given one of its own.
+    // A file joined into its invoice's row is named in that row, not given one of its own; a
+    // list whose invoice is not in the folder is written with its lines.
     std::copy_if(records.begin(), records.end(), std::back_inserter(recognised),
-                 [](const auto& r) { return r.ok && r.same_as.empty(); });
+                 [](const auto& r) { return (r.ok || is_unmatched_list(r)) && r.same_as.empty(); });
     return excel_out::export_excel(recognised, findings, _workbook_of(work));
 }
 
