@@ -33,6 +33,7 @@
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "sample_photos.h"
+#include "stored_detections.h"
 
 namespace {
 
@@ -61,28 +62,6 @@ public:
 private:
     std::vector<ocr::Detection> detections_;
 };
-
-json _to_json(const std::vector<ocr::Detection>& detections) {
-    json out = json::array();
-    for (const ocr::Detection& d : detections) {
-        json box = json::array();
-        for (const ocr::Point& p : d.box) box.push_back({p.x, p.y});
-        out.push_back({{"box", box}, {"text", d.text}, {"score", d.score}});
-    }
-    return out;
-}
-
-std::vector<ocr::Detection> _from_json(const json& in) {
-    std::vector<ocr::Detection> out;
-    for (const json& d : in) {
-        ocr::Detection det;
-        for (const json& p : d.at("box")) det.box.push_back({p[0].get<double>(), p[1].get<double>()});
-        det.text = d.at("text").get<std::string>();
-        det.score = d.at("score").get<double>();
-        out.push_back(std::move(det));
-    }
-    return out;
-}
 
 struct Tally {
     int right = 0, of = 0;
@@ -254,7 +233,7 @@ int main(int argc, char** argv) {
             if (o.rules_only) {
                 std::ifstream f(stored);
                 if (!f) continue;
-                detections = _from_json(json::parse(f));
+                detections = bench::detections_from_json(json::parse(f));
             } else {
                 const std::filesystem::path image = o.cache / path_from_utf8(stem + (take.set == "clean" ? ".png" : ".jpg"));
                 const std::vector<unsigned char> bytes = take.bytes();
@@ -265,7 +244,7 @@ int main(int argc, char** argv) {
                     engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
                 ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 ++ocr_pages;
-                std::ofstream(stored) << _to_json(detections).dump();
+                std::ofstream(stored) << bench::detections_to_json(detections).dump();
             }
             StoredEngine replay(detections);
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
