@@ -8,6 +8,7 @@
 
 #include "parser/finders.h"
 #include "parser/keywords.h"
+#include "parser/label_match.h"
 #include "parser/line_geometry.h"
 #include "parser/patterns.h"
 #include "parser/unicode_text.h"
@@ -25,10 +26,6 @@ struct NameRow {
     std::string value;
 };
 
-const Pattern& _name_mark() {
-    static const Pattern p("称" + std::string(WS) + "*" + std::string(COLON));
-    return p;
-}
 
 const Pattern& _payer_mark() {
     static const Pattern p(std::string(PAYER_LABEL) + std::string(COLON) + std::string(WS) + "*([^\\p{White_Space}]+)");
@@ -50,10 +47,16 @@ const Pattern& _leading_label() {
 // "名　称：" whose colon a photo lost, its company in the box beside it.
 bool _is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
 
-// The substring tests first: most lines hold no "称" and need no pattern.
+// "名称：" read as the form's words are, with its colon: "名桥：", "称：" ("名" lost).
+bool _has_name_mark(std::string_view text) {
+    static const std::string mark = std::string(NAME_LABEL) + "：";
+    for (const LabelAt& at : find_label(text, mark))
+        if (ends_with_colon(text.substr(0, at.end))) return true;
+    return false;
+}
+
 bool _is_name_row(const TextLine& line) {
-    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) &&
-           (_name_mark().find(line.text).has_value() || _is_bare_name_label(line));
+    return !contains_any(line.text, NOT_NAME_ROW) && (_has_name_mark(line.text) || _is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right.

@@ -230,6 +230,17 @@ INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(s
     {"OlderNameHeadingFirstCharacterMisread",
      {{"贷物或应税劳务、服务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
      {{"纸", "", 5}}},
+    // The recogniser is measured to read "金" as "全" (parser/confusion_table.inc): that heading
+    // is the amount's wherever it stands; a misreading it is not known for is none.
+    {"AmountHeadingMisreadAsTheRecogniserDoes",
+     {{"项目名称", 100, 100}, {"全额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"AmountHeadingMisreadAsTheRecogniserDoesLetterSpaced",
+     {{"项目名称", 100, 100}, {"全", 690, 100}, {"额", 710, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"AmountHeadingMisreadUnlikelyIsNone",
+     {{"项目名称", 100, 100}, {"金顺", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合计", 100, 300}},
+     {}},
     {"MisreadAmountHeadingAfterUnitPrice",
      {{"项目名称", 100, 100}, {"数量", 400, 100}, {"单价", 550, 100}, {"全额", 700, 100}, {"税率/征收率", 850, 100},
       {"税额", 1000, 100}, {"纸", 100, 150}, {"2", 400, 150}, {"2.50", 550, 150}, {"5.00", 700, 150}, {"13%", 850, 150},
@@ -272,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(s
       {"2.00", 700, 288}, {"合计", 100, 300}, {"¥7.00", 705, 300}},
      {{"纸", "", 5}, {"笔", "", 2}}},
     {"UnitPriceHeadingOnAnotherRowIsNoGuide",
-     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"全额", 700, 130}, {"纸", 100, 180}, {"5.00", 700, 180},
+     {{"项目名称", 100, 100}, {"单价", 550, 100}, {"金顺", 700, 130}, {"纸", 100, 180}, {"5.00", 700, 180},
       {"合计", 100, 300}},
      {}},
 }), ::testing::PrintToStringParamName());
