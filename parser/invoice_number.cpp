@@ -31,9 +31,8 @@ const Pattern& _receipt_no_digits() {
 }
 
 // The digits after the first place the label is read (the best reading first) that has them.
-std::optional<std::string> _labelled(const std::string& full_text, std::string_view label,
-                                     std::initializer_list<std::string_view> rivals, const Pattern& digits) {
-    for (const LabelAt& at : find_label(full_text, label, rivals)) {
+std::optional<std::string> _labelled(const std::string& full_text, std::string_view label, const Pattern& digits) {
+    for (const LabelAt& at : find_label(full_text, label, NUMBER_LABELS)) {
         if (auto m = digits.find(std::string_view(full_text).substr(at.end))) return m->groups[1];
     }
     return std::nullopt;
@@ -54,10 +53,8 @@ const Pattern& _twenty_digits() {
 }  // namespace
 
 std::string _find_invoice_no(const std::string& full_text, const std::vector<TextLine>& lines, double page_width) {
-    if (auto n = _labelled(full_text, INVOICE_NO_LABEL, {INVOICE_CODE_LABEL, RECEIPT_NO_LABEL}, _invoice_no_digits()))
-        return *n;
-    if (auto n = _labelled(full_text, RECEIPT_NO_LABEL, {RECEIPT_CODE_LABEL, INVOICE_NO_LABEL}, _receipt_no_digits()))
-        return *n;
+    if (auto n = _labelled(full_text, INVOICE_NO_LABEL, _invoice_no_digits())) return *n;
+    if (auto n = _labelled(full_text, RECEIPT_NO_LABEL, _receipt_no_digits())) return *n;
     if (auto m = _paper_no().find(full_text)) return m->groups[1];
     for (const TextLine& line : lines) {
         if (line.cx <= LONE_NUMBER_MIN_X * page_width || line.cy >= LONE_NUMBER_MAX_Y) continue;

@@ -1,7 +1,9 @@
 #pragma once
 // The words printed on Chinese invoices and fee receipts that the finders look for.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tessavel::parser {
@@ -60,5 +62,23 @@ inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税",
 
 /// Totals that end the item table, read with whitespace removed ("合　计" is "合计").
 inline constexpr std::array<std::string_view, 2> TABLE_END_WORDS = {"合计", "小计"};
+
+template <std::size_t... N>
+constexpr std::array<std::string_view, (N + ...)> _joined_words(const std::array<std::string_view, N>&... lists) {
+    std::array<std::string_view, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(lists.begin(), lists.end(), all.begin() + at), at += lists.size()), ...);
+    return all;
+}
+
+/// Every word of the item table's heading row and of its totals row: a place that reads as well
+/// as one of them is not a misreading of another.
+inline constexpr auto TABLE_WORDS = _joined_words(NAME_HEADINGS, MODEL_HEADINGS, UNIT_HEADINGS, QTY_HEADINGS,
+                                                  UNIT_PRICE_HEADINGS, AMOUNT_HEADINGS, RATE_HEADINGS, TAX_HEADINGS,
+                                                  TABLE_END_WORDS);
+
+/// The labels of the page's numbers, each a rival of the others.
+inline constexpr std::array<std::string_view, 4> NUMBER_LABELS = {INVOICE_NO_LABEL, RECEIPT_NO_LABEL,
+                                                                  INVOICE_CODE_LABEL, RECEIPT_CODE_LABEL};
 
 }  // namespace tessavel::parser

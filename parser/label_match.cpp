@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "parser/confusions.h"
@@ -83,20 +84,6 @@ struct Cell {
     std::size_t start;  // text index where the match begins
 };
 
-// The whole of `piece` read as `word`: its weighted edit distance.
-int _distance(const Pattern& word, std::u32string_view piece) {
-    std::vector<int> previous(piece.size() + 1), current(piece.size() + 1);
-    for (std::size_t j = 0; j <= piece.size(); ++j) previous[j] = static_cast<int>(j) * UNIT;
-    for (std::size_t i = 1; i <= word.chars.size(); ++i) {
-        current[0] = static_cast<int>(i) * UNIT;
-        for (std::size_t j = 1; j <= piece.size(); ++j)
-            current[j] = std::min({previous[j - 1] + word.substitution(i - 1, piece[j - 1]), previous[j] + UNIT,
-                                   current[j - 1] + UNIT});
-        std::swap(previous, current);
-    }
-    return previous[piece.size()];
-}
-
 // Every reading within the allowed cost keeps at least one of the label's characters as printed
 // (misreading all of them costs more than any label allows), so a text holding none of them is
 // passed over before any distance is worked out.
@@ -138,6 +125,8 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
     std::vector<LabelAt> found;
     if (n == 0 || t.chars.empty()) return found;
     const int allowed = _units(misreading_cost_allowed(n));
+    // A label given with its colon is read with it: the colon is what tells a label from a word.
+    const bool with_colon = p.chars.back() == U'：';
 
     // Weighted edit distance of the label against every piece of the text ending at j
     // (Sellers): the piece may begin anywhere, so row 0 costs nothing.
@@ -163,16 +152,26 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
             }
             current[i] = best;
         }
-        if (current[n].cost <= allowed && current[n].start < j) {
+        if (current[n].cost <= allowed && current[n].start < j && (!with_colon || t.chars[j - 1] == U'：')) {
             candidates.push_back({current[n].cost, current[n].edits, current[n].start, j});
         }
         std::swap(previous, current);
     }
     if (candidates.empty()) return found;
 
-    std::vector<Pattern> rival_words;
-    for (std::string_view r : rivals)
-        if (r != label) rival_words.emplace_back(r);
+    // Where the rivals are read, looked for once a reading of this label is not exact.
+    std::optional<std::vector<LabelAt>> rival_places;
+    const auto rival_reads_better = [&](std::size_t begin, std::size_t end, double cost) {
+        if (!rival_places) {
+            rival_places.emplace();
+            for (std::string_view r : rivals)
+                if (r != label)
+                    for (const LabelAt& at : find_label(text, r)) rival_places->push_back(at);
+        }
+        return std::any_of(rival_places->begin(), rival_places->end(), [&](const LabelAt& r) {
+            return r.begin < end && begin < r.end && r.cost < cost;
+        });
+    };
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.cost != b.cost) return a.cost < b.cost;
         if (a.start != b.start) return a.start < b.start;
@@ -184,12 +183,10 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
                                           [&](const Candidate& o) { return c.start < o.end && o.start < c.end; });
         if (overlaps) continue;
         taken.push_back(c);
-        // A rival read as well or better keeps its place: no weaker reading of this label may take it.
-        const std::u32string_view piece = std::u32string_view(t.chars).substr(c.start, c.end - c.start);
-        const bool rival = c.cost > 0 && std::any_of(rival_words.begin(), rival_words.end(), [&](const Pattern& r) {
-            return r.chars == piece || _distance(r, piece) < c.cost;
-        });
-        if (!rival) found.push_back({t.begin[c.start], t.end[c.end - 1], c.edits, static_cast<double>(c.cost) / UNIT});
+        // A rival read better where this label is read keeps its place: no weaker reading of this
+        // label may take it.
+        const LabelAt at{t.begin[c.start], t.end[c.end - 1], c.edits, static_cast<double>(c.cost) / UNIT};
+        if (c.cost == 0 || !rival_reads_better(at.begin, at.end, at.cost)) found.push_back(at);
     }
     return found;
 }

@@ -37,9 +37,10 @@ struct LabelAt {
 
 /// Every place `label` is read in `text`, none overlapping, the fewest misreadings first and
 /// then from left to right; of equally good places beginning together the shortest, so that a
-/// label never takes the first character of its value. A place that reads as one of `rivals`
-/// (another word of the same page, such as 发票号码 beside 发票代码) exactly or at a lower cost
-/// is that word, not a misreading of this one; the label itself among them is passed over.
+/// label never takes the first character of its value. A label ending in a colon is read only
+/// where the colon is. A place where one of `rivals` (another
+/// word of the same page, such as 发票号码 beside 发票代码) is read at a lower cost is that word's,
+/// not a misreading of this one; the label itself among them is passed over.
 std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
                                 std::initializer_list<std::string_view> rivals = {});
 std::vector<LabelAt> find_label(std::string_view text, std::string_view label,

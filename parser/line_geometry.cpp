@@ -33,8 +33,8 @@ std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::s
     return nearest;
 }
 
-SpacedWords::SpacedWords(const std::vector<TextLine>& lines, std::vector<std::string_view> rivals)
-    : lines_(lines), rivals_(std::move(rivals)), by_cy_(lines.size()) {
+SpacedWords::SpacedWords(const std::vector<TextLine>& lines, std::span<const std::string_view> rivals)
+    : lines_(lines), rivals_(rivals), by_cy_(lines.size()) {
     bare_.reserve(lines.size());
     chars_.reserve(lines.size());
     for (const TextLine& line : lines) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,7 @@ std::vector<std::vector<T>> group_rows(const std::vector<T>& sorted, CyOf cy_of)
 /// such as 税率 beside 税额) is not this word.
 class SpacedWords {
 public:
-    explicit SpacedWords(const std::vector<TextLine>& lines, std::vector<std::string_view> rivals = {});
+    explicit SpacedWords(const std::vector<TextLine>& lines, std::span<const std::string_view> rivals = {});
 
     /// Whether `word` can be read starting within line i: in its text with whitespace removed,
     /// continued when needed into the next lines to its right on its row (cy within ROW_HEIGHT
@@ -80,7 +81,7 @@ private:
     std::vector<std::size_t> _right_of(std::size_t i) const;
 
     const std::vector<TextLine>& lines_;
-    std::vector<std::string_view> rivals_;
+    std::span<const std::string_view> rivals_;
     std::vector<std::string> bare_;
     std::vector<std::u32string> chars_;  ///< the characters of each line's bare text, sorted, once each
     std::vector<std::size_t> sizes_;      ///< code points of each line's bare text

@@ -59,22 +59,6 @@ std::optional<double> _heading_x(const SpacedWords& spaced, const std::vector<Te
     return std::nullopt;
 }
 
-template <class... Lists>
-std::vector<std::string_view> _joined(const Lists&... lists) {
-    std::vector<std::string_view> all;
-    (all.insert(all.end(), lists.begin(), lists.end()), ...);
-    return all;
-}
-
-// Every word of the table's heading row and its totals row: a place that reads as well as one
-// of them is not a misreading of another.
-const std::vector<std::string_view>& _table_words() {
-    static const std::vector<std::string_view> words =
-        _joined(NAME_HEADINGS, MODEL_HEADINGS, UNIT_HEADINGS, QTY_HEADINGS, UNIT_PRICE_HEADINGS, AMOUNT_HEADINGS,
-                RATE_HEADINGS, TAX_HEADINGS, TABLE_END_WORDS);
-    return words;
-}
-
 struct HeadingLine {
     Heading kind = Heading::none;
     double x = 0;  ///< where its column stands
@@ -460,7 +444,7 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) { return _
 ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     ItemTable table;
     if (lines.empty()) return table;
-    const SpacedWords spaced(lines, _table_words());
+    const SpacedWords spaced(lines, TABLE_WORDS);
     Headings h = _find_headings(spaced, lines);
     if (!h.name_y) return table;
     const TableEnd end = _table_end(spaced, lines, *h.name_y);

@@ -47,16 +47,10 @@ const Pattern& _leading_label() {
 // "名　称：" whose colon a photo lost, its company in the box beside it.
 bool _is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
 
-// "名称：" read as the form's words are, with its colon: "名桥：", "称：" ("名" lost).
-bool _has_name_mark(std::string_view text) {
-    static const std::string mark = std::string(NAME_LABEL) + "：";
-    for (const LabelAt& at : find_label(text, mark))
-        if (ends_with_colon(text.substr(0, at.end))) return true;
-    return false;
-}
-
+// "名称：" is read as the form's words are, with its colon: "名桥：", "称：" ("名" lost).
 bool _is_name_row(const TextLine& line) {
-    return !contains_any(line.text, NOT_NAME_ROW) && (_has_name_mark(line.text) || _is_bare_name_label(line));
+    static const std::string mark = std::string(NAME_LABEL) + "：";
+    return !contains_any(line.text, NOT_NAME_ROW) && (!find_label(line.text, mark).empty() || _is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right.
