@@ -1,12 +1,13 @@
 // Which characters the recogniser reads as which others on the sample pages: every printed
 // string of samples/expected.json that holds an ideograph is aligned (fewest edits) with the
 // text the engine read on each page stored in bench_photos' cache folders, and each printed
-// character read as another one is counted. Prints parser/confusion_table.inc: the pairs seen
+// ideograph read as another one is counted. Prints parser/confusion_table.inc: the pairs seen
 // at least MIN_SEEN times, with how often the printed character was aligned at all.
 //
 //   measure_confusions CACHE_DIR...   (folders bench_photos --seed S --cache DIR filled; never
 //                                      the validation seed's)
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
+#include "parser/label_match.h"
 #include "stored_detections.h"
 
 namespace {
@@ -44,7 +46,7 @@ struct Counts {
 };
 
 // Local alignment of p against t (p may begin anywhere in t), then its edits by backtrace. A
-// piece that reads exactly as another string of the page ("（大写）" for "（小写）") is that
+// piece printed as it reads in another string of the page ("（大写）" for "（小写）") is that
 // string, not a misreading of this one.
 void _align(const std::u32string& p, const std::u32string& t, const std::set<std::u32string>& printed,
             Counts& counts) {
@@ -58,6 +60,10 @@ void _align(const std::u32string& p, const std::u32string& t, const std::set<std
     for (std::size_t j = 1; j <= m; ++j)
         if (d[n][j] < d[n][end]) end = j;
     if (m == 0 || static_cast<std::size_t>(d[n][end]) > std::max<std::size_t>(1, n / CHARACTERS_PER_EDIT)) return;
+    // Two places as near to the string ("（大写）" and "小写）" for "（小写）") say nothing of which
+    // was read for it.
+    for (std::size_t j = 1; j <= m; ++j)
+        if (d[n][j] == d[n][end] && (j >= end + n || end >= j + n)) return;
     std::size_t i = n, j = end;
     std::vector<std::pair<char32_t, char32_t>> pairs;
     while (i > 0 && j > 0) {
@@ -71,11 +77,24 @@ void _align(const std::u32string& p, const std::u32string& t, const std::set<std
             --j;  // a read character not printed
         }
     }
-    if (d[n][end] > 0 && printed.contains(t.substr(j, end - j))) return;
+    const std::u32string piece = t.substr(j, end - j);
+    if (d[n][end] > 0 && std::any_of(printed.begin(), printed.end(), [&](const std::u32string& other) {
+            return other.find(piece) != std::u32string::npos;
+        }))
+        return;
     for (const auto& [a, b] : pairs) {
         ++counts.aligned[a];
-        if (a != b) ++counts.read_as[{a, b}];
+        // Only ideographs read as ideographs: the form's words are made of them, and a digit or
+        // a mark read for one is a lost or extra character more often than a confusion.
+        if (a != b && _ideograph(a) && _ideograph(b)) ++counts.read_as[{a, b}];
     }
+}
+
+// Compared as the form's words are: without whitespace, both widths of punctuation as one.
+std::u32string _folded(std::string_view text) {
+    std::u32string chars = decode_utf8(remove_whitespace(text));
+    for (char32_t& c : chars) c = parser::folded_width(c);
+    return chars;
 }
 
 std::string _utf8(char32_t c) {
@@ -108,20 +127,23 @@ int main(int argc, char** argv) {
                 std::ifstream f(entry.path());
                 std::string text;
                 for (const ocr::Detection& d : bench::detections_from_json(nlohmann::json::parse(f))) text += d.text;
-                const std::u32string read = decode_utf8(remove_whitespace(text));
+                const std::u32string read = _folded(text);
                 std::set<std::u32string> printed;
                 for (const auto& text : page.at("texts"))
-                    printed.insert(decode_utf8(remove_whitespace(text.get<std::string>())));
+                    printed.insert(_folded(text.get<std::string>()));
                 for (const std::u32string& p : printed)
                     if (_has_ideograph(p)) _align(p, read, printed, counts);
                 ++readings;
             }
         }
     }
-    std::printf("// Made by build/bench/measure_confusions from %d readings of the sample pages (bench_photos\n"
-                "// caches of the tuning seeds, clean renders and photos): {printed, read as, times, times the\n"
-                "// printed character was aligned}, for pairs seen at least %d times.\n",
-                readings, MIN_SEEN);
+    std::string command = "build/bench/measure_confusions";
+    for (int a = 1; a < argc; ++a) command += std::string(" ") + argv[a];
+    std::printf("// The recogniser's confusions of ideographs on the sample pages, made by\n//   %s\n"
+                "// from %d readings (clean renders and photos, the caches bench_photos --shots 16 --seed S\n"
+                "// --cache DIR filled for the tuning seeds): {printed, read as, times, times the printed\n"
+                "// character was aligned}, for pairs seen at least %d times.\n",
+                command.c_str(), readings, MIN_SEEN);
     for (const auto& [pair, times] : counts.read_as) {
         if (times < MIN_SEEN) continue;
         std::printf("{U'%s', U'%s', %d, %d},\n", _utf8(pair.first).c_str(), _utf8(pair.second).c_str(), times,

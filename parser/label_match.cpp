@@ -28,11 +28,7 @@ struct Widths {
 };
 constexpr Widths HALF_AND_FULL_WIDTH[] = {{'(', U'（'}, {')', U'）'}, {':', U'：'}};
 
-char32_t _folded(char32_t c) {
-    for (const auto& [half, full] : HALF_AND_FULL_WIDTH)
-        if (c == static_cast<char32_t>(half)) return full;
-    return c;
-}
+
 
 // The text's characters other than whitespace, with where each begins and ends in the bytes.
 struct Spelled {
@@ -45,7 +41,7 @@ Spelled _spelled(std::string_view text) {
     Spelled s;
     for_each_code_point(text, [&](CodePoint c, std::size_t at) {
         if (!is_whitespace(c.value)) {
-            s.chars.push_back(_folded(c.value));
+            s.chars.push_back(folded_width(c.value));
             s.begin.push_back(at);
             s.end.push_back(at + c.size);
         }
@@ -100,6 +96,12 @@ bool _holds_a_character_of(std::string_view text, std::string_view label) {
 }
 
 }  // namespace
+
+char32_t folded_width(char32_t c) {
+    for (const auto& [half, full] : HALF_AND_FULL_WIDTH)
+        if (c == static_cast<char32_t>(half)) return full;
+    return c;
+}
 
 std::size_t misreadings_allowed(std::size_t code_points) {
     if (code_points <= EXACT_UP_TO) return 0;

@@ -20,6 +20,10 @@
 
 namespace tessavel::parser {
 
+/// The full-width form of a half-width parenthesis or colon, which the comparison sees as one;
+/// any other character as it is.
+char32_t folded_width(char32_t c);
+
 /// How many of a label's `code_points` characters a reading may get wrong as the recogniser
 /// seldom does.
 std::size_t misreadings_allowed(std::size_t code_points);

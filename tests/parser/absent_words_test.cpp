@@ -56,12 +56,7 @@ const std::vector<WordGroup> FORM_WORDS = {
 
 std::string folded(std::string_view text) {
     std::string out;
-    for (char32_t c : decode_utf8(remove_whitespace(text))) {
-        if (c == U'(') c = U'（';
-        if (c == U')') c = U'）';
-        if (c == U':') c = U'：';
-        append_utf8(out, c);
-    }
+    for (char32_t c : decode_utf8(remove_whitespace(text))) append_utf8(out, parser::folded_width(c));
     return out;
 }
 
