@@ -11,6 +11,7 @@ std::string_view check_title(Check check) {
     case Check::line_tax_vs_rate: return "明细税额与税率不符";
     case Check::amount_plus_tax: return "金额加税额与价税合计不符";
     case Check::qr_vs_page: return "二维码与票面不符";
+    case Check::reading_chosen: return "金额按票面互证取值";
     case Check::goods_list_sum: return "销货清单明细与总计不符";
     case Check::duplicate: return "重复发票";
     case Check::number_with_other_totals: return "同号发票金额不同";

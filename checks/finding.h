@@ -16,6 +16,7 @@ enum class Check {
     line_taxes_vs_sum_row,  ///< the items' taxes do not add up to the 合计 row's tax
     amount_plus_tax,        ///< amount plus tax (合计金额 + 合计税额) is not the grand total
     qr_vs_page,             ///< the page's QR code and its printed fields differ (the code's were kept)
+    reading_chosen,         ///< a figure was kept as another reading of it, which the page's other figures confirm
     goods_list_sum,         ///< the merged lists' items do not add up to their 总计
     duplicate,              ///< the same invoice met earlier in the folder
     number_with_other_totals,  ///< the same number with another grand total elsewhere

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/money.h"
 #include "parser/category_stars.h"
+#include "parser/figure_readings.h"
 #include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
@@ -226,7 +228,24 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    std::optional<double> read_amount;  ///< the amount as first read, where another reading was taken
 };
+
+// The nearest candidate to column x, strictly within COL_TOL; the first in row order among
+// equally near ones.
+const TableCell* _claimed(const std::vector<TableCell>& row, double x) {
+    const TableCell* best = nullptr;
+    double best_distance = 0;
+    for (const TableCell& c : row) {
+        if (!c.candidate) continue;
+        const double d = std::fabs(c.line->cx - x);
+        if (d < COL_TOL && (!best || d < best_distance)) {
+            best = &c;
+            best_distance = d;
+        }
+    }
+    return best;
+}
 
 const TextLine* _name_line(const std::vector<TableCell>& row) {
     const TextLine* name = nullptr;
@@ -305,6 +324,19 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h)
     return {};
 }
 
+// A line's amount is its quantity times its unit price: where the amount as read is not, and
+// another reading of its figure is (parser/figure_readings.h), that reading is the amount.
+void _choose_amount(const std::vector<TableCell>& row, const Headings& h, RowResult& r) {
+    const TableCell* cell = _claimed(row, *h.amount_x);
+    const std::optional<double> qty = to_f32(r.qty);
+    if (!cell || cell->qty_text.empty() || !qty || !r.unit_price) return;
+    const std::vector<double> readings = figure_readings(cell->qty_text);
+    const std::optional<std::size_t> confirmed = confirmed_reading(readings, {*qty * *r.unit_price});
+    if (!confirmed || *confirmed == 0) return;
+    r.read_amount = r.amount;
+    r.amount = readings[*confirmed];
+}
+
 std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Headings& h) {
     RowResult r;
     r.name = _row_name(row);
@@ -324,6 +356,7 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
     r.rate = _rate_of(row, h);
+    _choose_amount(row, h, r);
     return r;
 }
 
@@ -381,17 +414,8 @@ TableCell table_cell(const TextLine& line) {
 }
 
 std::optional<double> claim(const std::vector<TableCell>& row, double x) {
-    std::optional<double> best;
-    std::optional<double> best_distance;
-    for (const TableCell& c : row) {
-        if (!c.candidate) continue;
-        const double d = std::fabs(c.line->cx - x);
-        if (d < COL_TOL && (!best_distance || d < *best_distance)) {
-            best = c.value;
-            best_distance = d;
-        }
-    }
-    return best;
+    const TableCell* c = _claimed(row, x);
+    return c ? c->value : std::nullopt;
 }
 
 namespace {
@@ -476,6 +500,15 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     }
     _mend_item_names(results);
     table.items = _join_rows(results);
+    std::size_t k = 0;
+    for (const RowResult& r : results) {
+        if (!r.item) continue;
+        if (r.read_amount && k < table.items.size())
+            table.reading_notes.push_back("第 " + std::to_string(k + 1) + " 项「" + table.items[k].name + "」金额读作 " +
+                                          format_money(*r.read_amount) + "，按 " + format_money(r.amount) +
+                                          " 记录（与数量 × 单价相符）");
+        ++k;
+    }
     return table;
 }
 
