@@ -31,26 +31,29 @@ constexpr Widths HALF_AND_FULL_WIDTH[] = {{'(', U'（'}, {')', U'）'}, {':', U'
 
 
 // The text's characters other than whitespace, with where each begins and ends in the bytes.
-struct Spelled {
-    std::u32string chars;
-    std::vector<std::size_t> begin;
-    std::vector<std::size_t> end;
+struct SpelledChar {
+    char32_t c;
+    std::size_t begin, end;
 };
 
-Spelled _spelled(std::string_view text) {
-    Spelled s;
+std::vector<SpelledChar> _spelled(std::string_view text) {
+    std::vector<SpelledChar> s;
+    s.reserve(text.size());
     for_each_code_point(text, [&](CodePoint c, std::size_t at) {
-        if (!is_whitespace(c.value)) {
-            s.chars.push_back(folded_width(c.value));
-            s.begin.push_back(at);
-            s.end.push_back(at + c.size);
-        }
+        if (!is_whitespace(c.value)) s.push_back({folded_width(c.value), at, at + c.size});
         return true;
     });
     return s;
 }
 
-std::u32string _folded_chars(std::string_view label) { return _spelled(label).chars; }
+std::u32string _folded_chars(std::string_view label) {
+    std::u32string chars;
+    for_each_code_point(label, [&](CodePoint c, std::size_t) {
+        if (!is_whitespace(c.value)) chars.push_back(folded_width(c.value));
+        return true;
+    });
+    return chars;
+}
 
 // Costs in hundredths, so that equal costs compare equal.
 constexpr int UNIT = 100;
@@ -80,19 +83,21 @@ struct Cell {
     std::size_t start;  // text index where the match begins
 };
 
-// Every reading within the allowed cost keeps at least one of the label's characters as printed
-// (misreading all of them costs more than any label allows), so a text holding none of them is
-// passed over before any distance is worked out.
-bool _holds_a_character_of(std::string_view text, std::string_view label) {
-    bool holds = false;
+// Whether the text holds enough of the label's characters as printed: every one a reading
+// within the allowed cost does not keep costs at least LIKELIEST_COST, so a text holding too
+// few of them is passed over before any distance is worked out.
+bool _may_hold(std::string_view text, std::string_view label) {
+    std::size_t held = 0, n = 0;
     for_each_code_point(label, [&](CodePoint c, std::size_t at) {
         if (is_whitespace(c.value)) return true;
-        holds = text.find(label.substr(at, c.size)) != std::string_view::npos;
+        ++n;
+        bool holds = text.find(label.substr(at, c.size)) != std::string_view::npos;
         for (const auto& [half, full] : HALF_AND_FULL_WIDTH)
             if (!holds && c.value == full) holds = text.find(half) != std::string_view::npos;
-        return !holds;
+        held += holds;
+        return true;
     });
-    return holds;
+    return n > 0 && held >= characters_kept(n);
 }
 
 }  // namespace
@@ -101,6 +106,11 @@ char32_t folded_width(char32_t c) {
     for (const auto& [half, full] : HALF_AND_FULL_WIDTH)
         if (c == static_cast<char32_t>(half)) return full;
     return c;
+}
+
+std::size_t characters_kept(std::size_t code_points) {
+    const auto misread = static_cast<std::size_t>(misreading_cost_allowed(code_points) / LIKELIEST_COST + 1e-9);
+    return code_points > misread ? code_points - misread : 1;
 }
 
 std::size_t misreadings_allowed(std::size_t code_points) {
@@ -120,12 +130,12 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
 
 std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
                                 std::span<const std::string_view> rivals) {
-    if (!_holds_a_character_of(text, label)) return {};
-    const Spelled t = _spelled(text);
+    if (!_may_hold(text, label)) return {};
     const Pattern p(label);
     const std::size_t n = p.chars.size();
+    const std::vector<SpelledChar> t = _spelled(text);
     std::vector<LabelAt> found;
-    if (n == 0 || t.chars.empty()) return found;
+    if (t.empty()) return found;
     const int allowed = _units(misreading_cost_allowed(n));
     // A label given with its colon is read with it: the colon is what tells a label from a word.
     const bool with_colon = p.chars.back() == U'：';
@@ -139,10 +149,10 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
     std::vector<Candidate> candidates;
     std::vector<Cell> previous(n + 1), current(n + 1);
     for (std::size_t i = 0; i <= n; ++i) previous[i] = {static_cast<int>(i) * UNIT, i, 0};
-    for (std::size_t j = 1; j <= t.chars.size(); ++j) {
+    for (std::size_t j = 1; j <= t.size(); ++j) {
         current[0] = {0, 0, j};
         for (std::size_t i = 1; i <= n; ++i) {
-            const int substitution = p.substitution(i - 1, t.chars[j - 1]);
+            const int substitution = p.substitution(i - 1, t[j - 1].c);
             const Cell diagonal{previous[i - 1].cost + substitution, previous[i - 1].edits + (substitution ? 1 : 0),
                                 previous[i - 1].start};
             const Cell extra{previous[i].cost + UNIT, previous[i].edits + 1, previous[i].start};  // a character the label lacks
@@ -154,7 +164,7 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
             }
             current[i] = best;
         }
-        if (current[n].cost <= allowed && current[n].start < j && (!with_colon || t.chars[j - 1] == U'：')) {
+        if (current[n].cost <= allowed && current[n].start < j && (!with_colon || t[j - 1].c == U'：')) {
             candidates.push_back({current[n].cost, current[n].edits, current[n].start, j});
         }
         std::swap(previous, current);
@@ -162,17 +172,18 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
     if (candidates.empty()) return found;
 
     // Where the rivals are read, looked for once a reading of this label is not exact.
-    std::optional<std::vector<LabelAt>> rival_places;
-    const auto rival_reads_better = [&](std::size_t begin, std::size_t end, double cost) {
-        if (!rival_places) {
-            rival_places.emplace();
-            for (std::string_view r : rivals)
-                if (r != label)
-                    for (const LabelAt& at : find_label(text, r)) rival_places->push_back(at);
+    // Whether a rival is read better overlapping the place: looked for in the text around it
+    // only, as far again as the label is long on either side.
+    const auto rival_reads_better = [&](std::size_t start, std::size_t end, double cost) {
+        const std::size_t from = t[start > n ? start - n : 0].begin;
+        const std::size_t to = t[std::min(t.size(), end + n) - 1].end;
+        const std::string_view around = text.substr(from, to - from);
+        for (std::string_view r : rivals) {
+            if (r == label) continue;
+            for (const LabelAt& at : find_label(around, r))
+                if (from + at.begin < t[end - 1].end && t[start].begin < from + at.end && at.cost < cost) return true;
         }
-        return std::any_of(rival_places->begin(), rival_places->end(), [&](const LabelAt& r) {
-            return r.begin < end && begin < r.end && r.cost < cost;
-        });
+        return false;
     };
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.cost != b.cost) return a.cost < b.cost;
@@ -187,8 +198,8 @@ std::vector<LabelAt> find_label(std::string_view text, std::string_view label,
         taken.push_back(c);
         // A rival read better where this label is read keeps its place: no weaker reading of this
         // label may take it.
-        const LabelAt at{t.begin[c.start], t.end[c.end - 1], c.edits, static_cast<double>(c.cost) / UNIT};
-        if (c.cost == 0 || !rival_reads_better(at.begin, at.end, at.cost)) found.push_back(at);
+        const LabelAt at{t[c.start].begin, t[c.end - 1].end, c.edits, static_cast<double>(c.cost) / UNIT};
+        if (c.cost == 0 || !rival_reads_better(c.start, c.end, at.cost)) found.push_back(at);
     }
     return found;
 }

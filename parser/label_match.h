@@ -24,6 +24,10 @@ namespace tessavel::parser {
 /// any other character as it is.
 char32_t folded_width(char32_t c);
 
+/// How many of a label's `code_points` characters every reading within the allowed cost keeps
+/// as printed: at least one.
+std::size_t characters_kept(std::size_t code_points);
+
 /// How many of a label's `code_points` characters a reading may get wrong as the recogniser
 /// seldom does.
 std::size_t misreadings_allowed(std::size_t code_points);

@@ -66,14 +66,15 @@ std::vector<std::size_t> SpacedWords::_right_of(std::size_t i) const {
     return row;
 }
 
-// Every reading of a word keeps one of its characters as printed (parser/label_match.h).
-bool SpacedWords::_holds_a_character_of(std::size_t i, std::string_view word) const {
-    bool holds = false;
+// How many of a word's characters line i holds as printed; a reading of the word keeps at
+// least characters_kept of them (parser/label_match.h).
+std::size_t SpacedWords::_characters_held(std::size_t i, std::string_view word) const {
+    std::size_t held = 0;
     for_each_code_point(word, [&](CodePoint c, std::size_t) {
-        holds = std::binary_search(chars_[i].begin(), chars_[i].end(), c.value);
-        return !holds;
+        held += std::binary_search(chars_[i].begin(), chars_[i].end(), c.value);
+        return true;
     });
-    return holds;
+    return held;
 }
 
 // Whether a word may begin in this box and go on into the next ones: the box holds its first
@@ -92,9 +93,10 @@ std::optional<SpacedWords::Reading> SpacedWords::_spell(std::size_t i, std::stri
     const std::string& own = bare_[i];
     if (own.empty() || word.empty()) return std::nullopt;
     if (own.find(word) != std::string::npos) return Reading{own, i};
-    const bool holds = _holds_a_character_of(i, word);
-    if (!holds && sizes_[i] > LETTER_SPACED_PIECE) return std::nullopt;
-    if (holds && !find_label(own, word, rivals_).empty()) return Reading{own, i};
+    const std::size_t held = _characters_held(i, word);
+    if (held == 0 && sizes_[i] > LETTER_SPACED_PIECE) return std::nullopt;
+    if (held >= characters_kept(code_point_count(word)) && !find_label(own, word, rivals_).empty())
+        return Reading{own, i};
     if (!_may_begin(i, word)) return std::nullopt;
 
     // A word starting within this box is complete once the text holds as many characters again

@@ -76,7 +76,7 @@ private:
         std::size_t last;
     };
     std::optional<Reading> _spell(std::size_t i, std::string_view word) const;
-    bool _holds_a_character_of(std::size_t i, std::string_view word) const;
+    std::size_t _characters_held(std::size_t i, std::string_view word) const;
     bool _may_begin(std::size_t i, std::string_view word) const;
     std::vector<std::size_t> _right_of(std::size_t i) const;
 

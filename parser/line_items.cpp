@@ -329,7 +329,7 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h)
 void _choose_amount(const std::vector<TableCell>& row, const Headings& h, RowResult& r) {
     const TableCell* cell = _claimed(row, *h.amount_x);
     const std::optional<double> qty = to_f32(r.qty);
-    if (!cell || cell->qty_text.empty() || !qty || !r.unit_price) return;
+    if (!cell || cell->qty_text.empty() || !qty || !r.unit_price || same_money(r.amount, *qty * *r.unit_price)) return;
     const std::vector<double> readings = figure_readings(cell->qty_text);
     const std::optional<std::size_t> confirmed = confirmed_reading(readings, {*qty * *r.unit_price});
     if (!confirmed || *confirmed == 0) return;
