@@ -14,14 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "common/utf8_text.h"
-#include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
 #include "parser/invoice_types.h"
 #include "parser/keywords.h"
 #include "parser/label_match.h"
 #include "parser/line_geometry.h"
 #include "parser/text_lines.h"
-#include "sample_pages.h"
+#include "engine_pages.h"
 #include "tests/ocr/sample_pages.h"
 #include "sample_photos.h"
 
@@ -60,19 +59,10 @@ std::string folded(std::string_view text) {
     return out;
 }
 
-class AbsentWordsTest : public parser::testing::SamplePages<> {
+class AbsentWordsTest : public parser::testing::EnginePages<> {
 protected:
-    static void SetUpTestSuite() {
-        open_samples("tessavel_absent_words");
-        std::filesystem::create_directories(folder_);
-        engine_ = ocr::create_engine().release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        close_samples();
-    }
-
-    static inline ocr::OcrEngine* engine_ = nullptr;
+    static void SetUpTestSuite() { open_engine_pages("tessavel_absent_words"); }
+    static void TearDownTestSuite() { close_engine_pages(); }
 };
 
 struct Counts {
