@@ -87,6 +87,14 @@ std::vector<double> figure_readings(std::string_view text) {
     return readings;
 }
 
+std::optional<double> other_reading_confirmed(std::string_view text, double as_read, double source) {
+    if (same_money(as_read, source)) return std::nullopt;
+    const std::vector<double> readings = figure_readings(text);
+    const std::optional<std::size_t> confirmed = confirmed_reading(readings, {source});
+    if (!confirmed || same_money(readings[*confirmed], as_read)) return std::nullopt;
+    return readings[*confirmed];
+}
+
 bool same_money(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
 std::optional<std::size_t> confirmed_reading(const std::vector<double>& readings, const std::vector<double>& sources) {

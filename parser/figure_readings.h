@@ -26,6 +26,10 @@ std::vector<double> figure_readings(std::string_view text);
 /// The first of `readings` that one of `sources` states to the cent; none when none does.
 std::optional<std::size_t> confirmed_reading(const std::vector<double>& readings, const std::vector<double>& sources);
 
+/// Another reading of the figure `text`, read as `as_read`, that `source` states to the cent,
+/// where `as_read` is not; else none.
+std::optional<double> other_reading_confirmed(std::string_view text, double as_read, double source);
+
 /// Whether two figures are the same sum of money, to the cent.
 bool same_money(double a, double b);
 

@@ -229,6 +229,7 @@ struct RowResult {
     std::optional<double> unit_price;
     std::optional<double> rate;
     std::optional<double> read_amount;  ///< the amount as first read, where another reading was taken
+    std::optional<double> read_tax;     ///< the tax as first read, likewise
 };
 
 // The nearest candidate to column x, strictly within COL_TOL; the first in row order among
@@ -324,17 +325,25 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Headings& h)
     return {};
 }
 
-// A line's amount is its quantity times its unit price: where the amount as read is not, and
-// another reading of its figure is (parser/figure_readings.h), that reading is the amount.
-void _choose_amount(const std::vector<TableCell>& row, const Headings& h, RowResult& r) {
-    const TableCell* cell = _claimed(row, *h.amount_x);
+// A line's amount is its quantity times its unit price, and its tax its amount at its rate:
+// where the figure as read is not, and another reading of it is (parser/figure_readings.h),
+// that reading is the figure.
+void _choose_readings(const std::vector<TableCell>& row, const Headings& h, RowResult& r) {
+    const TableCell* amount = _claimed(row, *h.amount_x);
     const std::optional<double> qty = to_f32(r.qty);
-    if (!cell || cell->qty_text.empty() || !qty || !r.unit_price || same_money(r.amount, *qty * *r.unit_price)) return;
-    const std::vector<double> readings = figure_readings(cell->qty_text);
-    const std::optional<std::size_t> confirmed = confirmed_reading(readings, {*qty * *r.unit_price});
-    if (!confirmed || *confirmed == 0) return;
-    r.read_amount = r.amount;
-    r.amount = readings[*confirmed];
+    if (amount && qty && r.unit_price) {
+        if (auto v = other_reading_confirmed(amount->qty_text, r.amount, *qty * *r.unit_price)) {
+            r.read_amount = r.amount;
+            r.amount = *v;
+        }
+    }
+    const TableCell* tax = h.tax_x ? _claimed(row, *h.tax_x) : nullptr;
+    if (tax && r.tax && r.rate) {
+        if (auto v = other_reading_confirmed(tax->qty_text, *r.tax, round2(r.amount * *r.rate))) {
+            r.read_tax = r.tax;
+            r.tax = *v;
+        }
+    }
 }
 
 std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Headings& h) {
@@ -356,7 +365,7 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const He
     r.unit = _column_text(row, h, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = claim(row, *h.unit_price_x);
     r.rate = _rate_of(row, h);
-    _choose_amount(row, h, r);
+    _choose_readings(row, h, r);
     return r;
 }
 
@@ -503,10 +512,13 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     std::size_t k = 0;
     for (const RowResult& r : results) {
         if (!r.item) continue;
-        if (r.read_amount && k < table.items.size())
-            table.reading_notes.push_back("第 " + std::to_string(k + 1) + " 项「" + table.items[k].name + "」金额读作 " +
-                                          format_money(*r.read_amount) + "，按 " + format_money(r.amount) +
+        const std::string line = "第 " + std::to_string(k + 1) + " 项「" + (k < table.items.size() ? table.items[k].name : "") + "」";
+        if (r.read_amount)
+            table.reading_notes.push_back(line + "金额读作 " + format_money(*r.read_amount) + "，按 " + format_money(r.amount) +
                                           " 记录（与数量 × 单价相符）");
+        if (r.read_tax)
+            table.reading_notes.push_back(line + "税额读作 " + format_money(*r.read_tax) + "，按 " + format_money(*r.tax) +
+                                          " 记录（与金额 × 税率相符）");
         ++k;
     }
     return table;

@@ -67,4 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfirmedReadingTest, ::testing::ValuesIn(std::v
     {"NoReadings", {}, {5}, std::nullopt},
 }), ::testing::PrintToStringParamName());
 
+struct OtherCase {
+    const char* name;
+    std::string text;
+    double as_read, source;
+    std::optional<double> chosen;
+};
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.name; }
+
+class OtherReadingTest : public ::testing::TestWithParam<OtherCase> {};
+
+TEST_P(OtherReadingTest, OnlyWhereTheFigureAsReadIsNotConfirmed) {
+    const OtherCase& c = GetParam();
+    EXPECT_EQ(other_reading_confirmed(c.text, c.as_read, c.source), c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtherReadingTest, ::testing::ValuesIn(std::vector<OtherCase>{
+    {"AsReadConfirmed", "113000", 113000, 113000, std::nullopt},
+    {"LostPointConfirmed", "113000", 113000, 1130, 1130},
+    {"NoReadingConfirmed", "113000", 113000, 1131, std::nullopt},
+    {"NoText", "", 5, 50, std::nullopt},
+}), ::testing::PrintToStringParamName());
+
 }  // namespace

@@ -144,6 +144,17 @@ TEST(ItemTableTest, NotesTheLineAmountChosenByQuantityTimesPrice) {
               std::vector<std::string>{"第 1 项「*纸制品*复印纸」金额读作 80,000.00，按 800.00 记录（与数量 × 单价相符）"});
 }
 
+TEST(ItemTableTest, NotesTheLineTaxChosenByAmountTimesRate) {
+    std::vector<L> lines = invoice("¥1,130.00", "");
+    for (L& l : lines)
+        if (l.text == "104.00") l.text = "10400";
+    const ItemTable table = _read_item_table(page(lines));
+    ASSERT_EQ(table.items.size(), 2u);
+    EXPECT_EQ(table.items[0].tax, 104);
+    EXPECT_EQ(table.reading_notes,
+              std::vector<std::string>{"第 1 项「*纸制品*复印纸」税额读作 10,400.00，按 104.00 记录（与金额 × 税率相符）"});
+}
+
 TEST(ItemTableTest, WithoutTaxColumnNoTaxIsRead) {
     const ItemTable table = _read_item_table(page({{"项目名称", 200, 300}, {"金额", 900, 300}, {"西药费", 200, 350},
                                                    {"128.50", 900, 350}, {"合计", 200, 450}, {"128.50", 900, 450}}));
