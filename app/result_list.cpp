@@ -129,14 +129,18 @@ void ResultList::refresh_rows(const std::vector<parser::InvoiceRecord>& records,
         const std::vector<std::string> values = run::row_values(records[i]);
         for (int c = 0; c < static_cast<int>(values.size()); ++c) item->setText(c, from_utf8(values[static_cast<std::size_t>(c)]));
         _colour_row(item, records[i]);
+        // A file joined into its invoice's row is named there; hidden, its row keeps its place.
+        item->setHidden(!records[i].same_as.empty());
     }
 }
 
 // Rows are in record order, so a finding's record is its row.
 void ResultList::mark_findings(const std::vector<checks::Finding>& findings) {
     std::vector<QString> tips(static_cast<std::size_t>(tree_->topLevelItemCount()));
+    std::vector<bool> warned(tips.size(), false);
     for (const checks::Finding& finding : findings) {
         if (finding.record >= tips.size()) continue;
+        if (!checks::is_information(finding.check)) warned[finding.record] = true;
         QString& tip = tips[finding.record];
         if (!tip.isEmpty()) tip += '\n';
         tip += from_utf8(checks::check_title(finding.check)) + from_utf8("：") + from_utf8(finding.note);
@@ -145,7 +149,7 @@ void ResultList::mark_findings(const std::vector<checks::Finding>& findings) {
         if (tips[r].isEmpty()) continue;
         QTreeWidgetItem* row = tree_->topLevelItem(static_cast<int>(r));
         for (int c = 0; c < row->columnCount(); ++c) {
-            row->setForeground(c, styles_.check_colour);
+            if (warned[r]) row->setForeground(c, styles_.check_colour);
             row->setToolTip(c, tips[r]);
         }
     }

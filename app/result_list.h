@@ -37,10 +37,11 @@ public:
     void add_row(const parser::InvoiceRecord& record);
     /// Adds the rows made since the last flush, in one call.
     void flush_rows();
-    /// The rows at the positions `changed` show what `records` hold there now.
+    /// The rows at the positions `changed` show what `records` hold there now; the row of a
+    /// file joined into another's (same_as) is hidden.
     void refresh_rows(const std::vector<parser::InvoiceRecord>& records, const std::vector<std::size_t>& changed);
-    /// Gives the row of each finding's record the check colour and the findings' lines as its
-    /// tooltip.
+    /// Gives the row of each finding's record the findings' lines as its tooltip and, where one
+    /// of them is more than information, the check colour.
     void mark_findings(const std::vector<checks::Finding>& findings);
     /// Removes every row.
     void clear();

@@ -7,7 +7,10 @@
 // and the findings the checks give on the records, each one a misreading caught or a false alarm,
 // since every sample page agrees with itself.
 //
-//   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]
+//   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show] [--set DIR]
+//
+// --set reads the pages of DIR and its expected.json (as `sample_generator --travel` writes
+// them) instead of the samples.
 //
 // The engine's boxes of every page are kept in DIR (default /tmp/tessavel-photo-cache), so
 // --rules-only measures a change of the rules alone again in a second. --show prints every
@@ -51,6 +54,7 @@ struct Options {
     std::filesystem::path cache = "/tmp/tessavel-photo-cache";
     bool rules_only = false;
     bool show = false;
+    std::filesystem::path set;  ///< empty: the samples
 };
 
 // Answers with the boxes an earlier run of the real engine stored for the same file name.
@@ -160,6 +164,7 @@ void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool s
 }
 
 std::string _kind(const std::string& name) {
+    if (name.find("客票") != std::string::npos || name.find("行程单") != std::string::npos) return "travel";
     if (name.find("电子发票") != std::string::npos) return "e-invoice";
     if (name.find("增值税") != std::string::npos) return "paper VAT";
     return "receipt";
@@ -178,13 +183,15 @@ int main(int argc, char** argv) {
         else if (a == "--cache") o.cache = next();
         else if (a == "--rules-only") o.rules_only = true;
         else if (a == "--show") o.show = true;
+        else if (a == "--set") o.set = path_from_utf8(next());
         else {
-            std::fprintf(stderr, "usage: bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show]\n");
+            std::fprintf(stderr, "usage: bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show] [--set DIR]\n");
             return 2;
         }
     }
     const std::filesystem::path samples = path_from_utf8(TESSAVEL_SAMPLES_DIR);
-    std::ifstream in(samples / "expected.json");
+    const std::filesystem::path files = o.set.empty() ? samples / "invoices" : o.set;
+    std::ifstream in((o.set.empty() ? samples : o.set) / "expected.json");
     const json expected = json::parse(in);
     std::filesystem::create_directories(o.cache);
     const std::filesystem::path renders = o.cache / "renders";
@@ -205,7 +212,7 @@ int main(int argc, char** argv) {
         if (page.contains("expected_reason") || name.find("拍照") != std::string::npos) continue;
         // The OFD twin prints the PDF's page, which is read here already (bench_ofd reads the OFD).
         if (path_from_utf8(page.at("source").get<std::string>()).extension() == ".ofd") continue;
-        const auto source = samples / "invoices" / path_from_utf8(page.at("source").get<std::string>());
+        const auto source = files / path_from_utf8(page.at("source").get<std::string>());
         const int number = page.value("page", 1);
         const std::string kind = _kind(name);
         const bool pdf = source.extension() == ".pdf";
@@ -254,29 +261,30 @@ int main(int argc, char** argv) {
                 if (o.show) std::printf("  %-44s finding     %s：%s\n", stem.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
             }
             _score(r, page, tallies[take.set + " all"], false, stem);
-            if (kind != "receipt") _score(r, page, tallies[take.set + " invoices"], false, stem);
+            if (kind == "e-invoice" || kind == "paper VAT") _score(r, page, tallies[take.set + " invoices"], false, stem);
         }
     }
 
-    const char* const SETS[] = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
-                                "photos receipt"};
+    std::vector<const char*> sets = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
+                                     "photos receipt"};
+    if (tallies.count("photos travel")) sets.push_back("photos travel");
     std::printf("\n%-14s", "");
-    for (const char* set : SETS) std::printf(" %17s", set);
+    for (const char* set : sets) std::printf(" %17s", set);
     std::printf("\n");
     for (int f = 0; f < FIRST_PRINTED_OR_NOT; ++f) {
         std::printf("%-14s", FIELDS[f]);
-        for (const char* set : SETS) {
+        for (const char* set : sets) {
             const Tally& t = tallies[set][f];
             std::printf("  %s of %4d", t.show().c_str(), t.of);
         }
         std::printf("\n");
     }
     std::printf("\nwhere printed: found / right of printed; spurious: found where none is printed\n%-14s", "");
-    for (const char* set : SETS) std::printf(" %22s", set);
+    for (const char* set : sets) std::printf(" %22s", set);
     std::printf("\n");
     for (int f = FIRST_PRINTED_OR_NOT; f < FIELD_COUNT; ++f) {
         std::printf("%-14s", FIELDS[f]);
-        for (const char* set : SETS) {
+        for (const char* set : sets) {
             const Tally& t = tallies[set][f];
             std::printf("  %4d / %4d of %4d, %2d", t.found, t.right, t.of, t.spurious);
         }

@@ -11,7 +11,7 @@ Finding finding_on(const parser::InvoiceRecord& record, std::size_t index, Check
 }
 
 bool is_checked(const parser::InvoiceRecord& record) {
-    return record.ok && record.kind == parser::PageKind::invoice;
+    return record.ok && record.kind == parser::PageKind::invoice && record.same_as.empty();
 }
 
 std::vector<Finding> check_records(const std::vector<parser::InvoiceRecord>& records, const CivilDate& today) {

@@ -12,7 +12,8 @@
 namespace tessavel::checks {
 
 /// Whether a record is checked: a recognised invoice. Unrecognised pages have their reason
-/// already, and a list page's items are checked within its invoice.
+/// already, a list page's items are checked within its invoice, and a file joined into the
+/// row of the same invoice (same_as) with it.
 bool is_checked(const parser::InvoiceRecord& record);
 
 /// Every finding on the checked records, in record order and, within a record, in the order

@@ -15,7 +15,9 @@ enum class Check {
     line_tax_vs_rate,       ///< an item's tax is not its amount times its rate, to the cent
     line_taxes_vs_sum_row,  ///< the items' taxes do not add up to the 合计 row's tax
     amount_plus_tax,        ///< amount plus tax (合计金额 + 合计税额) is not the grand total
+    air_charges_vs_total,   ///< an air itinerary's fare, charges and tax do not make its 合计
     qr_vs_page,             ///< the page's QR code and its printed fields differ (the code's were kept)
+    xml_vs_page,            ///< the invoice XML its OFD carries and the page's drawing differ (the XML's were kept)
     reading_chosen,         ///< a figure was kept as another reading of it, which the page's other figures confirm
     goods_list_sum,         ///< the merged lists' items do not add up to their 总计
     duplicate,              ///< the same invoice met earlier in the folder
@@ -26,7 +28,11 @@ enum class Check {
     buyer_is_seller,        ///< buyer and seller are one name
     tax_id_check_character, ///< an 18-character tax number whose check character fails
     zero_item_amount,       ///< an item of amount 0
+    other_files,            ///< information: the invoice's other files, joined into its row
 };
+
+/// Whether a check's findings inform rather than warn (nothing to put right).
+bool is_information(Check check);
 
 /// The check's name as the 核对 sheet and the window show it (检查项).
 std::string_view check_title(Check check);

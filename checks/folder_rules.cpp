@@ -9,6 +9,7 @@
 
 #include "common/money.h"
 #include "common/readable_name.h"
+#include "parser/record_source.h"
 
 namespace tessavel::checks {
 
@@ -144,6 +145,13 @@ void check_folder(const std::vector<InvoiceRecord>& records, const std::vector<s
     }
     for (const std::vector<std::size_t>& group : groups) {
         if (group.size() > 1) NumberGroup(records, group).check(out);
+    }
+    for (const std::size_t index : checked) {
+        const InvoiceRecord& record = records[index];
+        if (record.other_files.empty()) continue;
+        out.push_back(finding_on(record, index, Check::other_files,
+                                 "已合并为一行，取自 " + parser::source_text(record.source) + "；另有 " +
+                                     parser::sources_text(record.other_files)));
     }
 }
 

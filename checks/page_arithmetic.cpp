@@ -6,6 +6,7 @@
 
 #include "checks/amounts.h"
 #include "common/money.h"
+#include "parser/invoice_types.h"
 
 namespace tessavel::checks {
 
@@ -128,6 +129,22 @@ void _check_amount_plus_tax(const InvoiceRecord& record, std::size_t index, cons
                                  difference_note("合为", amount + *tax, "价税合计", *record.total)));
 }
 
+// An air itinerary's 合计 holds its fare, its fuel surcharge, its development fund and its VAT;
+// told only where all four were read.
+void _check_air_charges(const InvoiceRecord& record, std::size_t index, std::vector<Finding>& out) {
+    const parser::PageFigures& figures = record.figures;
+    if (record.items.size() != 1 || !record.items.front().tax || !figures.fuel_surcharge || !figures.development_fund ||
+        !record.total)
+        return;
+    const parser::LineItem& fare = record.items.front();
+    const double sum = fare.amount + *figures.fuel_surcharge + *figures.development_fund + *fare.tax;
+    if (!differs(sum, *record.total)) return;
+    out.push_back(finding_on(record, index, Check::air_charges_vs_total,
+                             "票价 " + format_money(fare.amount) + " + 燃油附加费 " + format_money(*figures.fuel_surcharge) +
+                                 " + 民航发展基金 " + format_money(*figures.development_fund) + " + 税额 " +
+                                 format_money(*fare.tax) + "，" + difference_note("合为", sum, "合计", *record.total)));
+}
+
 }  // namespace
 
 void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::vector<Finding>& out) {
@@ -137,9 +154,12 @@ void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::
     _check_items(record, index, list_total, out);
     const bool rates_hold = _check_line_rates(record, index, out);
     _check_line_taxes(record, index, list_total, rates_hold, out);
-    _check_amount_plus_tax(record, index, list_total, out);
+    // The air itinerary's 合计 holds charges beside its fare and tax, which its own check adds.
+    if (record.invoice_type == parser::AIR_ITINERARY) _check_air_charges(record, index, out);
+    else _check_amount_plus_tax(record, index, list_total, out);
     // The parser kept the QR code's fields where the printed ones differ; the user hears which.
     if (!record.figures.qr_note.empty()) out.push_back(finding_on(record, index, Check::qr_vs_page, record.figures.qr_note));
+    if (!record.figures.xml_note.empty()) out.push_back(finding_on(record, index, Check::xml_vs_page, record.figures.xml_note));
     // Figures the parser read another way because the page's other figures confirm it: told, so
     // that the user can look.
     for (const std::string& note : record.figures.reading_notes)

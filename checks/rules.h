@@ -26,7 +26,8 @@ void check_plausibility(const parser::InvoiceRecord& record, std::size_t index, 
                         std::vector<Finding>& out);
 
 /// The folder as a whole: the records at `checked` (positions in `records`, in order) against
-/// each other, for one invoice present twice and one number with different totals.
+/// each other, for one invoice present twice and one number with different totals; and, as
+/// information, the other files each invoice's row stands for.
 void check_folder(const std::vector<parser::InvoiceRecord>& records, const std::vector<std::size_t>& checked,
                   std::vector<Finding>& out);
 

@@ -1,5 +1,9 @@
 #include "common/file_system.h"
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include "common/utf8_path.h"
 
 #ifdef _WIN32
@@ -117,5 +121,23 @@ bool remove_file(const fs::path& path) {
 #endif
 
 bool entry_exists(const fs::path& path) { return entry_kind(path, false) != EntryKind::none; }
+
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec_a, ec_b;
+    const std::uintmax_t size = file_size_of(a, ec_a);
+    if (ec_a || file_size_of(b, ec_b) != size || ec_b) return false;
+    std::ifstream in_a(system_path(a), std::ios::binary);
+    std::ifstream in_b(system_path(b), std::ios::binary);
+    if (!in_a || !in_b) return false;
+    constexpr std::size_t CHUNK = 1 << 16;
+    std::vector<char> block_a(CHUNK), block_b(CHUNK);
+    for (std::uintmax_t left = size; left > 0;) {
+        const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, CHUNK));
+        if (!in_a.read(block_a.data(), n) || !in_b.read(block_b.data(), n)) return false;
+        if (!std::equal(block_a.begin(), block_a.begin() + n, block_b.begin())) return false;
+        left -= static_cast<std::uintmax_t>(n);
+    }
+    return true;
+}
 
 }  // namespace tessavel

@@ -29,4 +29,7 @@ void create_folders(const std::filesystem::path& path, std::error_code& ec);
 /// Removes the file (not a folder) at `path`; whether one was removed.
 bool remove_file(const std::filesystem::path& path);
 
+/// Whether the files at `a` and `b` hold the same bytes; false when either cannot be read.
+bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace tessavel

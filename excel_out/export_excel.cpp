@@ -10,6 +10,7 @@
 #include "excel_out/sheet_columns.h"
 #include "excel_out/workbook_reader.h"
 #include "excel_out/workbook_writer.h"
+#include "parser/record_source.h"
 
 namespace tessavel::excel_out {
 
@@ -73,13 +74,15 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     for (const InvoiceRecord& record : records) {
         const double item_sum = _item_sum(record);
         const std::string file = readable_name(record.file);
+        const std::string source = parser::source_text(record.source);
+        const std::string other_files = parser::sources_text(record.other_files);
         // The totals row's amount and tax are the invoice's 合计金额 and 合计税额.
         const parser::PageFigures& figures = record.figures;
         const std::array<CellValue, SUMMARY_COLUMNS.size()> values{
             file, record.invoice_no, record.date, record.buyer, record.seller,
             static_cast<double>(record.items.size()), item_sum, _amount(record.total), record.reason,
             record.invoice_type, record.invoice_code, _amount(figures.sum_row_amount), _amount(figures.sum_row_tax),
-            record.buyer_tax_id, record.seller_tax_id, record.check_code};
+            record.buyer_tax_id, record.seller_tax_id, record.check_code, source, other_files};
         write_row(writer, sheet, row++, SUMMARY_COLUMNS, values, RowKind::body, file);
         item_count += static_cast<double>(record.items.size());
         items_total += item_sum;
@@ -90,7 +93,7 @@ double _write_summary_sheet(WorkbookWriter& writer, lxw_worksheet* sheet,
     const double rounded_total = round2(grand_total);
     const std::array<CellValue, SUMMARY_COLUMNS.size()> totals{
         std::string_view("合计"), {}, {}, {}, {}, item_count, round2(items_total), rounded_total, {},
-        {}, {}, round2(amounts), round2(taxes), {}, {}, {}};
+        {}, {}, round2(amounts), round2(taxes), {}, {}, {}, {}, {}};
     write_row(writer, sheet, row, SUMMARY_COLUMNS, totals, RowKind::total, "合计");
     return rounded_total;
 }

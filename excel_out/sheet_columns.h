@@ -49,7 +49,7 @@ inline constexpr std::array<SheetColumn, 17> DETAIL_COLUMNS{{
     {"发票代码", 14, CellKind::text, {}},
 }};
 
-inline constexpr std::array<SheetColumn, 16> SUMMARY_COLUMNS{{
+inline constexpr std::array<SheetColumn, 18> SUMMARY_COLUMNS{{
     {"文件名", 40, CellKind::text, {}},
     {"发票号码", 24, CellKind::text, {}},
     {"开票日期", 12, CellKind::text, {}},
@@ -66,6 +66,8 @@ inline constexpr std::array<SheetColumn, 16> SUMMARY_COLUMNS{{
     {"购买方纳税人识别号", 22, CellKind::text, {}},
     {"销售方纳税人识别号", 22, CellKind::text, {}},
     {"校验码", 24, CellKind::text, {}},
+    {"来源", 30, CellKind::text, {}},
+    {"同票文件", 40, CellKind::text, {}},
 }};
 
 /// 分类汇总: one row per group of a section (by month, seller or rate) and kind of invoice.

@@ -39,6 +39,42 @@ struct PageFigures {
     /// which figure the record kept ("" when they agree or no code was read).
     std::string qr_note;
     bool qr_read = false;  ///< number, date, code and type came from the page's QR code
+    /// An air itinerary's charges beside its fare and tax, which its 合计 holds too; none elsewhere.
+    std::optional<double> fuel_surcharge;    ///< 燃油附加费
+    std::optional<double> development_fund;  ///< 民航发展基金
+    /// Where the fields came from the invoice XML the page's OFD carries: what the page's own
+    /// drawing reads otherwise, field by field ("" when they agree or there is no such XML).
+    std::string xml_note;
+};
+
+/// The journey a travel ticket (railway e-ticket, air itinerary) is for, as printed; "" for
+/// what was not read.
+struct Journey {
+    std::string from, to;   ///< stations without "站"; on the air form city and airport ("北京首都")
+    std::string service;    ///< 车次 ("G1") or 航班号 ("MU5102")
+    std::string carrier;    ///< 承运人 (air)
+    std::string date;       ///< the day of travel, year-month-day
+    std::string time;       ///< departure, "08:00"
+    std::string seat_class; ///< "二等座"; on the air form its 座位等级 ("Y")
+    std::string seat;       ///< "05车12A号" (rail)
+    std::string passenger;
+    std::string passenger_id;  ///< as printed: masked on the railway ticket
+    std::string ticket_no;     ///< 电子客票号 / 电子客票号码
+};
+
+/// How a record's fields were read, the most exact first.
+enum class Channel {
+    xml,         ///< the invoice's own XML, every field as written
+    text_layer,  ///< the text a PDF or OFD page draws
+    qr_ocr,      ///< the page's QR code, the rest by OCR
+    ocr,         ///< OCR of the pixels alone
+};
+
+/// The user's file a record was read from: the document for a rendered page.
+struct RecordSource {
+    std::string file;  ///< bare name in the chosen folder
+    int page = 0;      ///< the document's page, from 1; 0 for a file that is no document of pages
+    Channel channel = Channel::ocr;
 };
 
 /// Which kind of page a record was read from.
@@ -72,6 +108,12 @@ struct InvoiceRecord {
     PageFigures figures;  ///< its sum row's amount and tax are the record's 合计金额 and 合计税额
     GoodsList goods_list;
     std::string merged_into;  ///< a list page's: the file of the invoice that took its items; else ""
+    RecordSource source;
+    /// The other files of the same invoice, whose records this one stands for (in record order).
+    std::vector<RecordSource> other_files{};
+    /// A record of one of those: the file of the record that stands for it; else "".
+    std::string same_as{};
+    std::optional<Journey> journey;  ///< a travel ticket's; none on other pages
 };
 
 }  // namespace tessavel::parser

@@ -7,10 +7,12 @@
 #include "common/utf8_path.h"
 #include "parser/finders.h"
 #include "parser/goods_list.h"
+#include "parser/invoice_types.h"
 #include "parser/page_frame.h"
 #include "parser/reasons.h"
 #include "parser/text_lines.h"
 #include "parser/total_choice.h"
+#include "parser/travel_tickets.h"
 #include "parser/qr_fields.h"
 
 namespace tessavel::parser {
@@ -42,6 +44,7 @@ InvoiceRecord _with_note(InvoiceRecord record, const std::string& note) {
 InvoiceRecord _failed(const std::filesystem::path& path) {
     InvoiceRecord record;
     record.file = file_name_utf8(path);
+    record.source.file = record.file;
     try {
         throw;
     } catch (const std::exception& e) {
@@ -86,6 +89,7 @@ InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     record.invoice_type = _find_invoice_type(lines);
     record.check_code = _find_check_code(lines);
     std::tie(record.buyer_tax_id, record.seller_tax_id) = _find_tax_ids(lines, record.buyer, record.seller);
+    if (is_travel_ticket(record.invoice_type)) _read_travel_ticket(record, lines);
     apply_invoice_qr(record, reading.codes);
     if (_is_goods_list(lines)) {
         _mark_goods_list(record, lines);
@@ -122,7 +126,13 @@ InvoiceRecord parse_page(ocr::OcrEngine& engine, const ocr::PageImage& page) {
         return _failed(page.path);
     }
     std::string note = std::move(reading.note);
-    return _with_note(_parse(page.path, std::move(reading)), note);
+    const bool from_layer = reading.source == ocr::ReadSource::text_layer;
+    InvoiceRecord record = _with_note(_parse(page.path, std::move(reading)), note);
+    record.source.file = record.file;
+    record.source.channel = from_layer               ? Channel::text_layer
+                            : record.figures.qr_read ? Channel::qr_ocr
+                                                     : Channel::ocr;
+    return record;
 }
 
 }  // namespace tessavel::parser

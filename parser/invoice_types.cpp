@@ -28,7 +28,7 @@ struct TypeTitle {
 
 // Ordinary kinds first: a reading as near to an ordinary as to a special title names the
 // ordinary one, so that no doubtful page claims a deduction.
-constexpr std::array<TypeTitle, 13> TITLES{{
+constexpr std::array<TypeTitle, 15> TITLES{{
     {DIGITAL_ORDINARY, DIGITAL_ORDINARY},
     {VAT_E_ORDINARY, VAT_E_ORDINARY},
     {VAT_ORDINARY, VAT_ORDINARY},
@@ -42,6 +42,8 @@ constexpr std::array<TypeTitle, 13> TITLES{{
     {MEDICAL_RECEIPT, "门诊收费票据"},
     {MEDICAL_RECEIPT, "住院收费票据"},
     {MEDICAL_RECEIPT, "医疗电子票据"},
+    {RAIL_TICKET, RAIL_TICKET},
+    {AIR_ITINERARY, AIR_ITINERARY},
 }};
 
 // The rows of the page's top band, top to bottom, each row's texts joined left to right.
@@ -99,5 +101,7 @@ std::string _find_invoice_type(const std::vector<TextLine>& lines) {
 bool is_special_invoice(std::string_view type) {
     return type == VAT_SPECIAL || type == VAT_E_SPECIAL || type == DIGITAL_SPECIAL;
 }
+
+bool is_travel_ticket(std::string_view type) { return type == RAIL_TICKET || type == AIR_ITINERARY; }
 
 }  // namespace tessavel::parser

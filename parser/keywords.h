@@ -60,6 +60,11 @@ inline constexpr std::array<std::string_view, 3> NOT_TAX_COLUMN = {"率", "金�
 /// "金额" in the totals ("价税合计", "金额合计", "（小写）") heads no column.
 inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税", "大写", "小写", "合计"};
 
+/// A short name heading some receipts print ("项目 金额 项目 金额"), read only as a box of its own.
+inline constexpr std::string_view SHORT_NAME_HEADING = "项目";
+/// Headings of the columns after the quantity's, which a misread quantity heading ("量") is not.
+inline constexpr std::array<std::string_view, 5> NOT_QTY_COLUMN = {"价", "额", "标准", "率", "备注"};
+
 /// Totals that end the item table, read with whitespace removed ("合　计" is "合计").
 inline constexpr std::array<std::string_view, 2> TABLE_END_WORDS = {"合计", "小计"};
 
@@ -80,5 +85,18 @@ inline constexpr auto TABLE_WORDS = _joined_words(NAME_HEADINGS, MODEL_HEADINGS,
 /// The labels of the page's numbers, each a rival of the others.
 inline constexpr std::array<std::string_view, 4> NUMBER_LABELS = {INVOICE_NO_LABEL, RECEIPT_NO_LABEL,
                                                                   INVOICE_CODE_LABEL, RECEIPT_CODE_LABEL};
+
+// Labels of a form's areas, printed beside, above or below the item table (the vertical margin
+// labels one character to a box), which no item name and no party holds.
+inline constexpr std::array<std::string_view, 9> AREA_LABELS = {
+    "购买方", "销售方", "密码区", "机器编号", "校验码", "备注", "开票日期", "发票联", "抵扣联"};
+/// Seals stamped over a form: the whole seal's words, or the words a seal ends with.
+inline constexpr std::array<std::string_view, 5> SEAL_WORDS = {
+    "财务专用章", "发票专用章", "票据专用章", "结算专用章", "全国统一发票监制章"};
+/// Ends of a seal's text that must be read exactly: three characters misread once name other things.
+inline constexpr std::array<std::string_view, 2> SEAL_ENDS = {"专用章", "监制章"};
+/// The signature lines under a form.
+inline constexpr std::array<std::string_view, 6> SIGNATURE_LABELS = {
+    "收款人", "复核人", "开票人", "经办人", "审核人", "复核"};
 
 }  // namespace tessavel::parser

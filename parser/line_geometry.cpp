@@ -24,13 +24,18 @@ void sort_row_order(std::vector<const TextLine*>& lines) {
 }
 
 std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i) {
+    const std::vector<std::size_t> beside = boxes_beside(lines, i);
+    return beside.empty() ? std::nullopt : std::optional<std::size_t>(beside.front());
+}
+
+std::vector<std::size_t> boxes_beside(const std::vector<TextLine>& lines, std::size_t i) {
     const TextLine& label = lines[i];
-    std::optional<std::size_t> nearest;
+    std::vector<std::size_t> beside;
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (lines[j].cx <= label.cx || !within(lines[j].cy, label.cy, BESIDE_TOL)) continue;
-        if (!nearest || lines[j].cx < lines[*nearest].cx) nearest = j;
+        if (lines[j].cx > label.cx && within(lines[j].cy, label.cy, BESIDE_TOL)) beside.push_back(j);
     }
-    return nearest;
+    std::stable_sort(beside.begin(), beside.end(), [&](std::size_t a, std::size_t b) { return lines[a].cx < lines[b].cx; });
+    return beside;
 }
 
 SpacedWords::SpacedWords(const std::vector<TextLine>& lines, std::span<const std::string_view> rivals)

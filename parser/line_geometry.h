@@ -34,6 +34,10 @@ void sort_row_order(std::vector<const TextLine*>& lines);
 /// order among equally near ones.
 std::optional<std::size_t> box_beside(const std::vector<TextLine>& lines, std::size_t i);
 
+/// Every line to the right of line i whose cy lies within BESIDE_TOL of its, nearest first; of
+/// equally near ones the first in order first.
+std::vector<std::size_t> boxes_beside(const std::vector<TextLine>& lines, std::size_t i);
+
 /// Splits lines already in row order into rows: a line joins the last opened row when its cy
 /// lies within ROW_HEIGHT of that row's first line, else it opens a new row.
 template <class T, class CyOf>

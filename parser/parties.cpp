@@ -1,5 +1,6 @@
 // Buyer and seller: the "名称：" rows under the buyer and seller labels, else the first two
-// name rows from top to bottom; on fee receipts the payer stands in for the buyer.
+// name rows from top to bottom; on fee receipts the payer stands in for the buyer. A seal's words
+// or a signature line is never a party.
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <tuple>
 
 #include "parser/finders.h"
+#include "parser/form_labels.h"
 #include "parser/keywords.h"
 #include "parser/label_match.h"
 #include "parser/line_geometry.h"
@@ -53,12 +55,20 @@ bool _is_name_row(const TextLine& line) {
     return !contains_any(line.text, NOT_NAME_ROW) && (!find_label(line.text, mark).empty() || _is_bare_name_label(line));
 }
 
-// "名称：" in one box and the company in the next one to its right.
+// "名称：" in one box and the company in the next one to its right. A seal stamped over the
+// line is passed over; a signature line beside it ("复核人：…") is no party's.
 std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
-    const std::optional<std::size_t> nearest = box_beside(lines, row);
-    if (!nearest || name_row[*nearest]) return {};
-    return trim_whitespace(lines[*nearest].text);
+    for (std::size_t j : boxes_beside(lines, row)) {
+        if (name_row[j]) return {};
+        const std::string text = trim_whitespace(lines[j].text);
+        if (!is_seal_or_signature(text)) return text;
+        if (!is_seal(text)) return {};
+    }
+    return {};
 }
+
+// A party's name as read, unless it is a seal's words or a signature line.
+std::string _party(std::string value) { return is_seal_or_signature(value) ? std::string() : value; }
 
 std::vector<bool> _name_row_marks(const std::vector<TextLine>& lines) {
     std::vector<bool> name_row(lines.size());
@@ -72,7 +82,7 @@ std::vector<NameRow> _collect_name_rows(const std::vector<TextLine>& lines, cons
         if (!name_row[i]) continue;
         std::string value = _is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
         if (value.empty()) value = _value_beside(i, lines, name_row);
-        rows.push_back({&lines[i], std::move(value)});
+        rows.push_back({&lines[i], _party(std::move(value))});
     }
     return rows;
 }
@@ -123,7 +133,7 @@ std::string _payee(const std::vector<TextLine>& lines, const std::vector<bool>& 
         if (!contains(lines[i].text, PAYEE_LABEL)) continue;
         const std::optional<Match> m = _payee_mark().find(lines[i].text);
         if (!m) continue;
-        const std::string own = trim_whitespace(m->groups[1]);
+        const std::string own = _party(trim_whitespace(m->groups[1]));
         return own.empty() ? _value_beside(i, lines, name_row) : own;
     }
     return {};
@@ -154,7 +164,7 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
     for (const TextLine& line : lines) {
         if (!contains(line.text, PAYER_LABEL)) continue;
         if (auto m = _payer_mark().find(line.text)) {
-            buyer = m->groups[1];
+            buyer = _party(m->groups[1]);
             break;
         }
     }

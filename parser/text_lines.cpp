@@ -16,7 +16,7 @@ TextLine _center(const ocr::Detection& detection) {
         min_y = std::min(min_y, p.y);
         max_y = std::max(max_y, p.y);
     }
-    return {(min_x + max_x) / 2, (min_y + max_y) / 2, detection.text};
+    return {(min_x + max_x) / 2, (min_y + max_y) / 2, detection.text, (max_x - min_x) / 2};
 }
 
 double _page_width(const std::vector<ocr::Detection>& detections) {

@@ -1,6 +1,6 @@
 #pragma once
-// The model every finder reads: one OCR box reduced to the centre of its bounding rectangle and
-// its text, in the order the engine reported the boxes (OCR order).
+// The model every finder reads: one OCR box reduced to the centre of its bounding rectangle, its
+// half width and its text, in the order the engine reported the boxes (OCR order).
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ struct TextLine {
     double cx = 0;     ///< (smallest x + largest x) / 2
     double cy = 0;     ///< (smallest y + largest y) / 2; grows downwards
     std::string text;  ///< as recognised, not trimmed
+    double half_width = 0;  ///< (largest x - smallest x) / 2; 0 for a box known by its centre alone
 };
 
 /// The detection's line. The box needs at least one point.

@@ -4,6 +4,7 @@
 
 #include "common/input_files.h"
 #include "prepare/ofd/ofd_document.h"
+#include "prepare/ofd/ofd_invoice.h"
 #include "prepare/pdf/pdf_document.h"
 #include "prepare/tiff/tiff_document.h"
 #include "prepare/prepare.h"
@@ -16,9 +17,9 @@ bool _pdf(const std::filesystem::path&, std::string_view name) { return is_pdf_n
 bool _ofd(const std::filesystem::path&, std::string_view name) { return is_ofd_name(name); }
 
 const std::array<DocumentKind, 3> KINDS{{
-    {"PDF", _pdf, &ScanResult::pdfs, &PrepareResult::pdf_count, open_pdf_document},
-    {"OFD", _ofd, &ScanResult::ofds, &PrepareResult::ofd_count, open_ofd_document},
-    {"TIFF", is_paged_tiff, &ScanResult::tiffs, &PrepareResult::tiff_count, open_tiff_document},
+    {"PDF", _pdf, &ScanResult::pdfs, &PrepareResult::pdf_count, open_pdf_document, nullptr},
+    {"OFD", _ofd, &ScanResult::ofds, &PrepareResult::ofd_count, open_ofd_document, carried_invoice},
+    {"TIFF", is_paged_tiff, &ScanResult::tiffs, &PrepareResult::tiff_count, open_tiff_document, nullptr},
 }};
 
 }  // namespace

@@ -4,6 +4,7 @@
 // as a MuPDF document. A new kind is one more row here and a folder of its own.
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "prepare/folder_scan.h"
 #include "prepare/mupdf/document_context.h"
 #include "prepare/mupdf/mupdf_handles.h"
+#include "prepare/xml/invoice_xml.h"
 
 namespace tessavel::prepare {
 
@@ -25,6 +27,9 @@ struct DocumentKind {
     int PrepareResult::*prepared;                           ///< the preparation's count of them
     /// Throws DocumentError with the reason a file cannot be opened.
     DocumentPtr (*open)(DocumentContext& ctx, const std::filesystem::path& path);
+    /// The invoice XML a file of the kind carries beside its pages (an OFD's), or nothing;
+    /// nullptr for kinds that carry none. Throws DocumentError for a file it cannot read.
+    std::optional<XmlInvoice> (*carried_invoice)(const std::filesystem::path& path);
 };
 
 /// Every kind, in the order their files are converted and their failures listed.

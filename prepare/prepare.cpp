@@ -65,32 +65,52 @@ void _copy_images(const fs::path& folder, const ScanResult& found, PrepareResult
 struct Converted {
     RenderCounts counts;
     std::optional<std::string> failure;
+    std::optional<XmlInvoice> invoice;
 };
+
+// The invoice a converted document carries; one that cannot be read is no reason to lose the
+// pages, which are read as they are drawn.
+std::optional<XmlInvoice> _carried_invoice(const Document& document, const fs::path& file) {
+    if (!document.kind->carried_invoice) return std::nullopt;
+    try {
+        return document.kind->carried_invoice(file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 // Converts one document to pages named by `page_stem`. It is closed on every path.
 Converted _convert(DocumentContext& ctx, const Document& document, const std::string& page_stem, const fs::path& folder,
                    const fs::path& work_dir) {
-    if (names_a_device(document.name)) return {{}, std::string(DEVICE_NAME_REASON)};
+    if (names_a_device(document.name)) return {{}, std::string(DEVICE_NAME_REASON), std::nullopt};
     const std::string label(document.kind->label);
     try {
-        const DocumentPtr doc = document.kind->open(ctx, folder / path_from_utf8(document.name));
-        if (needs_password(ctx.get(), doc.get())) return {{}, label + " 已加密，需要密码"};
-        if (count_pages(ctx.get(), doc.get()) <= 0) return {{}, label + " 没有可用的页面"};
-        return {render_document(ctx.get(), doc.get(), page_stem, work_dir), std::nullopt};
+        const fs::path file = folder / path_from_utf8(document.name);
+        const DocumentPtr doc = document.kind->open(ctx, file);
+        if (needs_password(ctx.get(), doc.get())) return {{}, label + " 已加密，需要密码", std::nullopt};
+        if (count_pages(ctx.get(), doc.get()) <= 0) return {{}, label + " 没有可用的页面", std::nullopt};
+        const RenderCounts counts = render_document(ctx.get(), doc.get(), page_stem, work_dir);
+        return {counts, std::nullopt, _carried_invoice(document, file)};
     } catch (const std::exception& e) {
-        return {{}, std::string(e.what())};
+        return {{}, std::string(e.what()), std::nullopt};
     } catch (...) {
-        return {{}, std::string("未知错误")};
+        return {{}, std::string("未知错误"), std::nullopt};
     }
 }
 
-void _count(const Converted& converted, const std::string& name, PrepareResult& result,
+void _count(Converted& converted, const std::string& name, const std::string& stem, PrepareResult& result,
             std::vector<std::string>& failed_documents) {
     result.rendered += converted.counts.rendered;
     result.reused += converted.counts.reused;
     if (converted.failure) {
         result.failed.push_back({name, *converted.failure});
         failed_documents.push_back(name);
+    } else {
+        PreparedDocument& document = result.documents.emplace_back();
+        document.name = name;
+        for (int page = 1; page <= converted.counts.rendered + converted.counts.reused; ++page)
+            document.pages.push_back(page_file_name(stem, page));
+        document.invoice = std::move(converted.invoice);
     }
 }
 
@@ -156,7 +176,7 @@ PrepareResult prepare(const fs::path& folder, const ScanResult& found, bool enab
             say("转换 " + std::string(documents[i].kind->label) + "：" + readable_name(documents[i].name));
         });
     std::vector<std::string> failed_documents;
-    for (std::size_t i = 0; i < documents.size(); ++i) _count(converted[i], documents[i].name, result, failed_documents);
+    for (std::size_t i = 0; i < documents.size(); ++i) _count(converted[i], documents[i].name, stems[i], result, failed_documents);
     _keep_failed_documents(folder, failed_documents, result.work_dir);
     return result;
 }

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "prepare/folder_scan.h"
+#include "prepare/xml/invoice_xml.h"
 
 namespace tessavel::prepare {
 
@@ -15,6 +17,13 @@ namespace tessavel::prepare {
 struct FailedFile {
     std::string name;
     std::string reason;
+};
+
+/// A document whose pages are in the work folder.
+struct PreparedDocument {
+    std::string name;                   ///< bare name in the chosen folder
+    std::vector<std::string> pages;     ///< the page files' names, page 1 first
+    std::optional<XmlInvoice> invoice;  ///< the invoice XML the file carries (an OFD's), if any
 };
 
 struct PrepareResult {
@@ -28,6 +37,7 @@ struct PrepareResult {
     int copied_images = 0;
     int skipped_images = 0;
     std::vector<FailedFile> failed;  ///< image failures first, then those of each document kind in turn
+    std::vector<PreparedDocument> documents;  ///< those converted, in the order of document_kinds
 };
 
 using LogFn = std::function<void(const std::string&)>;

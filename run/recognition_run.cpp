@@ -12,6 +12,7 @@
 #include "common/utf8_path.h"
 #include "parser/invoice_record.h"
 #include "prepare/xml/xml_record.h"
+#include "run/page_origins.h"
 #include "textlayer/page_reader.h"
 
 namespace tessavel::run {
@@ -46,6 +47,7 @@ parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::
     if (names_a_device(name)) {
         parser::InvoiceRecord record;
         record.file = name;
+        record.source.file = name;
         record.reason = DEVICE_NAME_REASON;
         return record;
     }
@@ -54,6 +56,7 @@ parser::InvoiceRecord _recognise(ocr::OcrEngine& engine, const std::filesystem::
     } catch (const std::exception& e) {
         parser::InvoiceRecord record;
         record.file = name;
+        record.source.file = name;
         record.reason = e.what();
         return record;
     }
@@ -72,10 +75,11 @@ void _run(const StartCheck& check, bool convert_documents, const MessageSink& po
     const int n = static_cast<int>(names.size());
     post(PrepMessage{prep, n});
     textlayer::PageReader reader(make_engine);
+    const PageOrigins origins(*prep);
     for (int i = 1; i <= n; ++i) {
         const std::string& name = names[static_cast<std::size_t>(i - 1)];
         parser::InvoiceRecord record = static_cast<std::size_t>(i) <= files.images.size()
-                                           ? _recognise(reader, work, name)
+                                           ? origins.placed(_recognise(reader, work, name))
                                            : prepare::read_xml_record(work / path_from_utf8(name));
         // Without an engine no later photo or scan can be read either: the run fails as a
         // whole, saying why, rather than once per page.

@@ -12,6 +12,7 @@
 #include "common/safe_write.h"
 #include "common/utf8_path.h"
 #include "run/goods_list_merge.h"
+#include "run/invoice_copies.h"
 #include "run/status_texts.h"
 #include "excel_out/sheet_columns.h"
 
@@ -57,7 +58,9 @@ std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>&
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(recognised), [](const auto& r) { return r.ok; });
+    // A file joined into its invoice's row is named in that row, not given one of its own.
+    std::copy_if(records.begin(), records.end(), std::back_inserter(recognised),
+                 [](const auto& r) { return r.ok && r.same_as.empty(); });
     return excel_out::export_excel(recognised, findings, _workbook_of(work));
 }
 
@@ -81,7 +84,9 @@ std::vector<std::string> written_lines(const std::filesystem::path& work, const 
     const auto unrecognised = std::count_if(records.begin(), records.end(), is_unrecognised);
     const auto recognised = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.ok; });
     const int merged = merged_list_pages(records);
-    const std::string merged_note = merged > 0 ? "（清单 " + std::to_string(merged) + " 页已并入发票）" : "";
+    std::string merged_note = merged > 0 ? "（清单 " + std::to_string(merged) + " 页已并入发票）" : "";
+    const auto joined = std::count_if(records.begin(), records.end(), [](const auto& r) { return !r.same_as.empty(); });
+    if (joined > 0) merged_note += "（同一发票的其他文件 " + std::to_string(joined) + " 个已并入其行）";
     std::vector<std::string> lines{"识别完成：成功 " + std::to_string(recognised) + " 张" + merged_note + "，未识别 " +
                                    std::to_string(unrecognised) + " 张（已复制到「" + std::string(UNKNOWN_DIR) +
                                    "」文件夹 " + std::to_string(copies) + " 张）。"};
@@ -130,6 +135,12 @@ RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& 
     RunClose close;
     // The checks and the workbook see the invoices with their lists in them.
     close.changed = merge_goods_lists(records);
+    // The user's files stand in the chosen folder, above the work folder when one was made.
+    const std::filesystem::path folder = done.prep->new_dir ? done.work.parent_path() : done.work;
+    const std::vector<std::size_t> joined = join_invoice_copies(records, folder);
+    close.changed.insert(close.changed.end(), joined.begin(), joined.end());
+    std::sort(close.changed.begin(), close.changed.end());
+    close.changed.erase(std::unique(close.changed.begin(), close.changed.end()), close.changed.end());
     close.findings = check_run(records);
     close.end = finish_run(done.work, *done.prep, done.n, records, close.findings);
     return close;

@@ -30,7 +30,7 @@ struct RunEnd {
 
 /// What the end of a run made of its records.
 struct RunClose {
-    std::vector<std::size_t> changed;       ///< positions of the records the list merge changed
+    std::vector<std::size_t> changed;       ///< positions of the records the list merge or the join changed
     std::vector<checks::Finding> findings;  ///< the checks' findings on the merged records
     RunEnd end;
 };
@@ -44,7 +44,8 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
 /// The findings of the checks on a run's records, against today's local date.
 std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>& records);
 
-/// Writes the workbook of `work` from the records whose ok is true, in order, and the
+/// Writes the workbook of `work` from the records whose ok is true, in order, but for those
+/// joined into another's row (same_as), and the
 /// findings of their checks. Throws what the workbook writer throws.
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work);
@@ -69,8 +70,9 @@ RunEnd finish_run(const std::filesystem::path& work, const prepare::PrepareResul
                   const std::vector<parser::InvoiceRecord>& records, const std::vector<checks::Finding>& findings);
 
 /// The whole end of the run that `done` closes, over the `records` of its rows in order: the
-/// lists of goods go into their invoices (in place, merge_goods_lists), the merged records are
-/// checked (check_run), then finish_run.
+/// lists of goods go into their invoices (in place, merge_goods_lists), the files of one
+/// invoice into its row (join_invoice_copies), the records are checked (check_run), then
+/// finish_run.
 RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& records);
 
 }  // namespace tessavel::run

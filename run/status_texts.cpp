@@ -65,7 +65,12 @@ std::span<const ResultColumn> result_columns() {
     constexpr CellAlignment LEFT = CellAlignment::left;
     constexpr CellAlignment CENTRE = CellAlignment::centre;
     static const ResultColumn COLUMNS[] = {
-        {"file", "文件名", LEFT, 260, [](const InvoiceRecord& r) { return readable_name(r.file); }},
+        {"file", "文件名", LEFT, 260,
+         [](const InvoiceRecord& r) {
+             const std::string name = readable_name(r.file);
+             if (r.other_files.empty()) return name;
+             return name + "（另有 " + std::to_string(r.other_files.size()) + " 个文件）";
+         }},
         {"no", "发票号码", CENTRE, 165, [](const InvoiceRecord& r) { return _or_placeholder(r.invoice_no); }},
         {"date", "开票日期", CENTRE, 85, [](const InvoiceRecord& r) { return _or_placeholder(r.date); }},
         {"buyer", "购买方", LEFT, 110, [](const InvoiceRecord& r) { return _or_placeholder(r.buyer); }},

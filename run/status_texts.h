@@ -38,7 +38,8 @@ struct ResultColumn {
     std::string (*value)(const parser::InvoiceRecord& record);
 };
 
-/// The columns of the result list, in order: file, invoice number, date, buyer, seller, item
+/// The columns of the result list, in order: file (and how many other files of its invoice the
+/// row stands for), invoice number, date, buyer, seller, item
 /// count, total, state, then the invoice type and its tax (合计税额). A new column is one more
 /// row of this table.
 std::span<const ResultColumn> result_columns();

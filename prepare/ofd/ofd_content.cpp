@@ -17,8 +17,6 @@ namespace {
 // writes is refused rather than walked.
 constexpr int MAX_BLOCK_DEPTH = 32;
 
-const std::string ENTRY_PART = "OFD.xml";
-
 bool _is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
 // The whitespace-separated words of an attribute or element text, one at a time: a path's data
@@ -316,12 +314,7 @@ OfdMatrix concat(const OfdMatrix& m, const OfdMatrix& n) {
 }
 
 OfdBook::OfdBook(const std::filesystem::path& path) : package_(path) {
-    if (!package_.has_part(ENTRY_PART)) throw DocumentError("OFD 文件缺少入口「OFD.xml」");
-    const pugi::xml_document entry = package_.read_xml(ENTRY_PART);
-    const pugi::xml_node root = entry.document_element();
-    const std::string doc_root = child_named(child_named(root, "DocBody"), "DocRoot").child_value();
-    if (local_name(root) != "OFD" || doc_root.empty()) throw DocumentError("OFD.xml 中没有文档（DocRoot）");
-    const std::string doc_part = resolve_part("", doc_root);
+    const std::string doc_part = document_part(package_);
     const std::string doc_folder = part_folder(doc_part);
 
     const pugi::xml_document document = package_.read_xml(doc_part);

@@ -132,6 +132,16 @@ pugi::xml_document OfdPackage::read_xml(const std::string& part) {
     return load_xml(read(part), "OFD 部件「" + part + "」", pugi::parse_ws_pcdata_single);
 }
 
+std::string document_part(OfdPackage& package) {
+    static const std::string ENTRY_PART = "OFD.xml";
+    if (!package.has_part(ENTRY_PART)) throw DocumentError("OFD 文件缺少入口「OFD.xml」");
+    const pugi::xml_document entry = package.read_xml(ENTRY_PART);
+    const pugi::xml_node root = entry.document_element();
+    const std::string doc_root = child_named(child_named(root, "DocBody"), "DocRoot").child_value();
+    if (local_name(root) != "OFD" || doc_root.empty()) throw DocumentError("OFD.xml 中没有文档（DocRoot）");
+    return resolve_part("", doc_root);
+}
+
 std::string_view local_name(const pugi::xml_node& node) {
     const std::string_view name = node.name();
     const auto colon = name.find(':');

@@ -57,6 +57,10 @@ private:
     std::size_t unpacked_ = 0;
 };
 
+/// The part of the package's first document, as OFD.xml's DocRoot names it. Throws
+/// DocumentError when the entry or its document is missing.
+std::string document_part(OfdPackage& package);
+
 /// The local name of an element, without its namespace prefix ("ofd:Page" gives "Page").
 std::string_view local_name(const pugi::xml_node& node);
 /// The first child element with that local name; an empty node when there is none.

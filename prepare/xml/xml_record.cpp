@@ -68,6 +68,7 @@ parser::InvoiceRecord read_xml_record(const std::filesystem::path& path) {
     } catch (const std::exception& e) {
         parser::InvoiceRecord record;
         record.file = file;
+        record.source = {file, 0, parser::Channel::xml};
         record.reason = e.what();
         return record;
     }
@@ -76,6 +77,7 @@ parser::InvoiceRecord read_xml_record(const std::filesystem::path& path) {
 parser::InvoiceRecord record_of_xml(const XmlInvoice& invoice, const std::string& file) {
     parser::InvoiceRecord record;
     record.file = file;
+    record.source = {file, 0, parser::Channel::xml};
     record.invoice_no = invoice.number;
     record.invoice_code = invoice.code;
     record.invoice_type = invoice.type;

@@ -20,14 +20,14 @@ QString _check_code(const Document& d) {
     return TWENTY_DIGITS.match(digits).hasMatch() ? digits : QString();
 }
 
-QJsonObject _item_json(const Item& item) {
+QJsonObject _item_json(const Item& item, bool priced) {
     const bool taxed = item.tax_rate_pct >= 0;
     return QJsonObject{{"name", item.name},
                        {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
                        {"amount", _money(item.amount())},
                        {"model", item.list_pointer ? QString() : item.model},
                        {"unit", item.list_pointer ? QString() : item.unit},
-                       {"unit_price", item.list_pointer ? QJsonValue::Null : _money(item.unit_price)},
+                       {"unit_price", item.list_pointer || !priced ? QJsonValue::Null : _money(item.unit_price)},
                        {"rate", taxed ? QJsonValue(item.tax_rate_pct / 100.0) : QJsonValue::Null},
                        {"tax", taxed ? _money(item.tax()) : QJsonValue::Null}};
 }
@@ -49,9 +49,9 @@ QJsonObject _page_json(const ExpectedPage& page) {
         o["check_code"] = _check_code(d);
         o["buyer_tax_id"] = d.buyer.tax_id;
         o["seller_tax_id"] = page.receipt ? QString() : d.seller.tax_id;
-        o["amount_sum"] = _money(d.amount_sum());
-        o["tax_sum"] = page.receipt ? QJsonValue::Null : _money(d.tax_sum());
-        for (const Item& item : d.items) items.append(_item_json(item));
+        o["amount_sum"] = page.travel ? QJsonValue::Null : _money(d.amount_sum());
+        o["tax_sum"] = page.receipt || page.travel ? QJsonValue::Null : _money(d.tax_sum());
+        for (const Item& item : d.items) items.append(_item_json(item, !page.travel));
     } else {
         for (const char* key : {"invoice_no", "date", "buyer", "seller"}) o[key] = QString();
         o["total"] = QJsonValue::Null;

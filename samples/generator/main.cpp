@@ -1,4 +1,6 @@
 // sample_generator [samples folder]: redraws samples/invoices/*, samples/ofd/* and samples/expected.json.
+// sample_generator --travel FOLDER SEED COUNT: draws the railway and air forms of seeds SEED to
+// SEED + COUNT - 1 as PDFs into FOLDER, with their expected.json.
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "ofd_writer.h"
 #include "pdf_text_layer.h"
 #include "photo_effect.h"
+#include "travel_tickets.h"
 #include "vat_paper_invoice.h"
 
 using namespace samples;
@@ -213,14 +216,52 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     return pages;
 }
 
+// One railway and one air form for each seed.
+QVector<ExpectedPage> _generate_travel(const QDir& out, unsigned first_seed, int count) {
+    QVector<ExpectedPage> pages;
+    for (unsigned seed = first_seed; seed < first_seed + static_cast<unsigned>(count); ++seed) {
+        const struct {
+            QString stem;
+            TravelTicket ticket;
+            PageSizeMm size;
+            void (*paint)(Canvas&, const TravelTicket&);
+            QString type;
+        } forms[] = {{QStringLiteral("铁路电子客票_%1").arg(seed), rail_ticket(seed), {RAIL_WIDTH_MM, RAIL_HEIGHT_MM},
+                      paint_rail_ticket, RAIL_TITLE},
+                     {QStringLiteral("航空行程单_%1").arg(seed), air_itinerary(seed), {AIR_WIDTH_MM, AIR_HEIGHT_MM},
+                      paint_air_itinerary, AIR_TITLE}};
+        for (const auto& f : forms) {
+            const QString name = f.stem + QStringLiteral(".pdf");
+            const auto texts = _write_pdf(out.filePath(name), f.size, {[&](Canvas& c) { f.paint(c, f.ticket); }});
+            ExpectedPage page{f.stem + QStringLiteral("_1.jpg"), name, 1, f.ticket.doc, {}, texts[0], f.type};
+            page.travel = true;
+            pages.append(std::move(page));
+        }
+    }
+    return pages;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QStringLiteral("--travel")) {
+        try {
+            _check_fonts();
+            const QDir out(args[2]);
+            if (!out.mkpath(QStringLiteral("."))) throw std::runtime_error("cannot create " + args[2].toStdString());
+            const QByteArray json = expected_json(_generate_travel(out, args[3].toUInt(), args[4].toInt()));
+            _save(out.filePath(QStringLiteral("expected.json")), [&](QSaveFile& f) { return f.write(json) == json.size(); });
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sample_generator: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() > 2) {
-        std::fprintf(stderr, "usage: sample_generator [samples folder]\n");
+        std::fprintf(stderr, "usage: sample_generator [samples folder] | --travel FOLDER SEED COUNT\n");
         return 2;
     }
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));

@@ -23,6 +23,8 @@ QString _credit_code(const char* base) {
 
 }  // namespace
 
+QString credit_code(const QString& base) { return _credit_code(base.toLatin1().constData()); }
+
 Cents Document::amount_sum() const {
     Cents sum = 0;
     for (const Item& item : items) sum += item.amount();

@@ -40,10 +40,11 @@ struct Document {
     QVector<Item> items;
     QString drawer;        ///< 开票人 / 收款人
     QString reviewer;      ///< 复核
+    Cents extra_charges = 0;  ///< charges the total holds beside the lines (an itinerary's fuel and fund)
 
     Cents amount_sum() const;
     Cents tax_sum() const;
-    Cents total() const { return amount_sum() + tax_sum(); }
+    Cents total() const { return amount_sum() + tax_sum() + extra_charges; }
     QString date_iso() const;   ///< 2024-05-06
     QString date_cn() const;    ///< 2024年05月06日
 };
@@ -55,6 +56,8 @@ Document old_vat_invoice();           // 增值税普通发票_旧版.jpg
 Document wholesale_invoice();         // 电子发票_销货清单.pdf: 38 goods on two list pages
 /// The invoice page of a document with a list: one item "（详见销货清单）" for all its goods.
 Document with_list_pointer(const Document& doc);
+/// A unified social credit code: the 17 characters of `base` and the check character of GB 32100.
+QString credit_code(const QString& base);
 Document medical_receipt();           // 医疗收费票据_明细.png
 Document non_tax_receipt();           // 非税收入票据.png
 

@@ -96,7 +96,7 @@ TEST_F(BatchCommand, ListPagesAreMergedIntoTheirInvoice) {
         << json[1];
 }
 
-// An OFD and its PDF twin give the same record.
+// An OFD and its PDF twin give the same record, and are one invoice: the PDF's row names the OFD.
 TEST_F(BatchCommand, OfdGivesTheRecordOfItsPdfTwin) {
     copy_sample("电子发票_办公用品.pdf");
     copy_sample("电子发票_办公用品_OFD版.ofd", "ofd");
@@ -108,15 +108,18 @@ TEST_F(BatchCommand, OfdGivesTheRecordOfItsPdfTwin) {
     std::vector<std::string> json;
     for (std::string line; std::getline(records, line);) json.push_back(line);
     ASSERT_EQ(json.size(), 2u);
-    // The OFD's record is the PDF's, from its number to its reason; the checks then find it a
-    // second copy of the same invoice.
+    // The OFD's record is the PDF's, from its number to its reason; it is no second copy but
+    // the same invoice's other file, which the PDF's row names.
     const auto fields = [](const std::string& line) {
         const auto from = line.find("\"invoice_no\"");
         return line.substr(from, line.find(",\"findings\"") - from);
     };
     EXPECT_EQ(fields(json[1]), fields(json[0]));
-    EXPECT_NE(json[1].find("重复发票"), std::string::npos) << json[1];
+    EXPECT_EQ(json[1].find("重复发票"), std::string::npos) << json[1];
     EXPECT_NE(json[1].find(R"("ok":true)"), std::string::npos) << json[1];
+    EXPECT_NE(json[0].find("同一发票的其他文件"), std::string::npos) << json[0];
+    EXPECT_NE(json[0].find("电子发票_办公用品_OFD版.ofd 第 1 页（文字层）"), std::string::npos) << json[0];
+    EXPECT_NE(o.out.find("票据 1 张"), std::string::npos) << o.out;
 }
 
 TEST_F(BatchCommand, WholeRunPrintsTheClosingLinesAndWritesEveryFile) {

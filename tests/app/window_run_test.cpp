@@ -108,6 +108,7 @@ private slots:
     void only_pdfs_that_all_fail();
     void list_pages_join_their_invoice();
     void a_second_copy_is_marked_with_its_finding();
+    void one_invoice_in_two_files_is_one_row_naming_the_other();
     void every_finding_of_a_row_is_a_line_of_its_tooltip();
 };
 
@@ -297,6 +298,34 @@ void WindowRunTest::only_pdfs_that_all_fail() {
     QCOMPARE(w.parts.progress_bar->value(), 0);
     QCOMPARE(names_in(dir.filePath("处理后")), QStringList{"未识别"});
     QVERIFY(!QFile::exists(dir.filePath("处理后/Tessavel.xlsx")));
+}
+
+void WindowRunTest::one_invoice_in_two_files_is_one_row_naming_the_other() {
+    QTemporaryDir dir;
+    copy_samples(dir, {"电子发票_办公用品.pdf"});
+    QVERIFY(QFile::copy(QString::fromUtf8(TESSAVEL_SAMPLES_DIR "/ofd/电子发票_办公用品_OFD版.ofd"),
+                        dir.filePath("电子发票_办公用品_OFD版.ofd")));
+    Window w;
+    w.start_on(dir.path());
+    QVERIFY(w.wait_for_end());
+    const auto& records = w.app->records();
+    QCOMPARE(QString::fromStdString(records.at(1).same_as), QString("电子发票_办公用品_1.jpg"));
+    QTreeWidget* list = w.parts.result_list;
+    QCOMPARE(list->topLevelItemCount(), 2);
+    const QTreeWidgetItem* shown_row = list->topLevelItem(0);
+    const QTreeWidgetItem* joined = list->topLevelItem(1);
+    QVERIFY(!shown_row->isHidden());
+    QVERIFY(joined->isHidden());
+    QCOMPARE(shown_row->text(0), QString("电子发票_办公用品_1.jpg（另有 1 个文件）"));
+    // Information, not a warning: named in the tooltip, in the list's own colour.
+    const QString tip = "同一发票的其他文件：已合并为一行，取自 电子发票_办公用品.pdf 第 1 页（文字层）；"
+                        "另有 电子发票_办公用品_OFD版.ofd 第 1 页（文字层）";
+    for (int c = 0; c < list->columnCount(); ++c) {
+        QCOMPARE(shown_row->toolTip(c), tip);
+        QCOMPARE(shown_row->foreground(c).style(), Qt::NoBrush);
+    }
+    QCOMPARE(int(w.dialogs.size()), 1);
+    QVERIFY2(w.dialogs[0].text.contains("票据 1 张 / 明细 2 行 / 价税合计 ¥1,130.00"), qPrintable(w.dialogs[0].text));
 }
 
 void WindowRunTest::a_second_copy_is_marked_with_its_finding() {

@@ -27,15 +27,16 @@ const std::array<double, 10> DETAIL_WIDTHS{40, 24, 12, 14, 26, 6, 42, 10, 12, 13
 const std::array<std::string, 4> CHECK_HEADER_TEXTS{"文件名", "发票号码", "检查项", "说明"};
 const std::array<double, 4> CHECK_WIDTHS{40, 24, 24, 70};
 
-// The later columns, J to P of 票据汇总 and K to Q of 明细.
-const std::array<std::string, 7> SUMMARY_LATER_TEXTS{"发票类型", "发票代码", "合计金额", "合计税额",
-                                                     "购买方纳税人识别号", "销售方纳税人识别号", "校验码"};
-const std::array<double, 7> SUMMARY_LATER_WIDTHS{26, 14, 13, 12, 22, 22, 24};
+// The later columns, J to R of 票据汇总 and K to Q of 明细.
+const std::array<std::string, 9> SUMMARY_LATER_TEXTS{"发票类型", "发票代码", "合计金额", "合计税额",
+                                                     "购买方纳税人识别号", "销售方纳税人识别号", "校验码",
+                                                     "来源", "同票文件"};
+const std::array<double, 9> SUMMARY_LATER_WIDTHS{26, 14, 13, 12, 22, 22, 24, 30, 40};
 const std::array<std::string, 7> DETAIL_LATER_TEXTS{"规格型号", "单位", "单价", "税率", "税额", "发票类型", "发票代码"};
 const std::array<double, 7> DETAIL_LATER_WIDTHS{16, 6, 12, 8, 12, 26, 14};
 const std::array<std::string, 7> CATEGORY_HEADER_TEXTS{"分类", "票种", "分组", "数量", "合计金额", "合计税额", "价税合计"};
 const std::array<double, 7> CATEGORY_WIDTHS{16, 18, 30, 8, 14, 13, 14};
-constexpr int SUMMARY_COLUMN_COUNT = 16;
+constexpr int SUMMARY_COLUMN_COUNT = 18;
 constexpr int DETAIL_COLUMN_COUNT = 17;
 const std::initializer_list<char> SUMMARY_MONEY{'G', 'H', 'L', 'M'};
 const std::initializer_list<char> DETAIL_MONEY{'I', 'J', 'O'};
@@ -152,7 +153,7 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
 
     EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "分类汇总", "核对"}));
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_summary_frame(summary, "A1:P1");
+    expect_summary_frame(summary, "A1:R1");
     expect_detail_frame(detail, "A1:Q1");
     EXPECT_EQ(summary.last_row, 2);
     EXPECT_EQ(detail.last_row, 1);
@@ -163,7 +164,7 @@ TEST_F(ExportExcelTest, NoRecordsGiveHeadersAndAZeroTotalsRow) {
     EXPECT_EQ(number_at(summary, "H2"), 0);
     EXPECT_EQ(number_at(summary, "L2"), 0);
     EXPECT_EQ(number_at(summary, "M2"), 0);
-    for (const char* empty : {"B2", "C2", "D2", "E2", "I2", "J2", "K2", "N2", "O2", "P2"}) expect_empty(summary, empty);
+    for (const char* empty : {"B2", "C2", "D2", "E2", "I2", "J2", "K2", "N2", "O2", "P2", "Q2", "R2"}) expect_empty(summary, empty);
     expect_row_style(*book, summary, 1, SUMMARY_COLUMN_COUNT, "header", {});
     expect_row_style(*book, summary, 2, SUMMARY_COLUMN_COUNT, "total", SUMMARY_MONEY);
     expect_row_style(*book, detail, 1, DETAIL_COLUMN_COUNT, "header", {});
@@ -190,7 +191,7 @@ TEST_F(ExportExcelTest, EveryFindingIsOneRowOfTheCheckSheetAndTheOtherSheetsStay
     EXPECT_EQ(info.details, 2);
     EXPECT_EQ(book->sheet_names(), (std::vector<std::string>{"票据汇总", "明细", "分类汇总", "核对"}));
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_summary_frame(summary, "A1:P3");
+    expect_summary_frame(summary, "A1:R3");
     expect_detail_frame(detail, "A1:Q3");
     expect_sheet_frame(check, CHECK_HEADER_TEXTS, CHECK_WIDTHS, "A1:D3");
     EXPECT_EQ(check.last_row, 3);
@@ -218,7 +219,7 @@ TEST_F(ExportExcelTest, ThreeItemsGiveNumberedDetailRowsRepeatingTheRecord) {
     EXPECT_EQ(info.total, 1148);
 
     EXPECT_EQ(book->active_sheet(), "票据汇总");
-    expect_summary_frame(summary, "A1:P3");
+    expect_summary_frame(summary, "A1:R3");
     expect_detail_frame(detail, "A1:Q5");
 
     for (int row = 2; row <= 4; ++row) {

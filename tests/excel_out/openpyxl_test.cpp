@@ -96,7 +96,7 @@ TEST_F(OpenpyxlTest, ReadsTheWorkbookAsWritten) {
         {"核对!C2", "str:'价税合计与大写不符'"},
         {"核对!D2", "str:'价税合计 1,060.00，大写金额 1,600.00，相差 540.00'"},
         {"核对!D2.style", "General|微软雅黑|10.0|bold=False|fill=none|" + BORDER + "|align=None/None"},
-        {"票据汇总.filter", "A1:P3"},
+        {"票据汇总.filter", "A1:R3"},
         {"明细.filter", "A1:Q3"},
         {"票据汇总.max_row", "4"},
         {"明细.max_row", "3"},

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineItemsCaseTest, ::testing::ValuesIn(std::vect
      table({{"纸", 100, 150}, {"2.00", 560, 149}, {"2", 400, 150}, {"5", 700, 150}}), {{"纸", "2.00", 5}}},
     {"QtyFullWidthDigits", table({{"纸", 100, 150}, {"１２", 400, 150}, {"５", 700, 150}}), {{"纸", "１２", 5}}},
     {"QtyZeroIsAValue", table({{"纸", 100, 150}, {"0", 400, 150}, {"5", 700, 150}}), {{"纸", "0", 5}}},
-    {"OneLineSuppliesAmountAndQty", table({{"纸", 100, 150}, {"5", 560, 150}}), {{"纸", "5", 5}}},
+    // A number stands in one column only: past midway to the amount heading it is the amount.
+    {"OneLineBetweenQtyAndAmountIsTheAmountOnly", table({{"纸", 100, 150}, {"5", 560, 150}}), {{"纸", "", 5}}},
     {"HeadingRowSecondLineJoinsFirstItem",
      {{"项目名称", 100, 100}, {"金额", 700, 100}, {"规格型号", 300, 110}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
      {{"规格型号纸", "", 5}}},
@@ -259,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(s
      {{"项目名称", 100, 100}, {"数量", 400, 100}, {"单价", 550, 100}, {"金额", 700, 100}, {"纸", 100, 150},
       {"10", 400, 150}, {"113.00", 550, 150}, {"112000", 700, 150}, {"合计", 100, 300}},
      {{"纸", "10", 112000}}},
+    {"OlderNameHeadingMisreadInside",
+     {{"货物成应税劳务、服务名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"NameHeadingMisreadTwiceIsNone",
+     {{"项木林称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"合计", 100, 300}}, {}},
     {"MisreadAmountHeadingAfterUnitPrice",
      {{"项目名称", 100, 100}, {"数量", 400, 100}, {"单价", 550, 100}, {"全额", 700, 100}, {"税率/征收率", 850, 100},
       {"税额", 1000, 100}, {"纸", 100, 150}, {"2", 400, 150}, {"2.50", 550, 150}, {"5.00", 700, 150}, {"13%", 850, 150},
@@ -291,6 +297,14 @@ INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(s
      {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合", 80, 250},
       {"9", 700, 250}, {"页脚", 100, 400}},
      {{"纸", "", 5}, {"合", "", 9}}},
+    {"TotalsWordLostAltogetherItsYenRowEndsTheTable",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"¥5.00", 700, 250},
+      {"¥0.65", 1000, 250}, {"销售方", 100, 300}, {"名称：乙公司", 400, 300}, {"页脚", 100, 400}},
+     {{"纸", "", 5}}},
+    {"YenAmountBesideANameIsAnItem",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"¥5.00", 700, 150}, {"笔", 100, 200},
+      {"6.00", 700, 200}, {"页脚", 100, 400}},
+     {{"纸", "", 5}, {"笔", "", 6}}},
     // A photo's level is not exact: the totals row's sum may stand a little above its word.
     {"YenSumAboveTheTotalsWordIsOfTheTotalsRow",
      {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150}, {"合计", 100, 300},
@@ -354,6 +368,107 @@ INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::
       {"诊疗费", 100, 150}, {"6", 700, 150}, {"合计", 100, 300}},
      {{"诊疗费", "", 6}}},
 }), ::testing::PrintToStringParamName());
+
+// Boxes as a photo's engine gives them, with their widths: each cell keeps to the column its box
+// overlaps most, whatever number stands nearer another heading.
+// A fee receipt's narrow columns at 200 dpi: unit 728, quantity 857, unit price 1023, amount 1227.
+std::vector<L> fee_table(std::vector<L> body) {
+    std::vector<L> lines = {{"项目名称", 492, 400, 96}, {"单位", 728, 400, 48}, {"数量", 857, 400, 48},
+                            {"单价", 1023, 400, 48},     {"金额（元）", 1227, 400, 110}};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 492, 700, 48});
+    return lines;
+}
+
+// Two items of a fully electronic invoice, headed at 205, 468, 615, 740, 922, 1130.
+std::vector<L> office_table(std::vector<L> body, const char* qty_heading = "数量") {
+    std::vector<L> lines = {{"项目名称", 205, 372, 96}, {"规格型号", 468, 371, 96}, {"单位", 615, 371, 48},
+                            {qty_heading, 740, 371, 48}, {"单价", 922, 371, 48},     {"金额", 1130, 371, 48}};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 206, 712, 48});
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    // The amount lost, the unit price 146 from the amount heading is still the price's.
+    {"UnitPriceNeverSlidesIntoALostAmount",
+     fee_table({{"挂号费", 470, 450, 72}, {"次", 728, 450, 24}, {"1", 912, 450, 12}, {"5.00", 1081, 450, 48},
+                {"5.00", 1290, 450, 48}, {"诊疗费", 470, 500, 72}, {"次", 728, 500, 24}, {"2", 912, 500, 12},
+                {"12.50", 1081, 500, 60}}),
+     {{"挂号费诊疗费", "1", 5}}},
+    {"QuantityLostStaysEmpty",
+     fee_table({{"挂号费", 470, 450, 72}, {"次", 728, 450, 24}, {"5.00", 1081, 450, 48}, {"5.00", 1290, 450, 48}}),
+     {{"挂号费", "", 5}}},
+    // The name under the model heading would be the longest text of its row.
+    {"ModelBesideTheNameIsNoName",
+     office_table({{"*日用品*水杯", 134, 413, 130}, {"不锈钢真空保温加厚款", 455, 414, 200}, {"个", 614, 413, 24},
+                   {"2", 805, 413, 12}, {"60.00", 983, 413, 60}, {"120.00", 1194, 413, 70}}),
+     {{"*日用品*水杯", "2", 120}}},
+    // "数量" read as "量": the column after the unit's is the quantity's all the same.
+    {"LoneDigitUnderAMisreadQuantityHeading",
+     office_table({{"*办公用品*打印纸", 134, 413, 150}, {"A4 70g", 414, 414, 70}, {"箱", 614, 413, 24},
+                   {"5", 805, 413, 12}, {"160.00", 983, 413, 60}, {"800.00", 1194, 413, 70}},
+                  "量"),
+     {{"*办公用品*打印纸", "5", 800}}},
+    // "数量" not read at all: its column stands between the unit's and the unit price's.
+    {"LoneDigitUnderALostQuantityHeading",
+     {{"项目名称", 174, 233, 49}, {"规格型号", 311, 233, 48}, {"单位", 385, 234, 28}, {"单价", 544, 234, 28},
+      {"金额", 676, 234, 28}, {"*信息技术服务*软件开发", 173, 256, 159}, {"项", 385, 256, 17}, {"1", 485, 256, 11},
+      {"30,000.00", 566, 256, 56}, {"30,000.00", 676, 256, 57}, {"合计", 174, 400, 40}},
+     {{"*信息技术服务*软件开发", "1", 30000}}},
+    {"PriceHeadingAfterTheUnitIsNoQuantityHeading",
+     {{"项目名称", 205, 372, 96}, {"单位", 615, 371, 48}, {"单价", 740, 371, 48}, {"金额", 1130, 371, 48},
+      {"*办公用品*打印纸", 134, 413, 150}, {"箱", 614, 413, 24}, {"160.00", 760, 413, 60},
+      {"800.00", 1194, 413, 70}, {"合计", 206, 712, 48}},
+     {{"*办公用品*打印纸", "", 800}}},
+    // Medical receipts print two tables under one heading row, read left, then right.
+    {"TwoTablesSideBySide",
+     {{"项目", 150, 100, 48}, {"金额", 500, 100, 48}, {"项目", 850, 100, 48}, {"金额", 1200, 100, 48},
+      {"挂号费", 150, 150, 72}, {"5.00", 520, 150, 48}, {"诊疗费", 850, 150, 72}, {"20.00", 1220, 150, 60},
+      {"西药费", 150, 200, 72}, {"30.00", 520, 200, 60}, {"合计", 150, 300, 48}, {"¥55.00", 1220, 300, 70}},
+     {{"挂号费", "", 5}, {"西药费", "", 30}, {"诊疗费", "", 20}}},
+    {"TwoTablesWithQuantities",
+     {{"收费项目", 150, 100, 96}, {"数量", 380, 100, 48}, {"金额", 560, 100, 48}, {"收费项目", 900, 100, 96},
+      {"数量", 1130, 100, 48}, {"金额", 1310, 100, 48}, {"化验费", 150, 150, 72}, {"2", 390, 150, 12},
+      {"40.00", 580, 150, 60}, {"床位费", 900, 150, 72}, {"3", 1140, 150, 12}, {"90.00", 1330, 150, 60},
+      {"合计", 150, 300, 48}},
+     {{"化验费", "2", 40}, {"床位费", "3", 90}}},
+    {"NameHeadingAgainWithoutAnAmountBetweenIsOneTable",
+     {{"项目编码", 150, 100, 96}, {"项目名称", 450, 100, 96}, {"金额", 900, 100, 48}, {"250101", 150, 150, 72},
+      {"挂号费", 450, 150, 72}, {"5.00", 920, 150, 48}, {"合计", 150, 300, 48}},
+     {{"挂号费", "", 5}}},
+    // A form's labels in the band join no name: the vertical margin label, one box a character
+    // (one of them lost), the remarks label, a seal, a signature line.
+    {"VerticalMarginLabelJoinsNoName",
+     table({{"纸", 100, 150}, {"5", 700, 150}, {"销", 20, 175, 14}, {"方", 20, 225, 14}, {"笔", 100, 250},
+            {"6", 700, 250}}),
+     {{"纸", "", 5}, {"笔", "", 6}}},
+    {"StackedCharactersOfNoLabelStayNames",
+     table({{"纸", 100, 150}, {"5", 700, 150}, {"甲", 20, 175, 14}, {"乙", 20, 200, 14}, {"笔", 100, 250},
+            {"6", 700, 250}}),
+     {{"纸", "", 5}, {"甲乙笔", "", 6}}},
+    {"AreaLabelsAndSealJoinNoName",
+     table({{"纸", 100, 150}, {"5", 700, 150}, {"密码区", 100, 190}, {"财务专用章", 500, 230}, {"备 注", 100, 260}}),
+     {{"纸", "", 5}}},
+    {"AmountBesideAnAreaLabelIsNoItem", table({{"纸", 100, 150}, {"5", 700, 150}, {"备注", 100, 200}, {"9", 700, 200}}),
+     {{"纸", "", 5}}},
+    {"WordOneCharacterOffALabelStaysAName",
+     table({{"*现代服务*开票费", 100, 150}, {"5", 700, 150}}), {{"*现代服务*开票费", "", 5}}},
+    // No totals line read: the signature lines end the table.
+    {"SignatureLinesEndATableWithoutTotals",
+     {{"项目名称", 100, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5", 700, 150}, {"收款人：李丽", 100, 300},
+      {"复：张伟", 400, 300}, {"销售方：（章）", 700, 300}, {"第一联", 100, 400}},
+     {{"纸", "", 5}}},
+}), ::testing::PrintToStringParamName());
+
+TEST(TwoTablesTest, TheTotalsRowSumStandsUnderEitherAmountHeading) {
+    const ItemTable table = _read_item_table(page(
+        {{"项目", 150, 100, 48}, {"金额", 500, 100, 48}, {"项目", 850, 100, 48}, {"金额", 1200, 100, 48},
+         {"挂号费", 150, 150, 72}, {"5.00", 520, 150, 48}, {"诊疗费", 850, 150, 72}, {"20.00", 1220, 150, 60},
+         {"合计", 150, 300, 48}, {"¥25.00", 1220, 300, 70}}));
+    EXPECT_EQ(table.items.size(), 2u);
+    EXPECT_EQ(table.sum_amount, 25);
+}
 
 TEST(ClaimTest, NearestWithinToleranceFirstAmongEqualAndCommasOnlyBlocks) {
     const auto lines = page({{"5", 600, 0}, {"7", 800, 0}, {"8", 790, 0}, {",,", 710, 0}, {"9", 702, 0}, {"折", 700, 0}});
@@ -439,6 +554,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineColumnsTest, ::testing::ValuesIn(std::vector
     {"UnitNeverANumber",
      e_invoice({{"*办公用品*打印纸", 134, 413}, {"7", 614, 413}, {"800.00", 1194, 413}, {"合计", 206, 712}}),
      {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+    {"ModelLongerThanTheNameStaysTheModel",
+     e_invoice({{"*日用品*水杯", 134, 413, 130}, {"不锈钢真空保温加厚款", 455, 414, 200}, {"个", 614, 413, 24},
+                {"120.00", 1194, 413, 70}, {"合计", 206, 712}}),
+     {{"不锈钢真空保温加厚款", "个", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+    // The unit price lost, the quantity beside it is no price; the amount lost, the price no amount.
+    {"QuantityNeverSlidesIntoALostUnitPrice",
+     {{"项目名称", 492, 400, 96}, {"单位", 728, 400, 48}, {"数量", 857, 400, 48}, {"单价", 1023, 400, 48},
+      {"金额（元）", 1227, 400, 110}, {"挂号费", 470, 450, 72}, {"次", 728, 450, 24}, {"2", 912, 450, 12},
+      {"10.00", 1290, 450, 60}, {"合计", 492, 700, 48}},
+     {{"", "次", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
     // The fee receipt heads its unit price 标准 and prints 单位 again under its table.
     {"ReceiptStandardAndPayeeUnit",
      {{"项目名称", 400, 320}, {"单位", 600, 320}, {"数量", 720, 320}, {"标准", 880, 320}, {"金额（元）", 1060, 320},
@@ -468,6 +593,10 @@ INSTANTIATE_TEST_SUITE_P(Photos, LineColumnsTest, ::testing::ValuesIn(std::vecto
     {"YenSignsReadAsV",
      e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413},
                 {"合计", 206, 712}, {"V800.00", 1180, 713}, {"V104.00", 1567, 713}}),
+     {{"", "", std::nullopt, 0.13, 104}}, 800, 104},
+    {"TotalsWordLostAltogether",
+     e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413},
+                {"¥800.00", 1180, 713}, {"¥104.00", 1567, 713}}),
      {{"", "", std::nullopt, 0.13, 104}}, 800, 104},
     {"TotalsWordLostItsFirstHalf",
      e_invoice({{"*办公用品*打印纸", 134, 413}, {"800.00", 1194, 413}, {"13%", 1319, 413}, {"104.00", 1574, 413},

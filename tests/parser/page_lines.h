@@ -1,5 +1,6 @@
 #pragma once
-// Text lines written as the tables of the recognition rules show them: text, cx, cy.
+// Text lines written as the tables of the recognition rules show them: text, cx, cy, and where
+// the rule reads it, the box's width.
 
 #include <string>
 #include <utility>
@@ -13,11 +14,12 @@ struct L {
     std::string text;
     double cx = 0;
     double cy = 0;
+    double width = 0;  ///< 0 for a box known by its centre alone
 };
 
 inline std::vector<TextLine> page(const std::vector<L>& rows) {
     std::vector<TextLine> lines;
-    for (const L& r : rows) lines.push_back({r.cx, r.cy, r.text});
+    for (const L& r : rows) lines.push_back({r.cx, r.cy, r.text, r.width / 2});
     return lines;
 }
 

@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-
 #include <cstdlib>
 #include <variant>
 #include <vector>
@@ -17,6 +12,7 @@
 #include "run/goods_list_merge.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
+#include "tests/support/drawn_page.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -24,12 +20,8 @@ namespace tessavel::run {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PageText;
 using testing::TempFolder;
-
-struct PageText {
-    int cx, cy;
-    const char* text;
-};
 
 // An e-invoice whose figures say 1,060.00 (1000.00 + 60.00 on its 合计 row) and whose words
 // say 1,600.00.
@@ -80,27 +72,6 @@ const std::vector<PageText> LIST_OF_GOODS = {
     {1400, 510, "90.00"},
 };
 
-void draw_page(const fs::path& path, const std::vector<PageText>& texts) {
-    static int argc = 1;
-    static char name[] = "checks_acceptance_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    QImage page(1700, 800, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font("Noto Sans CJK SC");
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (const PageText& t : texts) {
-        const QString text = QString::fromUtf8(t.text);
-        const QRect box = painter.fontMetrics().boundingRect(text);
-        painter.drawText(t.cx - box.width() / 2, t.cy + box.height() / 2 - painter.fontMetrics().descent(), text);
-    }
-    painter.end();
-    ASSERT_TRUE(page.save(QString::fromStdString(path_to_utf8(path)), "PNG"));
-}
-
 // The 核对 sheet's rows as openpyxl reads them, one line each.
 std::string check_rows(const fs::path& workbook) {
     const fs::path out = workbook.parent_path() / "_rows.txt";
@@ -125,10 +96,10 @@ TEST(ChecksOnARun, ACopyDisagreeingWordsATotalInWordsAndAListThatDoesNotAddUpAre
     copy_sample(folder, "非税收入票据.png", "a_收据.png");
     copy_sample(folder, "非税收入票据.png", "b_收据_再次下载.png");
     copy_sample(folder, "电子发票_多页.pdf", "c_多页.pdf");
-    draw_page(folder.path() / "d_大写不符.png", WORDS_DISAGREE);
-    draw_page(folder.path() / "e_只有大写.png", WORDS_ONLY);
-    draw_page(folder.path() / "f_清单发票_1.png", LISTED_INVOICE);
-    draw_page(folder.path() / "f_清单发票_2.png", LIST_OF_GOODS);
+    testing::draw_page(folder.path() / "d_大写不符.png", WORDS_DISAGREE);
+    testing::draw_page(folder.path() / "e_只有大写.png", WORDS_ONLY);
+    testing::draw_page(folder.path() / "f_清单发票_1.png", LISTED_INVOICE);
+    testing::draw_page(folder.path() / "f_清单发票_2.png", LIST_OF_GOODS);
 
     std::vector<parser::InvoiceRecord> records;
     std::optional<DoneMessage> done;

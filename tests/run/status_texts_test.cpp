@@ -62,6 +62,12 @@ InvoiceRecord with_type_and_tax(InvoiceRecord r, std::string type, double tax) {
     return r;
 }
 
+// The row of an invoice that stands for `others` more of its files.
+InvoiceRecord standing_for(InvoiceRecord r, std::size_t others) {
+    r.other_files.resize(others, parser::RecordSource{"a.pdf", 1, parser::Channel::text_layer});
+    return r;
+}
+
 class RowValues : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RowValues, ShowsEachField) {
@@ -81,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "12", "1,234,567.89", "成功", "—", "—"}},
         RowCase{"type_and_tax", with_type_and_tax(record_of("9", 1130, 2, true), "电子发票（普通发票）", 130),
                 {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "2", "1,130.00", "成功", "电子发票（普通发票）", "130.00"}},
+        RowCase{"standing_for_other_files", standing_for(record_of("9", 100, 1, true), 3),
+                {"a_1.jpg（另有 3 个文件）", "9", "2024-05-06", "甲公司", "乙公司", "1", "100.00", "成功", "—", "—"}},
         RowCase{"zero_tax_is_a_value", with_type_and_tax(record_of("9", 100, 1, true), "增值税普通发票", 0),
                 {"a_1.jpg", "9", "2024-05-06", "甲公司", "乙公司", "1", "100.00", "成功", "增值税普通发票", "0.00"}}),
     [](const auto& info) { return info.param.name; });

@@ -80,6 +80,47 @@ void write_ofd(const std::filesystem::path& path, const OfdParts& parts, bool st
     }
 }
 
+OfdParts read_ofd_parts(const std::filesystem::path& path) {
+    int error = 0;
+    zip_t* zip = zip_open(path_to_utf8(path).c_str(), ZIP_RDONLY, &error);
+    if (!zip) throw std::runtime_error("cannot open " + path_to_utf8(path));
+    OfdParts parts;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_file_t* file = zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0
+                               ? zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0)
+                               : nullptr;
+        std::string bytes(file ? static_cast<std::size_t>(stat.size) : 0, '\0');
+        const bool read = file && zip_fread(file, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
+        if (file) zip_fclose(file);
+        if (!read) {
+            zip_discard(zip);
+            throw std::runtime_error("cannot read part " + std::to_string(i));
+        }
+        parts[stat.name] = std::move(bytes);
+    }
+    zip_discard(zip);
+    return parts;
+}
+
+OfdParts with_carried_file(OfdParts parts, CarriedList list, const std::string& location,
+                           const std::string& stored_at, const std::string& bytes) {
+    const bool attachments = list == CarriedList::attachments;
+    const std::string element = attachments ? "Attachments" : "CustomTags";
+    const std::string list_part = attachments ? "Doc_0/Attachs/Attachments.xml" : "Doc_0/Tags/CustomTags.xml";
+    const std::string entry = attachments ? "<ofd:Attachment ID=\"1\" Name=\"原始发票\" Format=\"xml\">"
+                                          : "<ofd:CustomTag NameSpace=\"http://www.example.org/fp\">";
+    parts[list_part] = DECLARATION + "<ofd:" + element + NS + ">" + entry + "<ofd:FileLoc>" + location +
+                       "</ofd:FileLoc>" + (attachments ? "</ofd:Attachment>" : "</ofd:CustomTag>") + "</ofd:" +
+                       element + ">";
+    std::string& document = parts["Doc_0/Document.xml"];
+    document = replaced(document, "</ofd:Document>",
+                        "<ofd:" + element + ">" + list_part.substr(6) + "</ofd:" + element + "></ofd:Document>");
+    if (!stored_at.empty()) parts[stored_at] = bytes;
+    return parts;
+}
+
 OfdParts with_part(OfdParts parts, const std::string& name, const std::string& bytes) {
     parts[name] = bytes;
     return parts;

@@ -33,6 +33,18 @@ OfdParts with_part(OfdParts parts, const std::string& name, const std::string& b
 /// `parts` without the part `name`.
 OfdParts without_part(OfdParts parts, const std::string& name);
 
+/// The parts of the OFD file at `path`. Throws std::runtime_error when it is no readable zip.
+OfdParts read_ofd_parts(const std::filesystem::path& path);
+
+/// Where a document lists a file it carries.
+enum class CarriedList { attachments, custom_tags };
+
+/// `parts` whose document lists, in `list` (a part of its own beside Document.xml), a file at
+/// `location` (as the list writes it, relative to the list's folder) holding `bytes`; `stored_at`
+/// is the file's path inside the archive ("" for none: the list names a file that is missing).
+OfdParts with_carried_file(OfdParts parts, CarriedList list, const std::string& location,
+                           const std::string& stored_at, const std::string& bytes);
+
 /// `text` with the first `from` replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to);
 
