@@ -39,9 +39,10 @@ inline constexpr std::string_view TOTAL_ROW_FIRST_HALF = "合";
 inline constexpr std::string_view TOTAL_ROW_SECOND_HALF = "计";
 
 // Item table headings, read as the form's words are (parser/label_match.h). Older VAT invoices
-// head the name column "货物或应税劳务、服务名称".
-inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
-    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务"};
+// head the name column "货物或应税劳务、服务名称", or "货物或应税劳务名称"; read whole, the long
+// heading is still found with a few of its characters misread ("历物域应税劳务、服务名称").
+inline constexpr std::array<std::string_view, 5> NAME_HEADINGS = {
+    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务", "货物或应税劳务、服务名称"};
 inline constexpr std::array<std::string_view, 1> MODEL_HEADINGS = {"规格型号"};
 inline constexpr std::array<std::string_view, 1> UNIT_HEADINGS = {"单位"};
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
