@@ -30,17 +30,16 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "checks/check_records.h"
 #include "common/utf8_path.h"
-#include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
+#include "field_scores.h"
 #include "sample_photos.h"
-#include "stored_detections.h"
 
 namespace {
 
 using namespace tessavel;
+using namespace tessavel::bench;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
@@ -56,112 +55,6 @@ struct Options {
     bool show = false;
     std::filesystem::path set;  ///< empty: the samples
 };
-
-// Answers with the boxes an earlier run of the real engine stored for the same file name.
-class StoredEngine final : public ocr::OcrEngine {
-public:
-    explicit StoredEngine(std::vector<ocr::Detection> d) : detections_(std::move(d)) {}
-    ocr::Reading read(const ocr::PageImage&) override { return {detections_, ocr::ReadSource::ocr, {}}; }
-
-private:
-    std::vector<ocr::Detection> detections_;
-};
-
-struct Tally {
-    int right = 0, of = 0;
-    int found = 0, spurious = 0;  // the printed-or-not fields: a value given, one given though none is printed
-    void add(bool ok) { right += ok, ++of; }
-    std::string show() const {
-        char s[32];
-        if (of == 0) return "     -";
-        std::snprintf(s, sizeof s, "%5.1f%%", 100.0 * right / of);
-        return s;
-    }
-};
-
-const char* FIELDS[] = {"recognised", "invoice_no", "date", "buyer", "seller", "total",
-                        "item count", "item amounts", "item names", "item qty", "whole lists",
-                        "type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum",
-                        "item model", "item unit", "item price", "item rate", "item tax"};
-constexpr int FIELD_COUNT = sizeof FIELDS / sizeof *FIELDS;
-constexpr int FIRST_PRINTED_OR_NOT = 11;
-using Tallies = std::array<Tally, FIELD_COUNT>;
-
-std::string _text(const std::optional<double>& v) { return v ? std::to_string(*v) : std::string(); }
-
-std::string _text(const json& v) {
-    if (v.is_null()) return {};
-    if (v.is_string()) return v.get<std::string>();
-    return std::to_string(v.get<double>());
-}
-
-// A field the page may print or not: counted where printed, and as spurious where a value is
-// given for a page that prints none.
-void _printed_or_not(Tally& t, const std::string& got, const std::string& want, bool show, const std::string& label,
-                     const char* field) {
-    if (want.empty()) {
-        t.spurious += !got.empty();
-        if (!got.empty() && show) std::printf("  %-44s %-12s got \"%s\" where none is printed\n", label.c_str(), field, got.c_str());
-        return;
-    }
-    t.found += !got.empty();
-    t.add(got == want);
-    if (got != want && show) std::printf("  %-44s %-12s got \"%s\" want \"%s\"\n", label.c_str(), field, got.c_str(), want.c_str());
-}
-
-void _score(const parser::InvoiceRecord& r, const json& want, Tallies& t, bool show, const std::string& label) {
-    auto check = [&](int field, bool ok, const std::string& got, const std::string& expected) {
-        t[field].add(ok);
-        if (!ok && show) std::printf("  %-44s %-12s got \"%s\" want \"%s\"\n", label.c_str(), FIELDS[field], got.c_str(), expected.c_str());
-    };
-    check(0, r.ok, r.reason, "");
-    for (int f = 1; f <= 4; ++f) {
-        const std::string& got = f == 1 ? r.invoice_no : f == 2 ? r.date : f == 3 ? r.buyer : r.seller;
-        const std::string expected = want.at(FIELDS[f]).get<std::string>();
-        check(f, got == expected, got, expected);
-    }
-    const double total = want.at("total").get<double>();
-    check(5, r.total && *r.total == total, r.total ? std::to_string(*r.total) : "none", std::to_string(total));
-    const json& items = want.at("items");
-    check(6, r.items.size() == items.size(), std::to_string(r.items.size()), std::to_string(items.size()));
-    bool whole = r.items.size() == items.size();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool have = i < r.items.size();
-        const double amount = items[i].at("amount").get<double>();
-        const std::string name = items[i].at("name").get<std::string>();
-        const std::string qty = items[i].at("qty").get<std::string>();
-        const bool a = have && r.items[i].amount == amount;
-        const bool n = have && r.items[i].name == name;
-        const bool q = have && r.items[i].qty == qty;
-        check(7, a, have ? std::to_string(r.items[i].amount) : "-", std::to_string(amount));
-        check(8, n, have ? r.items[i].name : "-", name);
-        check(9, q, have ? r.items[i].qty : "-", qty);
-        whole = whole && a && n && q;
-    }
-    t[10].add(whole);
-
-    const std::string header[] = {r.invoice_type, r.invoice_code, r.check_code, r.buyer_tax_id, r.seller_tax_id,
-                                  _text(r.figures.sum_row_amount), _text(r.figures.sum_row_tax)};
-    const char* keys[] = {"type", "code", "check_code", "buyer_tax_id", "seller_tax_id", "amount_sum", "tax_sum"};
-    for (int k = 0; k < 7; ++k) {
-        const int f = FIRST_PRINTED_OR_NOT + k;
-        _printed_or_not(t[f], header[k], _text(want.at(keys[k])), show, label, FIELDS[f]);
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const parser::LineItem* got = i < r.items.size() ? &r.items[i] : nullptr;
-        // A recogniser drops the space inside a model ("A4 70g"); the model is compared without it.
-        const std::string values[] = {got ? remove_whitespace(got->model) : "", got ? got->unit : "",
-                                      got ? _text(got->unit_price) : "",
-                                      got ? _text(got->rate) : "", got ? _text(got->tax) : ""};
-        const char* item_keys[] = {"model", "unit", "unit_price", "rate", "tax"};
-        for (int k = 0; k < 5; ++k) {
-            const int f = FIRST_PRINTED_OR_NOT + 7 + k;
-            const std::string want = _text(items[i].at(item_keys[k]));
-            _printed_or_not(t[f], values[k], k == 0 ? remove_whitespace(want) : want, show,
-                            label + " #" + std::to_string(i), FIELDS[f]);
-        }
-    }
-}
 
 std::string _kind(const std::string& name) {
     if (name.find("客票") != std::string::npos || name.find("行程单") != std::string::npos) return "travel";
@@ -204,7 +97,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);
     std::map<std::string, Tallies> tallies;  // "clean"/"photos" × kind
-    std::map<std::string, std::map<std::string, int>> findings;  // "clean"/"photos" → check → count
+    FindingCounts findings;  // "clean"/"photos"
     double ocr_ms = 0;
     int ocr_pages = 0;
 
@@ -236,66 +129,37 @@ int main(int argc, char** argv) {
         for (const Take& take : takes) {
             const std::string stem = path_to_utf8(path_from_utf8(name).stem()) + "_" + take.label;
             const std::filesystem::path stored = o.cache / path_from_utf8(stem + ".json");
-            std::vector<ocr::Detection> detections;
+            StoredReading reading;
             if (o.rules_only) {
-                std::ifstream f(stored);
-                if (!f) continue;
-                detections = bench::detections_from_json(json::parse(f));
+                auto kept = stored_reading(stored);
+                if (!kept) continue;
+                reading = std::move(*kept);
             } else {
                 const std::filesystem::path image = o.cache / path_from_utf8(stem + (take.set == "clean" ? ".png" : ".jpg"));
                 const std::vector<unsigned char> bytes = take.bytes();
                 std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));
                 const auto start = Clock::now();
-                detections =
+                reading.detections =
                     engine->read(ocr::read_page_image(image)).detections.value_or(std::vector<ocr::Detection>{});
                 ocr_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 ++ocr_pages;
-                std::ofstream(stored) << bench::detections_to_json(detections).dump();
+                store_reading(stored, reading);
             }
-            StoredEngine replay(detections);
+            StoredEngine replay(std::move(reading));
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(stem + ".jpg"), {}});
-            _score(r, page, tallies[take.set + " " + kind], o.show, stem);
-            for (const checks::Finding& f : checks::check_records({r}, checks::today_local())) {
-                ++findings[take.set][std::string(checks::check_title(f.check))];
-                if (o.show) std::printf("  %-44s finding     %s：%s\n", stem.c_str(), std::string(checks::check_title(f.check)).c_str(), f.note.c_str());
-            }
-            _score(r, page, tallies[take.set + " all"], false, stem);
-            if (kind == "e-invoice" || kind == "paper VAT") _score(r, page, tallies[take.set + " invoices"], false, stem);
+            score(r, page, tallies[take.set + " " + kind], o.show, stem);
+            count_findings(r, findings, take.set, o.show, stem);
+            score(r, page, tallies[take.set + " all"], false, stem);
+            if (kind == "e-invoice" || kind == "paper VAT") score(r, page, tallies[take.set + " invoices"], false, stem);
         }
     }
 
-    std::vector<const char*> sets = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
+    std::vector<std::string> sets = {"clean all", "photos all", "photos invoices", "photos e-invoice", "photos paper VAT",
                                      "photos receipt"};
     if (tallies.count("photos travel")) sets.push_back("photos travel");
-    std::printf("\n%-14s", "");
-    for (const char* set : sets) std::printf(" %17s", set);
-    std::printf("\n");
-    for (int f = 0; f < FIRST_PRINTED_OR_NOT; ++f) {
-        std::printf("%-14s", FIELDS[f]);
-        for (const char* set : sets) {
-            const Tally& t = tallies[set][f];
-            std::printf("  %s of %4d", t.show().c_str(), t.of);
-        }
-        std::printf("\n");
-    }
-    std::printf("\nwhere printed: found / right of printed; spurious: found where none is printed\n%-14s", "");
-    for (const char* set : sets) std::printf(" %22s", set);
-    std::printf("\n");
-    for (int f = FIRST_PRINTED_OR_NOT; f < FIELD_COUNT; ++f) {
-        std::printf("%-14s", FIELDS[f]);
-        for (const char* set : sets) {
-            const Tally& t = tallies[set][f];
-            std::printf("  %4d / %4d of %4d, %2d", t.found, t.right, t.of, t.spurious);
-        }
-        std::printf("\n");
-    }
-    for (const char* set : {"clean", "photos"}) {
-        std::printf("\nfindings on %s pages:", set);
-        if (findings[set].empty()) std::printf(" none");
-        for (const auto& [check, count] : findings[set]) std::printf("  %s %d", check.c_str(), count);
-        std::printf("\n");
-    }
+    print_tables(tallies, sets);
+    print_findings(findings, {"clean", "photos"});
     if (ocr_pages) std::printf("\nengine: %d pages, %.0f ms a page\n", ocr_pages, ocr_ms / ocr_pages);
     return 0;
 }

@@ -22,7 +22,7 @@
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "parser/label_match.h"
-#include "stored_detections.h"
+#include "field_scores.h"
 
 namespace {
 
@@ -124,9 +124,10 @@ int main(int argc, char** argv) {
                 // "电子发票_多页_1_…" is not a reading of "电子发票_多页_1…"'s longer-named twin.
                 const std::string label = stem.substr(page_stem.size());
                 if (label != "clean" && label.find("dpi") == std::string::npos) continue;
-                std::ifstream f(entry.path());
+                const std::optional<bench::StoredReading> stored = bench::stored_reading(entry.path());
+                if (!stored) continue;
                 std::string text;
-                for (const ocr::Detection& d : bench::detections_from_json(nlohmann::json::parse(f))) text += d.text;
+                for (const ocr::Detection& d : stored->detections) text += d.text;
                 const std::u32string read = _folded(text);
                 std::set<std::u32string> printed;
                 for (const auto& text : page.at("texts"))

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <random>
 
 #include "ofd_writer.h"
@@ -32,9 +33,15 @@ double Canvas::text_width_mm(const QString& s, const TextStyle& style) const {
 }
 
 void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
-    painter_.setFont(_font(style));
-    painter_.setPen(style.color);
-    painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
+    if (style.outline) {
+        QPainterPath path;
+        path.addText(_origin(box, s, align, style) * dpmm_, _font(style), s);
+        painter_.fillPath(path, style.color);
+    } else {
+        painter_.setFont(_font(style));
+        painter_.setPen(style.color);
+        painter_.drawText(_dev(box), align | Qt::TextDontClip, s);
+    }
     if (ofd_) _record_text(box, s, align, style);
     // Single characters (units, small quantities) would match anywhere; tests look for more.
     if (style.key && s.trimmed().size() >= 2) texts_ << s;
@@ -65,8 +72,7 @@ void Canvas::vertical_text(const QRectF& box, const QString& s, const TextStyle&
     }
 }
 
-// Where Qt's drawText puts a single line in the box: the first character's baseline origin.
-void Canvas::_record_text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+QPointF Canvas::_origin(const QRectF& box, const QString& s, int align, const TextStyle& style) const {
     const QFontMetricsF metrics(_font(style), painter_.device());
     const double width = metrics.horizontalAdvance(s) / dpmm_;
     double x = box.left();
@@ -77,10 +83,15 @@ void Canvas::_record_text(const QRectF& box, const QString& s, int align, const 
     double top = box.top();
     if (align & Qt::AlignBottom) top = box.bottom() - height;
     if (align & Qt::AlignVCenter) top = box.center().y() - height / 2;
+    return QPointF(x, top + ascent);
+}
+
+void Canvas::_record_text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    const QFontMetricsF metrics(_font(style), painter_.device());
     QVector<double> advances;
     for (QChar c : s) advances << metrics.horizontalAdvance(c) / dpmm_;
     const double em = std::max(1, qRound(style.size_mm * dpmm_)) / dpmm_;
-    ofd_->text(box, QPointF(x, top + ascent), s, advances, em, style.family, style.bold, style.color);
+    ofd_->text(box, _origin(box, s, align, style), s, advances, em, style.family, style.bold, style.color);
 }
 
 static QString _mm(double v) { return QString::number(v, 'f', 3); }

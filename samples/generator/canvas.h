@@ -21,6 +21,8 @@ struct TextStyle {
     bool bold = false;
     QColor color = Qt::black;
     bool key = true;  ///< listed among the page's expected texts (when 2+ characters)
+    /// Filled as glyph outlines: no text layer holds it, as none holds the image of a stamp.
+    bool outline = false;
 };
 
 class Canvas {
@@ -49,6 +51,8 @@ public:
 private:
     QRectF _dev(const QRectF& mm) const;
     QFont _font(const TextStyle& style) const;
+    /// Where Qt's drawText puts a single line in the box: the first character's baseline origin, mm.
+    QPointF _origin(const QRectF& box, const QString& s, int align, const TextStyle& style) const;
     void _record_text(const QRectF& box, const QString& s, int align, const TextStyle& style);
     void _record_path(const QString& data, double width_mm, const QColor& stroke, const QColor& fill);
 

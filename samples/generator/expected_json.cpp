@@ -23,7 +23,7 @@ QString _check_code(const Document& d) {
 QJsonObject _item_json(const Item& item, bool priced) {
     const bool taxed = item.tax_rate_pct >= 0;
     return QJsonObject{{"name", item.name},
-                       {"qty", item.list_pointer ? QString() : QString::number(item.qty)},
+                       {"qty", item.list_pointer ? QString() : item.qty_text()},
                        {"amount", _money(item.amount())},
                        {"model", item.list_pointer ? QString() : item.model},
                        {"unit", item.list_pointer ? QString() : item.unit},

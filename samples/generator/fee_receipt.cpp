@@ -1,30 +1,15 @@
 #include "fee_receipt.h"
 
+#include "seal.h"
+
 namespace samples {
 
 namespace {
 
 const QColor RED(196, 38, 38);
 const QColor GRID(150, 150, 150);
-const QColor SEAL(220, 40, 40, 170);
 
 constexpr double LEFT = 10, RIGHT = 200;
-
-void _seal(Canvas& c, const QRectF& box, const QString& owner) {
-    c.ellipse(box, 0.7, SEAL);
-    TextStyle s;
-    s.color = SEAL;
-    s.key = false;
-    s.size_mm = 2;
-    c.text(QRectF(box.left(), box.top() + box.height() * 0.22, box.width(), 4), owner,
-           Qt::AlignCenter, s);
-    s.size_mm = 5;
-    c.text(QRectF(box.left(), box.center().y() - 3, box.width(), 6), QStringLiteral("★"),
-           Qt::AlignCenter, s);
-    s.size_mm = 2.2;
-    c.text(QRectF(box.left(), box.bottom() - box.height() * 0.32, box.width(), 4),
-           QStringLiteral("财务专用章"), Qt::AlignCenter, s);
-}
 
 }  // namespace
 
@@ -111,7 +96,7 @@ void paint_fee_receipt(Canvas& c, const ReceiptForm& form, const Document& doc) 
            left_mid, label);
     c.text(QRectF(125, sign_y, 35, 6), QStringLiteral("复核人：") + doc.reviewer, left_mid, label);
     c.text(QRectF(165, sign_y, 35, 6), QStringLiteral("收款人：") + doc.drawer, left_mid, label);
-    _seal(c, QRectF(78, sign_y - 9, 34, 22), doc.seller.name);
+    paint_seal(c, QRectF(78, sign_y - 9, 34, 22), doc.seller.name, QStringLiteral("财务专用章"));
 }
 
 }  // namespace samples

@@ -2,12 +2,8 @@
 // sample_generator --travel FOLDER SEED COUNT: draws the railway and air forms of seeds SEED to
 // SEED + COUNT - 1 as PDFs into FOLDER, with their expected.json.
 
-#include <QBuffer>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPicture>
 #include <QSaveFile>
 #include <cstdio>
@@ -19,7 +15,7 @@
 #include "expected_json.h"
 #include "fee_receipt.h"
 #include "ofd_writer.h"
-#include "pdf_text_layer.h"
+#include "page_files.h"
 #include "photo_effect.h"
 #include "travel_tickets.h"
 #include "vat_paper_invoice.h"
@@ -27,53 +23,6 @@
 using namespace samples;
 
 namespace {
-
-constexpr double MM_PER_INCH = 25.4;
-constexpr int IMAGE_DPI = 200;
-constexpr int PDF_DPI = 1200;
-
-using PagePainter = std::function<void(Canvas&)>;
-
-struct PageSizeMm {
-    double w, h;
-};
-
-void _save(const QString& path, const std::function<bool(QSaveFile&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-/// Draws the pages into one PDF; returns each page's key texts. Pages past the first take
-/// `later_size` where it is given.
-QVector<QStringList> _write_pdf(const QString& path, PageSizeMm size,
-                                const QVector<PagePainter>& pages,
-                                std::optional<PageSizeMm> later_size = std::nullopt) {
-    QVector<QStringList> texts;
-    QBuffer raw;
-    raw.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&raw);
-        pdf.setResolution(PDF_DPI);
-        pdf.setPageSize(QPageSize(QSizeF(size.w, size.h), QPageSize::Millimeter));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QFileInfo(path).completeBaseName());
-        pdf.setCreator(QStringLiteral("Tessavel sample generator"));
-        QPainter painter(&pdf);
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (i == 1 && later_size)
-                pdf.setPageSize(QPageSize(QSizeF(later_size->w, later_size->h), QPageSize::Millimeter));
-            if (i > 0) pdf.newPage();
-            Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
-            pages[i](canvas);
-            texts << canvas.texts();
-        }
-        if (!painter.end()) throw std::runtime_error("cannot draw " + path.toStdString());
-    }
-    const QByteArray fixed = fix_pdf_text_layer(raw.data());
-    _save(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
-    return texts;
-}
 
 /// The same pages as an OFD file; returns each page's key texts.
 QVector<QStringList> _write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages) {
@@ -91,40 +40,13 @@ QVector<QStringList> _write_ofd(const QString& path, PageSizeMm size, const QVec
         texts << canvas.texts();
     }
     const QByteArray ofd = ofd_file(size.w, size.h, QFileInfo(path).completeBaseName(), recorded);
-    _save(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
+    save_file(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
     return texts;
-}
-
-QImage _render(PageSizeMm size, int dpi, const PagePainter& paint, QStringList* texts) {
-    const double dpmm = dpi / MM_PER_INCH;
-    QImage img(qRound(size.w * dpmm), qRound(size.h * dpmm), QImage::Format_RGB32);
-    img.setDotsPerMeterX(qRound(dpmm * 1000));
-    img.setDotsPerMeterY(qRound(dpmm * 1000));
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    Canvas canvas(painter, dpmm);
-    paint(canvas);
-    painter.end();
-    if (texts) *texts = canvas.texts();
-    return img;
-}
-
-void _save_image(const QString& path, const QImage& img, int quality = -1) {
-    const QByteArray format = QFileInfo(path).suffix().toLatin1();
-    _save(path, [&](QSaveFile& f) { return img.save(&f, format.constData(), quality); });
 }
 
 /// The receipts are few-colour pages; a palette keeps their PNGs small.
 QImage _as_scan(const QImage& img) {
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AutoColor);
-}
-
-void _check_fonts() {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : {SERIF_FAMILY, SANS_FAMILY, MONO_FAMILY}) {
-        if (!families.contains(f))
-            throw std::runtime_error("font family missing (install fonts-noto-cjk): " + f.toStdString());
-    }
 }
 
 QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
@@ -140,7 +62,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     const PagePainter office_page = [&](Canvas& c) { paint_e_invoice(c, office, 11); };
     {
         const QString name = QStringLiteral("电子发票_办公用品.pdf");
-        const auto texts = _write_pdf(out.filePath(name), e_size, {office_page});
+        const auto texts = write_pdf(out.filePath(name), e_size, {office_page});
         page_of(QStringLiteral("电子发票_办公用品_1.jpg"), name, 1, office, {}, texts[0], e_type);
     }
     {
@@ -153,7 +75,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     {
         const Document it = it_services_invoice();
         const QString name = QStringLiteral("电子发票_多页.pdf");
-        const auto texts = _write_pdf(out.filePath(name), e_size,
+        const auto texts = write_pdf(out.filePath(name), e_size,
                                       {[&](Canvas& c) { paint_e_invoice(c, it, 22); },
                                        [&](Canvas& c) { paint_goods_list(c, it); }});
         page_of(QStringLiteral("电子发票_多页_1.jpg"), name, 1, it, {}, texts[0], e_type);
@@ -165,7 +87,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         const Document goods = wholesale_invoice();
         const Document invoice_page = with_list_pointer(goods);
         const QString name = QStringLiteral("电子发票_销货清单.pdf");
-        const auto texts = _write_pdf(out.filePath(name), e_size,
+        const auto texts = write_pdf(out.filePath(name), e_size,
                                       {[&](Canvas& c) { paint_e_invoice(c, invoice_page, 44); },
                                        [&](Canvas& c) { paint_list_page(c, goods, 0, 26, 1, 2); },
                                        [&](Canvas& c) { paint_list_page(c, goods, 26, 12, 2, 2); }},
@@ -179,9 +101,9 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         const Document old = old_vat_invoice();
         const QString name = QStringLiteral("增值税普通发票_旧版.jpg");
         QStringList texts;
-        const QImage img = _render({PAPER_INVOICE_WIDTH_MM, PAPER_INVOICE_HEIGHT_MM}, IMAGE_DPI,
+        const QImage img = render_page({PAPER_INVOICE_WIDTH_MM, PAPER_INVOICE_HEIGHT_MM}, IMAGE_DPI,
                                    [&](Canvas& c) { paint_vat_paper_invoice(c, old, 33); }, &texts);
-        _save_image(out.filePath(name), img, 85);
+        save_image(out.filePath(name), img, 85);
         page_of(name, name, 1, old, {}, texts, VAT_PAPER_TITLE);
     }
     const struct {
@@ -193,24 +115,24 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
                     {QStringLiteral("非税收入票据.png"), non_tax_form(), non_tax_receipt(), QStringLiteral("非税收入票据")}};
     for (const auto& r : receipts) {
         QStringList texts;
-        const QImage img = _render({RECEIPT_WIDTH_MM, RECEIPT_HEIGHT_MM}, IMAGE_DPI,
+        const QImage img = render_page({RECEIPT_WIDTH_MM, RECEIPT_HEIGHT_MM}, IMAGE_DPI,
                                    [&](Canvas& c) { paint_fee_receipt(c, r.form, r.doc); }, &texts);
-        _save_image(out.filePath(r.name), _as_scan(img));
+        save_image(out.filePath(r.name), _as_scan(img));
         page_of(r.name, r.name, 1, r.doc, {}, texts, r.type, true);
     }
     {
         const Document photo = phone_photo_invoice();
         const QString name = QStringLiteral("电子发票_手机拍照.jpg");
         QStringList texts;
-        const QImage page = _render(e_size, IMAGE_DPI, [&](Canvas& c) { paint_e_invoice(c, photo, 55); }, &texts);
-        _save_image(out.filePath(name), phone_photo(page, QSize(3000, 2250), 2.5, 66), 80);
+        const QImage page = render_page(e_size, IMAGE_DPI, [&](Canvas& c) { paint_e_invoice(c, photo, 55); }, &texts);
+        save_image(out.filePath(name), phone_photo(page, QSize(3000, 2250), 2.5, 66), 80);
         page_of(name, name, 1, photo, {}, texts, e_type);
     }
     {
         const QString name = QStringLiteral("空白页.png");
         QImage blank(827, 1169, QImage::Format_Grayscale8);  // A4 at 100 dpi
         blank.fill(QColor(246, 246, 244));
-        _save_image(out.filePath(name), blank);
+        save_image(out.filePath(name), blank);
         page_of(name, name, 1, std::nullopt, QStringLiteral("未检出文字"), {});
     }
     return pages;
@@ -232,7 +154,7 @@ QVector<ExpectedPage> _generate_travel(const QDir& out, unsigned first_seed, int
                       paint_air_itinerary, AIR_TITLE}};
         for (const auto& f : forms) {
             const QString name = f.stem + QStringLiteral(".pdf");
-            const auto texts = _write_pdf(out.filePath(name), f.size, {[&](Canvas& c) { f.paint(c, f.ticket); }});
+            const auto texts = write_pdf(out.filePath(name), f.size, {[&](Canvas& c) { f.paint(c, f.ticket); }});
             ExpectedPage page{f.stem + QStringLiteral("_1.jpg"), name, 1, f.ticket.doc, {}, texts[0], f.type};
             page.travel = true;
             pages.append(std::move(page));
@@ -249,11 +171,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QStringLiteral("--travel")) {
         try {
-            _check_fonts();
+            check_fonts();
             const QDir out(args[2]);
             if (!out.mkpath(QStringLiteral("."))) throw std::runtime_error("cannot create " + args[2].toStdString());
             const QByteArray json = expected_json(_generate_travel(out, args[3].toUInt(), args[4].toInt()));
-            _save(out.filePath(QStringLiteral("expected.json")), [&](QSaveFile& f) { return f.write(json) == json.size(); });
+            save_file(out.filePath(QStringLiteral("expected.json")), [&](QSaveFile& f) { return f.write(json) == json.size(); });
         } catch (const std::exception& e) {
             std::fprintf(stderr, "sample_generator: %s\n", e.what());
             return 1;
@@ -266,14 +188,14 @@ int main(int argc, char** argv) {
     }
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));
     try {
-        _check_fonts();
+        check_fonts();
         for (const QString& sub : {QStringLiteral("invoices"), QStringLiteral("ofd")}) {
             if (!root.mkpath(sub)) throw std::runtime_error("cannot create " + root.filePath(sub).toStdString());
         }
         const auto pages = _generate(QDir(root.filePath(QStringLiteral("invoices"))), QDir(root.filePath(QStringLiteral("ofd"))));
         const QByteArray json = expected_json(pages);
-        _save(root.filePath(QStringLiteral("expected.json")),
-              [&](QSaveFile& f) { return f.write(json) == json.size(); });
+        save_file(root.filePath(QStringLiteral("expected.json")),
+                  [&](QSaveFile& f) { return f.write(json) == json.size(); });
         std::printf("wrote %lld page records under %s\n", static_cast<long long>(pages.size()),
                     qPrintable(QDir::toNativeSeparators(root.absolutePath())));
     } catch (const std::exception& e) {

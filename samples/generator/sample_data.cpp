@@ -4,13 +4,9 @@
 
 namespace samples {
 
-namespace {
-
-// A unified social credit code: 17 characters and the check character of GB 32100.
-QString _credit_code(const char* base) {
+QString credit_code(const QString& code) {
     static const QString CHARSET = QStringLiteral("0123456789ABCDEFGHJKLMNPQRTUWXY");
     static const int WEIGHTS[] = {1, 3, 9, 27, 19, 26, 16, 17, 20, 29, 25, 13, 8, 24, 10, 30, 28};
-    const QString code = QString::fromLatin1(base);
     if (code.size() != 17) throw std::logic_error("credit code base needs 17 characters");
     int sum = 0;
     for (int i = 0; i < 17; ++i) {
@@ -21,9 +17,28 @@ QString _credit_code(const char* base) {
     return code + CHARSET[(31 - sum % 31) % 31];
 }
 
+namespace {
+
+QString _credit_code(const char* base) { return credit_code(QString::fromLatin1(base)); }
+
+Cents _power_of_ten(int n) {
+    Cents p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
 }  // namespace
 
-QString credit_code(const QString& base) { return _credit_code(base.toLatin1().constData()); }
+QString Item::qty_text() const {
+    if (qty_decimals <= 0) return QString::number(qty);
+    const Cents scale = _power_of_ten(qty_decimals);
+    return QStringLiteral("%1.%2").arg(qty / scale).arg(qty % scale, qty_decimals, 10, QLatin1Char('0'));
+}
+
+Cents Item::amount() const {
+    const Cents scale = _power_of_ten(qty_decimals);
+    return (unit_price * qty + scale / 2) / scale;
+}
 
 Cents Document::amount_sum() const {
     Cents sum = 0;

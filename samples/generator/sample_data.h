@@ -24,8 +24,12 @@ struct Item {
     Cents unit_price = 0;
     int tax_rate_pct = 0;   ///< negative: a fee item without tax
     bool list_pointer = false;  ///< "（详见销货清单）": the goods are on the list pages; no quantity printed
+    int qty_decimals = 0;       ///< qty counts tenths (1) or hundredths (2) of the unit
 
-    Cents amount() const { return unit_price * qty; }
+    /// The quantity as printed: "5", "2.5", "12.75".
+    QString qty_text() const;
+    /// Price times quantity, rounded half up to the cent.
+    Cents amount() const;
     /// Tax rounded half up to the cent, as the tax-control software does.
     Cents tax() const { return tax_rate_pct <= 0 ? 0 : (amount() * tax_rate_pct + 50) / 100; }
 };

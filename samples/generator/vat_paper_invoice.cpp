@@ -41,23 +41,22 @@ void _party_block(Canvas& c, double top, double bottom, const QString& side, con
     }
 }
 
-void _cipher_area(Canvas& c, double top, double bottom, unsigned seed) {
+}  // namespace
+
+void paint_cipher_area(Canvas& c, const QRectF& box, unsigned seed) {
     static const QString ALPHABET = QStringLiteral("0123456789+-*/<>");
     std::mt19937 rng(seed);
     TextStyle mono;
     mono.family = MONO_FAMILY;
     mono.size_mm = 2.9;
     mono.key = false;
-    const double row = (bottom - top - 2) / 4;
+    const double row = box.height() / 4;
     for (int r = 0; r < 4; ++r) {
         QString line;
         for (int i = 0; i < 28; ++i) line += ALPHABET[static_cast<int>(rng() % ALPHABET.size())];
-        c.text(QRectF(CIPHER_X + SIDE_W + 2, top + 1 + r * row, RIGHT - CIPHER_X - SIDE_W - 3, row),
-               line, Qt::AlignLeft | Qt::AlignVCenter, mono);
+        c.text(QRectF(box.left(), box.top() + r * row, box.width(), row), line, Qt::AlignLeft | Qt::AlignVCenter, mono);
     }
 }
-
-}  // namespace
 
 void paint_vat_paper_invoice(Canvas& c, const Document& doc, unsigned seed) {
     const TextStyle label = _label();
@@ -100,7 +99,8 @@ void paint_vat_paper_invoice(Canvas& c, const Document& doc, unsigned seed) {
     c.line(LEFT, HEAD_BOTTOM, RIGHT, HEAD_BOTTOM, 0.2, GRID);
 
     _party_block(c, TOP, BUYER_BOTTOM, QStringLiteral("购买方"), doc.buyer, QStringLiteral("密码区"));
-    _cipher_area(c, TOP, BUYER_BOTTOM, seed + 1);
+    paint_cipher_area(c, QRectF(CIPHER_X + SIDE_W + 2, TOP + 1, RIGHT - CIPHER_X - SIDE_W - 3, BUYER_BOTTOM - TOP - 2),
+                      seed + 1);
 
     struct Column {
         QString heading;

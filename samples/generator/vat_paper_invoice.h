@@ -12,5 +12,7 @@ inline const QString VAT_PAPER_TITLE = QStringLiteral("增值税普通发票");
 inline constexpr double PAPER_INVOICE_HEIGHT_MM = 140;
 
 void paint_vat_paper_invoice(Canvas& canvas, const Document& doc, unsigned seed);
+/// The cipher area's four lines of digits and signs in `box`, drawn from `seed`.
+void paint_cipher_area(Canvas& canvas, const QRectF& box, unsigned seed);
 
 }  // namespace samples
