@@ -165,6 +165,10 @@ void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::
     // The parser kept the QR code's fields where the printed ones differ; the user hears which.
     if (!record.figures.qr_note.empty()) out.push_back(finding_on(record, index, Check::qr_vs_page, record.figures.qr_note));
     if (!record.figures.xml_note.empty()) out.push_back(finding_on(record, index, Check::xml_vs_page, record.figures.xml_note));
+    // Figures the parser read another way because the page's other figures confirm it: told, so
+    // that the user can look.
+    for (const std::string& note : record.figures.reading_notes)
+        out.push_back(finding_on(record, index, Check::reading_chosen, note));
 }
 
 }  // namespace tessavel::checks

@@ -33,6 +33,9 @@ struct PageFigures {
     std::optional<double> sum_row_tax;       ///< the 合计 row's tax
     TotalSource total_source = TotalSource::figures;
     std::string total_note;  ///< why figures or words were taken when they disagreed; else ""
+    /// Each figure read another way than as first read because another source on the page
+    /// confirms that reading (parser/figure_readings.h): what was read and what was kept.
+    std::vector<std::string> reading_notes;
     /// Where the page's QR code was read: how its fields differ from what the page reads and
     /// which figure the record kept ("" when they agree or no code was read).
     std::string qr_note;

@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {with(invoice("a.jpg"),
                         [](auto& r) { r.figures.qr_note = "发票号码二维码为 12345678，票面读作 12346678，取二维码"; })},
                   {{0, Check::qr_vs_page, "发票号码二维码为 12345678，票面读作 12346678，取二维码"}}},
+        CheckCase{"figures_read_another_way_that_the_page_confirms",
+                  {with(invoice("a.jpg"),
+                        [](auto& r) {
+                            r.figures.reading_notes = {"价税合计小写读作 1.00，按 1,060.00 记录（与大写金额相符）",
+                                                       "第 1 项「*信息技术服务*咨询费」金额读作 60,000.00，按 600.00 记录（与数量 × 单价相符）"};
+                        })},
+                  {{0, Check::reading_chosen, "价税合计小写读作 1.00，按 1,060.00 记录（与大写金额相符）"},
+                   {0, Check::reading_chosen,
+                    "第 1 项「*信息技术服务*咨询费」金额读作 60,000.00，按 600.00 记录（与数量 × 单价相符）"}}},
         CheckCase{"items_tax_column_when_the_sum_row_is_not_read",
                   {with(invoice("a.jpg"),
                         [](auto& r) {
