@@ -60,15 +60,28 @@ std::optional<std::string> _with_known_category(std::string_view name, const std
 // An apostrophe between two Chinese characters means nothing in Chinese text: on a photo it is
 // the inner star of "分类*名称", read as the nearest small mark.
 constexpr std::u32string_view INNER_STAR_MISREADINGS = U"'‘’";
+// A middle dot or a lone double quotation mark between two Chinese characters has a meaning of
+// its own (a foreign name's parts, a quotation), so it is the inner star only where the table's
+// names are written with category stars: a VAT table's are by law, others show them.
+constexpr std::u32string_view INNER_STAR_MISREADINGS_WHERE_STARRED = U"·・“”";
 
 bool _ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
 
-void _mend_inner_star(std::string& name) {
+// A quotation mark is lone when the name holds no other to pair with it.
+bool _lone_mark(const std::u32string& text, std::size_t i) {
+    if (text[i] != U'“' && text[i] != U'”') return true;
+    return std::count(text.begin(), text.end(), U'“') + std::count(text.begin(), text.end(), U'”') == 1;
+}
+
+void _mend_inner_star(std::string& name, bool starred_table) {
     std::u32string text = decode_utf8(name);
     if (text.find(U'*', 1) != std::u32string::npos) return;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        if (INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos && _ideograph(text[i - 1]) &&
-            _ideograph(text[i + 1])) {
+        if (!_ideograph(text[i - 1]) || !_ideograph(text[i + 1])) continue;
+        const bool mark = INNER_STAR_MISREADINGS.find(text[i]) != std::u32string_view::npos ||
+                          (starred_table && INNER_STAR_MISREADINGS_WHERE_STARRED.find(text[i]) != std::u32string_view::npos &&
+                           _lone_mark(text, i));
+        if (mark) {
             text[i] = U'*';
             std::string mended;
             for (char32_t c : text) append_utf8(mended, c);
@@ -80,8 +93,11 @@ void _mend_inner_star(std::string& name) {
 
 }  // namespace
 
-void restore_category_stars(std::vector<std::string>& names) {
-    for (std::string& name : names) _mend_inner_star(name);
+void restore_category_stars(std::vector<std::string>& names, bool vat_table) {
+    const bool starred_table = vat_table || std::any_of(names.begin(), names.end(), [](const std::string& n) {
+                                   return n.find(STAR) != std::string::npos;
+                               });
+    for (std::string& name : names) _mend_inner_star(name, starred_table);
     for (std::string& name : names) {
         const std::string_view bare = _without_misread_star(name);
         if (_lost_leading_star(bare)) name = std::string(1, STAR) + std::string(bare);

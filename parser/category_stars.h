@@ -9,8 +9,11 @@ namespace tessavel::parser {
 
 /// Mends the names of one item table in place: a name with an inner "*" and no leading one gets
 /// its leading "*" back; a name that begins with a category written whole ("*分类*…") on
-/// another row of the same table, its own stars lost, gets them back. Nothing is guessed: a
+/// another row of the same table, its own stars lost, gets them back; a mark that photos make of
+/// the inner star (an apostrophe; a middle dot or a lone quotation mark where the table's names
+/// show stars, or in a VAT table, whose names all carry their category) between Chinese
+/// characters is the star. Nothing is guessed: a
 /// name with no such evidence on the page stays as read.
-void restore_category_stars(std::vector<std::string>& names);
+void restore_category_stars(std::vector<std::string>& names, bool vat_table = false);
 
 }  // namespace tessavel::parser

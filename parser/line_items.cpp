@@ -277,13 +277,14 @@ bool _continues_previous(const std::vector<RowResult>& rows, std::size_t k) {
            _begins_with_star(rows[k + 1].name) && !_begins_with_star(rows[k].name);
 }
 
-// Item rows carry the "*分类*" names; name-only rows are their wrapped tails.
-void _mend_item_names(std::vector<RowResult>& rows) {
+// Item rows carry the "*分类*" names; name-only rows are their wrapped tails. A table with a rate
+// column is a VAT invoice's.
+void _mend_item_names(std::vector<RowResult>& rows, const Headings& h) {
     std::vector<std::string> names;
     for (const RowResult& r : rows) {
         if (r.item) names.push_back(r.name);
     }
-    restore_category_stars(names);
+    restore_category_stars(names, h.rate_x.has_value());
     auto name = names.begin();
     for (RowResult& r : rows) {
         if (r.item) r.name = std::move(*name++);
@@ -447,7 +448,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
         for (const TextLine* l : row) cells.push_back(table_cell(*l));
         if (auto r = _reduce_row(cells, t)) results.push_back(std::move(*r));
     }
-    _mend_item_names(results);
+    _mend_item_names(results, h);
     std::vector<LineItem> items = _join_rows(results);
     _mend_rates(items);
     _note_readings(results, items, table.items.size(), table.reading_notes);

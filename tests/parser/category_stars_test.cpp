@@ -17,6 +17,7 @@ struct StarCase {
     const char* name;
     Names read;
     Names mended;
+    bool vat_table = false;
 };
 void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 
@@ -24,7 +25,7 @@ class CategoryStarsTest : public ::testing::TestWithParam<StarCase> {};
 
 TEST_P(CategoryStarsTest, MendsOnlyFromThePagesOwnEvidence) {
     Names names = GetParam().read;
-    restore_category_stars(names);
+    restore_category_stars(names, GetParam().vat_table);
     EXPECT_EQ(names, GetParam().mended);
 }
 
@@ -46,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryStarsTest, ::testing::ValuesIn(std::vect
     {"InnerStarReadAsApostrophe", {"纸制品'复印纸", "*计算机外部设备’硒鼓"}, {"*纸制品*复印纸", "*计算机外部设备*硒鼓"}},
     {"ApostropheBesideLatinStays", {"*办公用品*Tom's笔"}, {"*办公用品*Tom's笔"}},
     {"QuoteWithoutInnerStarStays", {"“纸制品”复印纸"}, {"“纸制品”复印纸"}},
+    {"InnerStarReadAsMiddleDotInAVatTable", {"金属制品·膨胀螺栓", "餐饮服务工作餐"}, {"*金属制品*膨胀螺栓", "餐饮服务工作餐"}, true},
+    {"InnerStarReadAsMiddleDotBesideALeadingStar", {"*农产品·新鲜蔬菜"}, {"*农产品*新鲜蔬菜"}},
+    {"InnerStarReadAsLoneQuoteInAVatTable", {"信息技术服务“软件开发服务"}, {"*信息技术服务*软件开发服务"}, true},
+    {"MiddleDotOutsideAVatTableStays", {"约翰·史密斯"}, {"约翰·史密斯"}},
+    {"PairedQuotesInAVatTableStay", {"“纸制品”复印纸"}, {"“纸制品”复印纸"}, true},
     {"Empty", {}, {}},
 }), ::testing::PrintToStringParamName());
 

@@ -349,6 +349,21 @@ INSTANTIATE_TEST_SUITE_P(WrappedNames, LineItemsCaseTest, ::testing::ValuesIn(st
      table({{"*服务*开", 100, 150}, {"900", 700, 150}, {"发", 100, 180}}), {{"*服务*开发", "", 900}}},
 }), ::testing::PrintToStringParamName());
 
+// A photo of a fully electronic invoice reads the inner star of a name as a middle dot, no row
+// of the table showing a star: its rate column makes it a VAT table, whose names carry their
+// category.
+INSTANTIATE_TEST_SUITE_P(PhotoStars, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"InnerStarReadAsMiddleDotInAVatTable",
+     {{"项目名称", 313, 459, 84}, {"规格型号", 524, 459, 81}, {"数量", 773, 459, 45}, {"金额", 1132, 459, 43},
+      {"税率/征收率", 1304, 459, 108}, {"金属制品·膨胀螺栓", 283, 499, 163}, {"25×2", 471, 498, 69},
+      {"289", 815, 499, 37}, {"211,548.00", 1182, 498, 98}, {"13%", 1306, 499, 43}, {"合计", 306, 632, 85}},
+     {{"*金属制品*膨胀螺栓", "289", 211548}}},
+    {"MiddleDotStaysWithoutARateColumn",
+     {{"项目名称", 313, 459, 84}, {"数量", 773, 459, 45}, {"金额", 1132, 459, 43}, {"约翰·史密斯画册", 283, 499, 163},
+      {"2", 815, 499, 37}, {"480.00", 1182, 498, 98}, {"合计", 306, 632, 85}},
+     {{"约翰·史密斯画册", "2", 480}}},
+}), ::testing::PrintToStringParamName());
+
 // A receipt's subtitle "收费项目明细" holds a name-heading keyword above the header rows.
 INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
     {"NameHeadingOnAmountRowWins",
