@@ -18,6 +18,7 @@
 #include "parser/item_headings.h"
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
+#include "parser/model_tail.h"
 #include "parser/table_columns.h"
 #include "parser/table_end.h"
 #include "parser/numbers.h"
@@ -87,6 +88,7 @@ public:
     }
 
     const Headings& h() const { return h_; }
+    const TableColumns& columns() const { return columns_; }
     /// The rate column holds percentages alone: a short amount standing at the right of its wide
     /// column reaches past midway into the narrow rate column's span, and is the amount's still.
     bool in(const TextLine& line, Column c) const {
@@ -261,6 +263,12 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
     r.qty = _quantity_text(row, t);
     r.model = _column_text(row, t, Column::model, h.model_x, true);
+    if (name && h.model_x && r.model.empty()) {
+        if (auto parted = split_model_tail(*name, t.columns())) {
+            r.name = std::move(parted->name);
+            r.model = std::move(parted->model);
+        }
+    }
     r.unit = _column_text(row, t, Column::unit, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = t.claim_in(row, Column::unit_price, *h.unit_price_x);
     r.rate = _rate_of(row, t);

@@ -364,6 +364,30 @@ INSTANTIATE_TEST_SUITE_P(PhotoStars, LineItemsCaseTest, ::testing::ValuesIn(std:
      {{"约翰·史密斯画册", "2", 480}}},
 }), ::testing::PrintToStringParamName());
 
+// A fully electronic invoice's photo, headed at 381, 632, 749, 852, 1204, 1360: a name that
+// fills its column touches the model beside it and comes in one box with it.
+std::vector<L> photo_e_invoice(std::vector<L> body) {
+    std::vector<L> lines = {{"项目名称", 381, 484, 81}, {"规格型号", 632, 483, 77}, {"单位", 749, 483, 42},
+                            {"数量", 852, 483, 44},     {"金额", 1204, 483, 44},     {"税率/征收率", 1360, 484, 103}};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back({"合计", 367, 886, 80});
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTails, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
+    {"ModelPartedFromAWrappedName",
+     photo_e_invoice({{"*计算机外部设备*无线键盘鼠标27英寸", 414, 793, 433}, {"个", 745, 793, 25},
+                      {"148", 889, 794, 44}, {"1,787.84", 1251, 794, 98}, {"3%", 1369, 794, 42}, {"套装", 222, 829, 55}}),
+     {{"*计算机外部设备*无线键盘鼠标套装", "148", 1787.84}}},
+    {"FiguresWithinTheNameColumnStay",
+     photo_e_invoice({{"*纸制品*A4复印纸", 300, 793, 220}, {"1", 889, 794, 20}, {"25.00", 1251, 794, 60}}),
+     {{"*纸制品*A4复印纸", "1", 25}}},
+    {"ARowWithAModelOfItsOwnKeepsTheName",
+     photo_e_invoice({{"*计算机外部设备*无线键盘鼠标27英寸", 414, 793, 433}, {"K2", 640, 793, 30},
+                      {"148", 889, 794, 44}, {"1,787.84", 1251, 794, 98}}),
+     {{"*计算机外部设备*无线键盘鼠标27英寸", "148", 1787.84}}},
+}), ::testing::PrintToStringParamName());
+
 // A receipt's subtitle "收费项目明细" holds a name-heading keyword above the header rows.
 INSTANTIATE_TEST_SUITE_P(Subtitles, LineItemsCaseTest, ::testing::ValuesIn(std::vector<ItemsCase>{
     {"NameHeadingOnAmountRowWins",
@@ -595,6 +619,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineColumnsTest, ::testing::ValuesIn(std::vector
     {"ExemptRateIsNone",
      e_invoice({{"*蔬菜*白菜", 190, 510}, {"100.00", 1130, 510}, {"免税", 1319, 510}, {"***", 1508, 510}, {"合计", 206, 712}}),
      {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
+    {"ModelPartedFromTheNamesBox",
+     photo_e_invoice({{"*计算机外部设备*无线键盘鼠标27英寸", 414, 793, 433}, {"个", 745, 793, 25},
+                      {"148", 889, 794, 44}, {"1,787.84", 1251, 794, 98}, {"3%", 1369, 794, 42}, {"套装", 222, 829, 55}}),
+     {{"27英寸", "个", std::nullopt, 0.03, std::nullopt}}, std::nullopt, std::nullopt},
     {"UnitNeverANumber",
      e_invoice({{"*办公用品*打印纸", 134, 413}, {"7", 614, 413}, {"800.00", 1194, 413}, {"合计", 206, 712}}),
      {{"", "", std::nullopt, std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
