@@ -97,8 +97,12 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.sum_row_h = dice.uniform(7, 10);
     l.note_h = dice.uniform(10, 24);
     l.seal = vary_seal(dice);
-    l.seed = static_cast<unsigned>(dice.next());
+    l.qr = vary_qr_form(dice);
     return l;
+}
+
+QString e_invoice_qr_text(const Document& doc, const EInvoiceLayout& l) {
+    return invoice_qr_text(doc, E_INVOICE_TITLE, l.qr);
 }
 
 PageSizeMm e_invoice_size(const EInvoiceLayout& l, const Document& doc) {
@@ -115,7 +119,7 @@ void paint_varied_e_invoice(Canvas& c, const Document& doc, const EInvoiceLayout
     c.text(QRectF(55, l.header_y, 100, 10), E_INVOICE_TITLE, Qt::AlignCenter, title);
     const double half = c.text_width_mm(E_INVOICE_TITLE, title) / 2 + 3;
     for (double dy : {11.3, 12.1}) c.line(105 - half, l.header_y + dy, 105 + half, l.header_y + dy, 0.3, FORM_INK);
-    c.qr_like(QRectF(left + 2, l.header_y - 2, l.qr_mm, l.qr_mm), l.seed);
+    paint_qr_code(c, QRectF(left + 2, l.header_y - 2, l.qr_mm, l.qr_mm), e_invoice_qr_text(doc, l));
     _labelled(c, l.head_x, l.header_y, right - l.head_x, QStringLiteral("发票号码："), doc.number, s);
     _labelled(c, l.head_x, l.header_y + l.head_step, right - l.head_x, QStringLiteral("开票日期："), doc.date_cn(), s);
 

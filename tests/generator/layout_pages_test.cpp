@@ -17,8 +17,11 @@
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
+#include "ocr/qr_reader.h"
+#include "parser/qr_payload.h"
 #include "parser/tax_id.h"
 #include "prepare/prepare.h"
+#include "tests/ocr/image_io.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "textlayer/page_reader.h"
@@ -147,6 +150,41 @@ TEST(LayoutPages, EveryPagesTruthAddsUpAndIsPrintedOnIt) {
     // Clean and photo of each of the 12 documents, and the 4 e-invoices from their PDFs.
     EXPECT_EQ(pages, 12 * 2 + 4);
     EXPECT_GE(kinds.size(), 3u);  // 电子发票（普通发票）, 增值税普通发票 and at least one kind of receipt
+}
+
+// The invoices print their QR code as the issuing software writes it: the same number, date,
+// code, check code and amount as the page's truth, decoded by the reader the product uses.
+TEST(LayoutPages, TheInvoicesQrCodeDecodesToItsTruthAndReceiptsPrintNone) {
+    testing::TempFolder out("pages");
+    _draw("tuning", 20, 4, out.path());
+    const json truth = _truth(out.path()).at("pages");
+    int invoices = 0, receipts = 0;
+    for (const auto& [name, page] : truth.items()) {
+        if (name.find("_clean.png") == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        const std::vector<std::string> codes = ocr::read_qr_codes(ocr::testing::read_image(out.path() / path_from_utf8(name)));
+        if (page.at("seller_tax_id").get<std::string>().empty()) {
+            EXPECT_FALSE(page.contains("qr"));
+            EXPECT_TRUE(codes.empty());
+            ++receipts;
+            continue;
+        }
+        ++invoices;
+        ASSERT_TRUE(page.contains("qr"));
+        const std::string printed = page.at("qr").get<std::string>();
+        EXPECT_EQ(codes, std::vector<std::string>{printed});
+        const std::optional<parser::InvoiceQr> qr = parser::parse_invoice_qr(printed);
+        ASSERT_TRUE(qr) << printed;
+        EXPECT_EQ(qr->number, page.at("invoice_no").get<std::string>());
+        EXPECT_EQ(qr->date, page.at("date").get<std::string>());
+        EXPECT_EQ(qr->code, page.at("code").get<std::string>());
+        EXPECT_EQ(qr->check_code, page.at("check_code").get<std::string>());
+        EXPECT_EQ(parser::invoice_type_of_qr_kind(qr->kind), page.at("type").get<std::string>());
+        const char* amount = parser::qr_amount_includes_tax(qr->kind) ? "total" : "amount_sum";
+        EXPECT_EQ(std::llround(qr->amount * 100), _cents(page.at(amount))) << amount;
+    }
+    EXPECT_EQ(invoices, 8);
+    EXPECT_EQ(receipts, 4);
 }
 
 TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicalsNorTheSeal) {
