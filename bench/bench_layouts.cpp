@@ -91,6 +91,8 @@ void _samples_without_qr(const fs::path& renders, std::map<std::string, QrTally>
     const fs::path samples = path_from_utf8(TESSAVEL_SAMPLES_DIR);
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(3, 1);
     for (const ocr::testing::SamplePage& page : ocr::testing::load_sample_pages(samples, renders)) {
+        // The OFD twins print their PDFs' pages, which are read here already.
+        if (page.image.extension() == ".ofd") continue;
         const fs::path source = page.pdf.empty() ? page.image : page.pdf;
         const cv::Mat clean = ocr::testing::clean_page(source, page.page_number, 200, renders);
         score_no_qr(ocr::read_qr_codes(clean), qr["samples clean"], show, page.name);

@@ -83,7 +83,7 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.fonts = vary_fonts(dice);
     l.margin = dice.uniform(3, 10);
     l.header_y = dice.uniform(4, 9);
-    l.qr_mm = dice.uniform(14, 20);
+    l.qr_mm = dice.uniform(17, 21);  // about 2 cm, as the forms print it
     l.head_x = dice.uniform(138, 150);
     l.head_step = dice.uniform(5, 7);
     l.party_top = l.header_y + dice.uniform(15, 20);
