@@ -11,7 +11,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,11 @@
 #include "ocr/ppocr_engine.h"
 #include "ocr/qr_reader.h"
 #include "parser/invoice_record.h"
+#include "tests/generator/layout_pages_run.h"
 #include "tests/ocr/image_io.h"
 #include "tests/ocr/sample_pages.h"
 #include "tests/ocr/sample_photos.h"
 #include "tests/ocr/sample_render.h"
-#include "tests/support/program_run.h"
 #include "tests/support/qr_pages.h"
 #include "tests/support/temp_folder.h"
 
@@ -34,15 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-json _draw(const std::string& split, int first, int count, const fs::path& out) {
-    const testing::ProgramOutcome r = testing::run_program({LAYOUT_PAGES_EXE, "--split", split, "--out", path_to_utf8(out),
-                                                            "--first", std::to_string(first), "--count",
-                                                            std::to_string(count)});
-    if (r.exit_code != 0) throw std::runtime_error("layout_pages: " + r.err);
-    std::ifstream in(out / "truth.json");
-    return json::parse(in).at("pages");
-}
 
 // Where the reader finds the page's code, in the page's pixels; empty where it finds none.
 std::vector<cv::Point> _code_corners(const cv::Mat& page) {
@@ -88,7 +78,8 @@ TEST(QrReading, NoCodeIsReadFromPagesThatPrintNoneThatDecodes) {
     }
     // The varied receipts print none; the varied invoices with their code covered.
     testing::TempFolder out("pages");
-    const json truth = _draw("tuning", 30, 4, out.path());
+    testing::draw_layout_pages("tuning", 30, 4, out.path());
+    const json truth = testing::layout_truth(out.path()).at("pages");
     int masked = 0;
     for (const auto& [name, want] : truth.items()) {
         if (fs::path(want.at("source").get<std::string>()).extension() == ".pdf") continue;
@@ -121,7 +112,8 @@ std::string _other_number(const std::string& number) {
 
 TEST(QrReading, APhotoWhoseNumberIsSpoiltGetsNumberDateAndAmountFromItsCode) {
     testing::TempFolder out("pages");
-    const json truth = _draw("tuning", 40, 3, out.path());
+    testing::draw_layout_pages("tuning", 40, 3, out.path());
+    const json truth = testing::layout_truth(out.path()).at("pages");
     auto engine = ocr::create_engine();
     int spoilt = 0;
     for (const auto& [name, want] : truth.items()) {
