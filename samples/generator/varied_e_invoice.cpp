@@ -1,5 +1,7 @@
 #include "varied_e_invoice.h"
 
+#include <algorithm>
+
 #include "e_invoice_page.h"
 #include "seal.h"
 
@@ -86,7 +88,8 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.qr_mm = dice.uniform(17, 21);  // about 2 cm, as the forms print it
     l.head_x = dice.uniform(138, 150);
     l.head_step = dice.uniform(5, 7);
-    l.party_top = l.header_y + dice.uniform(15, 20);
+    // The parties' box starts below the QR code and its quiet zone, as on the form.
+    l.party_top = std::max(l.header_y + dice.uniform(15, 20), l.header_y - 2 + l.qr_mm + 2.5);
     l.party_h = dice.uniform(18, 26);
     l.party_label_w = dice.uniform(12, 24);
     const double name_w = dice.uniform(34, 54);
