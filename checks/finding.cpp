@@ -13,7 +13,9 @@ std::string_view check_title(Check check) {
     case Check::air_charges_vs_total: return "票价、税费与合计不符";
     case Check::qr_vs_page: return "二维码与票面不符";
     case Check::xml_vs_page: return "XML 与票面不符";
+    case Check::reading_chosen: return "金额按票面互证取值";
     case Check::goods_list_sum: return "销货清单明细与总计不符";
+    case Check::goods_list_vs_sum_row: return "销货清单总计与发票合计不符";
     case Check::duplicate: return "重复发票";
     case Check::number_with_other_totals: return "同号发票金额不同";
     case Check::date_not_calendar: return "开票日期无效";

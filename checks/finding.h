@@ -18,7 +18,9 @@ enum class Check {
     air_charges_vs_total,   ///< an air itinerary's fare, charges and tax do not make its 合计
     qr_vs_page,             ///< the page's QR code and its printed fields differ (the code's were kept)
     xml_vs_page,            ///< the invoice XML its OFD carries and the page's drawing differ (the XML's were kept)
+    reading_chosen,         ///< a figure was kept as another reading of it, which the page's other figures confirm
     goods_list_sum,         ///< the merged lists' items do not add up to their 总计
+    goods_list_vs_sum_row,  ///< the merged lists' 总计 is not the invoice's 合计 row, their items read wrong too
     duplicate,              ///< the same invoice met earlier in the folder
     number_with_other_totals,  ///< the same number with another grand total elsewhere
     date_not_calendar,      ///< the issue date is no day of the calendar

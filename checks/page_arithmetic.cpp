@@ -62,7 +62,8 @@ void _check_total_and_words(const InvoiceRecord& record, std::size_t index, std:
 }
 
 // Items that do not add up are told once: against the lists' 总计 when they came from lists,
-// else against the 合计 row.
+// else against the 合计 row. Where the lists' items do not add up, their 总计 is held against
+// the invoice's 合计 row too (where they add up, the items are).
 void _check_items(const InvoiceRecord& record, std::size_t index, const std::optional<double>& list_total,
                  std::vector<Finding>& out) {
     const double items = _item_amounts(record);
@@ -71,6 +72,10 @@ void _check_items(const InvoiceRecord& record, std::size_t index, const std::opt
         out.push_back(finding_on(record, index, Check::goods_list_sum,
                                  difference_note("清单明细之和", items, "清单总计", *list_total) + "（" +
                                      _list_pages(record.goods_list.pages) + "）"));
+        if (sum_row && differs(*list_total, *sum_row)) {
+            out.push_back(finding_on(record, index, Check::goods_list_vs_sum_row,
+                                     difference_note("清单总计", *list_total, "发票合计行金额", *sum_row)));
+        }
     } else if (sum_row && !record.items.empty() && differs(items, *sum_row)) {
         out.push_back(finding_on(record, index, Check::items_vs_sum_row,
                                  difference_note("明细金额之和", items, "合计行金额", *sum_row)));
@@ -160,6 +165,10 @@ void check_page_arithmetic(const InvoiceRecord& record, std::size_t index, std::
     // The parser kept the QR code's fields where the printed ones differ; the user hears which.
     if (!record.figures.qr_note.empty()) out.push_back(finding_on(record, index, Check::qr_vs_page, record.figures.qr_note));
     if (!record.figures.xml_note.empty()) out.push_back(finding_on(record, index, Check::xml_vs_page, record.figures.xml_note));
+    // Figures the parser read another way because the page's other figures confirm it: told, so
+    // that the user can look.
+    for (const std::string& note : record.figures.reading_notes)
+        out.push_back(finding_on(record, index, Check::reading_chosen, note));
 }
 
 }  // namespace tessavel::checks

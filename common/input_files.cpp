@@ -78,6 +78,8 @@ bool is_ofd_name(std::string_view name) { return _has_extension(name, OFD_EXTS);
 
 bool is_xml_name(std::string_view name) { return _has_extension(name, XML_EXTS); }
 
+bool is_zip_name(std::string_view name) { return _has_extension(name, ZIP_EXTS); }
+
 std::vector<std::string> list_names(const fs::path& folder, std::error_code& ec) {
     std::vector<std::string> names;
     ec.clear();

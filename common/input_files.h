@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, 1> PDF_EXTS = {".pdf"};
 inline constexpr std::array<std::string_view, 1> OFD_EXTS = {".ofd"};
 /// Invoices issued as XML: read whole, exact, with no page to draw.
 inline constexpr std::array<std::string_view, 1> XML_EXTS = {".xml"};
+/// Zip archives (the tax portal's downloads, files zipped to be mailed): their members are
+/// read as if they lay in the folder.
+inline constexpr std::array<std::string_view, 1> ZIP_EXTS = {".zip"};
 
 /// A first-level name that begins with it is neither an image nor a document (our own
 /// temporary files begin with it too).
@@ -40,6 +43,8 @@ bool is_pdf_name(std::string_view name);
 bool is_ofd_name(std::string_view name);
 /// The same rule with XML_EXTS.
 bool is_xml_name(std::string_view name);
+/// The same rule with ZIP_EXTS.
+bool is_zip_name(std::string_view name);
 
 /// The first-level names of `folder` as UTF-8, in code-point order. When the folder cannot be
 /// listed, sets `ec` and gives no names.

@@ -1,15 +1,12 @@
 #include "common/readable_name.h"
 
-#ifndef _WIN32
 #include <cstdio>
 
 #include "common/gb18030_text.h"
 #include "common/utf8_text.h"
-#endif
 
 namespace tessavel {
 
-#ifndef _WIN32
 namespace {
 
 bool _is_utf8(std::string_view text) {
@@ -36,16 +33,19 @@ std::string _escaped(std::string_view raw) {
 }
 
 }  // namespace
-#endif
 
 std::string readable_name(std::string_view raw) {
 #ifdef _WIN32
     return std::string(raw);
 #else
+    return text_of_name_bytes(raw);
+#endif
+}
+
+std::string text_of_name_bytes(std::string_view raw) {
     if (_is_utf8(raw)) return std::string(raw);
     if (auto decoded = utf8_from_gb18030(raw)) return *decoded;
     return _escaped(raw);
-#endif
 }
 
 }  // namespace tessavel

@@ -14,4 +14,8 @@ namespace tessavel {
 /// UTF-8. On Windows names arrive as UTF-16 and are returned unchanged.
 std::string readable_name(std::string_view raw);
 
+/// The same rule on every platform, for names that stay bytes on Windows too (a zip's members,
+/// which Chinese Windows zips write in GBK without saying so).
+std::string text_of_name_bytes(std::string_view raw);
+
 }  // namespace tessavel

@@ -43,7 +43,12 @@ std::string first_code_points(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, end));
 }
 
-bool is_whitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_whitespace(char32_t c) {
+    // ASCII and the ideographs make up most text, and need no look-up of the property.
+    if (c < 0x80) return c == U' ' || (c >= U'\t' && c <= U'\r');
+    if (c >= 0x4E00 && c <= 0x9FFF) return false;
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
 
 std::string trim_whitespace(std::string_view text) {
     std::size_t first = text.size();

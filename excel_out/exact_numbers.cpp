@@ -10,7 +10,7 @@
 
 #include "common/error.h"
 #include "common/utf8_path.h"
-#include "excel_out/zip_handles.h"
+#include "common/zip_handles.h"
 
 namespace tessavel::excel_out {
 

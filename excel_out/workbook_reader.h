@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "excel_out/last_row_scanner.h"
-#include "excel_out/zip_handles.h"
+#include "common/zip_handles.h"
 
 namespace tessavel::excel_out {
 

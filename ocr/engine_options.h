@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ocr/stage_times.h"
+
 namespace tessavel::ocr {
 
 /// The folder holding the models and the key list: `ocr_models` beside the executable when it
@@ -33,6 +35,15 @@ struct EngineOptions {
     /// 200-dpi scans of invoices are read at their own size. At 1600 the spaced headings of the
     /// older VAT form lose characters.
     int det_side_limit = 2048;
+    /// Above 0: the height, in the detector's pixels, the page's small text (small_text_height)
+    /// is given. The page is then first read small to measure its text and read again at the
+    /// size that text needs, up to det_side_limit; how it lies is told at that size. At 14 a
+    /// 200-dpi page is read at two thirds of its size, for 40 % of the detection time and working
+    /// memory, but boxes move, and on photos of the sample pages other fields come out wrong
+    /// than before (as many): the older VAT form's vertical labels and letter-spaced "名 称"
+    /// fall apart. 0 reads every page at det_side_limit (photos after a survey), as the finders
+    /// were measured on.
+    int det_text_height = 0;
     /// Detector inputs of more pixels are read in overlapping strips of at most this many.
     long long det_strip_pixels = DEFAULT_DET_STRIP_PIXELS;
     /// Images with more pixels than this are refused before they are decoded.
@@ -54,6 +65,8 @@ struct EngineOptions {
     double min_skew_degrees = 0.3;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
     bool use_angle_classifier = false;
+    /// When set, the time of every stage of each reading is added to it (the benches).
+    StageTimes* stage_times = nullptr;
 };
 
 }  // namespace tessavel::ocr

@@ -10,6 +10,7 @@ namespace {
 
 constexpr float LONG_BOX_RATIO = 2.0f;
 constexpr std::size_t MIN_BOXES_FOR_SKEW = 3;
+constexpr double SMALL_TEXT_SHARE = 0.1;
 
 }  // namespace
 
@@ -36,6 +37,17 @@ bool is_sideways(const std::vector<Quad>& boxes) {
         if (w >= LONG_BOX_RATIO * h) ++lying;
     }
     return upright >= static_cast<int>(MIN_BOXES_FOR_SKEW) && upright > lying;
+}
+
+std::optional<float> small_text_height(const std::vector<Quad>& boxes) {
+    std::vector<float> heights;
+    for (const Quad& q : boxes) {
+        if (quad_width(q) >= LONG_BOX_RATIO * quad_height(q)) heights.push_back(quad_height(q));
+    }
+    if (heights.size() < MIN_BOXES_FOR_SKEW) return std::nullopt;
+    const auto small = heights.begin() + static_cast<std::ptrdiff_t>(SMALL_TEXT_SHARE * static_cast<double>(heights.size()));
+    std::nth_element(heights.begin(), small, heights.end());
+    return *small;
 }
 
 }  // namespace tessavel::ocr

@@ -17,4 +17,8 @@ std::optional<double> skew_degrees(const std::vector<Quad>& boxes);
 /// True when most long boxes stand upright, as on a page turned by a quarter.
 bool is_sideways(const std::vector<Quad>& boxes);
 
+/// The height of the page's small text: the heights of the long boxes, a tenth of them from
+/// the lowest (footnotes and labels, not a stray mark); absent with fewer than three.
+std::optional<float> small_text_height(const std::vector<Quad>& boxes);
+
 }  // namespace tessavel::ocr

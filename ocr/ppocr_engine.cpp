@@ -34,6 +34,8 @@ namespace {
 // to see how the page lies before it is read at full size. Scans are read at once.
 constexpr int SURVEY_SIDE = 1024;
 constexpr double SURVEY_ABOVE_LIMIT = 1.5;
+// A survey whose size is this close to the one the text needs is kept as the page's boxes.
+constexpr double REDETECT_ABOVE = 1.15;
 // Beyond this the tilt is not a skewed scan but text set at an angle; left alone.
 constexpr double MAX_SKEW_DEGREES = 20.0;
 // Upside-down pages are tested on a sample of the widest lines, and only when these read
@@ -106,6 +108,8 @@ public:
                                        options_.rec_batch,
                                        std::min(options_.threads, options_.max_recognition_workers)}) {
         if (options_.use_angle_classifier) classifier_.emplace(runtime_, options_.model_dir / FUSED_NETWORKS.angle_classifier);
+        detector_.time_stages(options_.stage_times);
+        recognizer_.time_stages(options_.stage_times);
     }
 
     Reading read(const PageImage& page) override {
@@ -141,33 +145,56 @@ private:
     // The page's QR codes are read from the decoded picture before anything turns it.
     std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
                                             std::vector<std::string>& codes) {
-        cv::Mat page = decode_image(bytes, name, options_.max_pixels);
-        codes = read_qr_codes(page);
+        cv::Mat page;
+        {
+            const StageTimer timer(options_.stage_times, Stage::decode);
+            page = decode_image(bytes, name, options_.max_pixels);
+        }
+        {
+            const StageTimer timer(options_.stage_times, Stage::qr);
+            codes = read_qr_codes(page);
+        }
         return _read_page(std::move(page));
     }
 
+    // A photo is first read small to see how it lies and then at the detection limit. With a
+    // text height set, every page is first read small, to measure its text, and then at the size
+    // that text needs; how a page lies is told at that size, as it is at the limit.
     std::vector<Detection> _read_page(cv::Mat page) {
         const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
-        const int first_side = survey ? SURVEY_SIDE : options_.det_side_limit;
-        std::vector<ScoredQuad> boxes = _detect(page, first_side);
+        const bool by_text = options_.det_text_height > 0;
+        int side = survey ? SURVEY_SIDE : by_text ? std::min(SURVEY_SIDE, options_.det_side_limit) : options_.det_side_limit;
+        std::vector<ScoredQuad> boxes = _detect(page, side);
+        if (!survey && by_text) {
+            const int needed = _side_for_text(boxes, page.size());
+            if (needed > REDETECT_ABOVE * std::min(side, std::max(page.cols, page.rows))) boxes = _detect(page, needed);
+            side = needed;
+        }
         if (boxes.empty()) return {};
         bool moved = false;
         if (is_sideways(_quads(boxes))) {
-            cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
-            boxes = _detect(page, first_side);
+            _turn_quarter(page);
+            boxes = _detect(page, side);
             moved = true;
         }
         const std::optional<double> skew = skew_degrees(_quads(boxes));
         if (skew && std::abs(*skew) >= options_.min_skew_degrees && std::abs(*skew) <= MAX_SKEW_DEGREES) {
+            const StageTimer timer(options_.stage_times, Stage::turn);
             page = rotate_page(page, *skew);
             moved = true;
         }
-        if (survey || moved) boxes = _detect(page, options_.det_side_limit);
+        if (survey) side = by_text ? _side_for_text(boxes, page.size()) : options_.det_side_limit;
+        if (survey || moved) boxes = _detect(page, side);
 
         std::vector<Quad> quads = _quads(boxes);
-        std::vector<cv::Mat> crops = crop_lines(page, quads);
+        std::vector<cv::Mat> crops;
+        {
+            const StageTimer timer(options_.stage_times, Stage::crops);
+            crops = crop_lines(page, quads);
+        }
         std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads);
         if (!upright) {
+            const StageTimer timer(options_.stage_times, Stage::orientation);
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
             upright = recognizer_.recognize(crops);
@@ -184,9 +211,27 @@ private:
         return detections;
     }
 
+    // The detection side at which the boxes' small text is as high as the detector needs; the
+    // limit when the boxes cannot tell.
+    int _side_for_text(const std::vector<ScoredQuad>& boxes, cv::Size page) const {
+        const std::optional<float> text_height = small_text_height(_quads(boxes));
+        if (!text_height) return options_.det_side_limit;
+        return detector_side_for_text(std::max(page.width, page.height), *text_height, options_.det_text_height,
+                                      options_.det_side_limit);
+    }
+
+    void _turn_quarter(cv::Mat& page) {
+        const StageTimer timer(options_.stage_times, Stage::turn);
+        cv::rotate(page, page, cv::ROTATE_90_CLOCKWISE);
+    }
+
     // Boxes of the page's content only, in the page's pixels.
     std::vector<ScoredQuad> _detect(const cv::Mat& page, int side) {
-        const cv::Rect content = content_bounds(page);
+        cv::Rect content;
+        {
+            const StageTimer timer(options_.stage_times, Stage::content);
+            content = content_bounds(page);
+        }
         if (content.empty()) return {};
         std::vector<ScoredQuad> boxes = detector_.detect(page(content), side);
         for (ScoredQuad& box : boxes) {
@@ -225,6 +270,7 @@ private:
     // turned keeps what it read.
     bool _reads_better_turned(const std::vector<cv::Mat>& sample, float upright_score) {
         if (upright_score >= UPRIGHT_SCORE) return false;
+        const StageTimer timer(options_.stage_times, Stage::orientation);
         std::vector<cv::Mat> turned;
         for (const cv::Mat& crop : sample) turned.push_back(_half_turn(crop));
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;

@@ -20,6 +20,8 @@ const cv::Scalar IMAGENET_STD(0.229, 0.224, 0.225);
 // lines at the cut of a full A4 list page lose characters.
 constexpr int STRIP_OVERLAP = 128;
 constexpr int MIN_STRIP_KEPT = 256;
+// Reductions of the detector's input to more than this share of its whole size are not made.
+constexpr double MIN_REDUCTION = 0.8;
 
 int _round32(double side) {
     return std::max(32, static_cast<int>(std::lround(side / 32.0)) * 32);
@@ -37,6 +39,14 @@ cv::Size detector_input_size(cv::Size image, int side_limit) {
     const int longer = std::max(image.width, image.height);
     const double scale = longer > side_limit ? static_cast<double>(side_limit) / longer : 1.0;
     return {_round32(image.width * scale), _round32(image.height * scale)};
+}
+
+int detector_side_for_text(int longer, float text_height, int wanted, int side_limit) {
+    const int whole = std::min(side_limit, longer);
+    if (text_height <= 0) return side_limit;
+    const int side = _ceil32(static_cast<int>(std::ceil(longer * static_cast<double>(wanted) / text_height)));
+    // A small reduction saves little time and still moves every box: the page is read whole.
+    return side >= MIN_REDUCTION * whole ? side_limit : side;
 }
 
 std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap) {
@@ -83,7 +93,11 @@ void _trim(std::vector<T>& storage, std::size_t most) {
 void TextDetector::_read_strip(const cv::Mat& seen, const cv::Rect& kept, cv::Mat into) {
     tensor_.shape = {1, 3, seen.rows, seen.cols};
     tensor_.values.resize(3 * seen.total());
-    write_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor_.values);
+    {
+        const StageTimer timer(times_, Stage::det_input);
+        write_normalized(seen, seen.cols, IMAGENET_MEAN, IMAGENET_STD, tensor_.values);
+    }
+    const StageTimer timer(times_, Stage::det_network);
     session_.run(tensor_, [&](std::span<const int64_t> shape, const float* values) {
         if (shape.size() != 4 || shape[2] != seen.rows || shape[3] != seen.cols) {
             throw OcrError("OCR 检测模型输出的形状不符");
@@ -107,12 +121,16 @@ std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limi
     } trim{*this};
     const cv::Size input_size = detector_input_size(image.size(), side_limit);
     cv::Mat resized = _over(resized_, input_size, CV_8UC3);
-    cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
+    {
+        const StageTimer timer(times_, Stage::det_resize);
+        cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
+    }
     const cv::Mat probability = _over(probability_, input_size, CV_32F);
     for (const DetectorStrip& strip : detector_strips(input_size, strip_pixels_, STRIP_OVERLAP)) {
         _read_strip(resized(strip.seen), strip.kept - strip.seen.tl(), probability(strip.kept));
     }
 
+    const StageTimer timer(times_, Stage::det_boxes);
     std::vector<ScoredQuad> boxes = db_boxes(probability, params_);
     const float sx = static_cast<float>(image.cols) / probability.cols;
     const float sy = static_cast<float>(image.rows) / probability.rows;

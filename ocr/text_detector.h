@@ -10,6 +10,7 @@
 #include "ocr/db_postprocess.h"
 #include "ocr/engine_options.h"
 #include "ocr/ort_session.h"
+#include "ocr/stage_times.h"
 
 namespace tessavel::ocr {
 
@@ -23,6 +24,9 @@ public:
     /// longer side at most `side_limit`, and one probability map of it, however it was read.
     /// One thread at a time: the detector keeps its buffers from call to call.
     std::vector<ScoredQuad> detect(const cv::Mat& image, int side_limit);
+
+    /// Where the stages' times go from now on; none when null.
+    void time_stages(StageTimes* times) { times_ = times; }
 
 private:
     /// The network's probabilities of `seen`, its part `kept` (in seen's pixels) written `into`.
@@ -39,11 +43,17 @@ private:
     std::vector<std::uint8_t> resized_;
     Tensor tensor_;
     std::vector<float> probability_;
+    StageTimes* times_ = nullptr;
 };
 
 /// The network's input size for an image: the longer side at most `side_limit`, never enlarged,
 /// both sides rounded to multiples of 32.
 cv::Size detector_input_size(cv::Size image, int side_limit);
+
+/// The detection side (as detect's `side_limit`) at which an image whose longer side is `longer`
+/// shows text `text_height` pixels high at `wanted` pixels, a multiple of 32; `side_limit` itself
+/// when that is no real reduction of what the limit would read (more than four fifths of it).
+int detector_side_for_text(int longer, float text_height, int wanted, int side_limit);
 
 /// One pass of the network over part of its input: it sees `seen` and gives the probabilities
 /// of `kept`, the part of `seen` at least the overlap away from any edge made by the cut.

@@ -70,6 +70,7 @@ std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return static_cast<long long>(a.width) * a.batch.size() > static_cast<long long>(b.width) * b.batch.size();
     });
+    const StageTimer wall(times_, Stage::rec_wall);
     auto read = [&](const Job& job, Tensor& input) {
         _read_batch(groups[job.group], job.batch, job.width, input, results[job.group]);
     };
@@ -104,13 +105,19 @@ std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
 
 void TextRecognizer::_read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch,
                                  int width, Tensor& input, std::vector<RecognizedText>& results) {
-    shape_batch(input, batch.size(), params_.height, width);
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        write_normalized(resize_to_height(crops[batch[i]], params_.height, params_.max_width), width, HALF, HALF,
-                         batch_item(input, i));
+    {
+        const StageTimer timer(times_, Stage::rec_input);
+        shape_batch(input, batch.size(), params_.height, width);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            write_normalized(resize_to_height(crops[batch[i]], params_.height, params_.max_width), width, HALF, HALF,
+                             batch_item(input, i));
+        }
     }
     // Each crop's text is decoded straight from the runtime's output, which is read once.
+    const auto network_start = std::chrono::steady_clock::now();
     session_.run(input, [&](std::span<const int64_t> shape, const float* values) {
+        if (times_) times_->add(Stage::rec_network, std::chrono::steady_clock::now() - network_start);
+        const StageTimer timer(times_, Stage::rec_decode);
         if (shape.size() != 3 || shape[0] != static_cast<int64_t>(batch.size())) {
             throw OcrError("OCR 识别模型输出的形状不符");
         }

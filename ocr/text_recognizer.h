@@ -9,6 +9,7 @@
 
 #include "ocr/ctc_decoder.h"
 #include "ocr/ort_session.h"
+#include "ocr/stage_times.h"
 
 namespace tessavel::ocr {
 
@@ -37,6 +38,9 @@ public:
     /// and the largest batches of all groups go first, so that the workers finish together.
     std::vector<std::vector<RecognizedText>> recognize_groups(std::span<const std::vector<cv::Mat>> groups);
 
+    /// Where the stages' times go from now on; none when null.
+    void time_stages(StageTimes* times) { times_ = times; }
+
 private:
     void _read_batch(const std::vector<cv::Mat>& crops, const std::vector<std::size_t>& batch, int width,
                      Tensor& input, std::vector<RecognizedText>& results);
@@ -44,6 +48,7 @@ private:
     OrtSession session_;
     CtcDecoder decoder_;
     RecognizerParams params_;
+    StageTimes* times_ = nullptr;
 };
 
 /// The crops' indices in batches of at most `batch_size`, of similar aspect ratio.

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "parser/figure_readings.h"
 #include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/line_geometry.h"
@@ -19,10 +20,11 @@ namespace {
 const std::string YEN = "[￥¥]";
 constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
 
-// Photos lose the closing parenthesis now and then, and misread the yen sign.
+// Photos lose the closing parenthesis now and then, and misread the yen sign. The number, then
+// the marks and digits after it that a misread separator may have cut off (figure_readings).
 const Pattern& _in_figures() {
     static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*" + std::string(YEN_AS_READ) + "?" + std::string(WS) + "*(" +
-                           std::string(NUM) + ")");
+                           std::string(NUM) + ")([\\p{Nd},，.．。、 \u3000]*)");
     return p;
 }
 
@@ -70,6 +72,14 @@ std::optional<double> _beside_total_word(const std::vector<TextLine>& lines) {
 std::optional<double> _find_total_in_figures(const std::string& full_text) {
     if (auto m = _in_figures().find(mend_thousands(full_text))) return to_f32(m->groups[1]);
     return std::nullopt;
+}
+
+std::vector<double> _find_total_readings(const std::string& full_text) {
+    if (auto m = _in_figures().find(mend_thousands(full_text))) {
+        if (!to_f32(m->groups[1])) return {};
+        return figure_readings(m->groups[1] + m->groups[2]);
+    }
+    return {};
 }
 
 std::optional<double> _find_total(const std::string& full_text, const std::vector<TextLine>& lines) {

@@ -47,6 +47,10 @@ std::optional<double> _find_total(const std::string& full_text, const std::vecto
 /// The grand total's figures after "（小写）", when a number stands there.
 std::optional<double> _find_total_in_figures(const std::string& full_text);
 
+/// The readings of those figures (parser/figure_readings.h), the value _find_total_in_figures
+/// gives first; empty when it gives none.
+std::vector<double> _find_total_readings(const std::string& full_text);
+
 /// One line of the item table, read once as a column number: at most one yen sign, a number,
 /// optionally "/" and a unit, whitespace removed.
 struct TableCell {
@@ -68,6 +72,9 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines);
 /// The item table and its totals row: the amount and the tax it states, in the table's columns.
 struct ItemTable {
     std::vector<LineItem> items;
+    /// Where another reading of a line's figure was taken, because the line's other figures
+    /// confirm it: what was read and what was kept.
+    std::vector<std::string> reading_notes;
     bool tax_column = false;  ///< the table has a 税额 heading
     std::optional<double> sum_amount;
     std::optional<double> sum_tax;

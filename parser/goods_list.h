@@ -16,9 +16,13 @@ namespace tessavel::parser {
 /// An item name by which an invoice points to its list instead of listing its goods.
 bool _is_goods_list_pointer(std::string_view item_name);
 
-/// Whether the page is a list of goods: one of its lines is a list's title, not the
-/// invoice's pointer to one.
+/// Whether the page is a list of goods: one of its rows reads as a list's title (by the
+/// tolerant label rule, its word 清单 read as printed), not the invoice's pointer to one.
 bool _is_goods_list(const std::vector<TextLine>& lines);
+
+/// The number of the invoice a national list names after its code: "…发票代码：… 号码：…",
+/// 8 or 20 digits; "" when the page prints none.
+std::string _find_list_invoice_no(const std::vector<TextLine>& lines);
 
 struct ListSums {
     std::optional<double> subtotal;  ///< the page's 小计 amount

@@ -21,7 +21,7 @@ const Pattern& _check_code_digits() {
 }  // namespace
 
 std::string _find_invoice_code(const std::string& full_text) {
-    for (const LabelAt& at : find_label(full_text, INVOICE_CODE_LABEL, {INVOICE_NO_LABEL, RECEIPT_CODE_LABEL})) {
+    for (const LabelAt& at : find_label(full_text, INVOICE_CODE_LABEL, NUMBER_LABELS)) {
         std::size_t i = at.end;
         // The label's colon (full-width or ASCII) and spaces before the digits.
         while (i < full_text.size() && (full_text[i] == ':' || full_text[i] == ' ')) ++i;

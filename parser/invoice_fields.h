@@ -18,6 +18,7 @@ struct LineItem {
     std::string unit{};           ///< 单位 as printed, trimmed; "" when none
     std::optional<double> unit_price{};  ///< 单价 (a fee receipt's 标准)
     std::optional<double> rate{};        ///< 税率 as a fraction of 1 (13 % is 0.13); none for 免税 or unread
+    std::optional<int> seq{};            ///< 序号 where the table numbers its lines (a list of goods)
 };
 
 /// Where a record's grand total was taken from.
@@ -32,6 +33,9 @@ struct PageFigures {
     std::optional<double> sum_row_tax;       ///< the 合计 row's tax
     TotalSource total_source = TotalSource::figures;
     std::string total_note;  ///< why figures or words were taken when they disagreed; else ""
+    /// Each figure read another way than as first read because another source on the page
+    /// confirms that reading (parser/figure_readings.h): what was read and what was kept.
+    std::vector<std::string> reading_notes;
     /// Where the page's QR code was read: how its fields differ from what the page reads and
     /// which figure the record kept ("" when they agree or no code was read).
     std::string qr_note;

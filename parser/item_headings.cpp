@@ -12,7 +12,7 @@ namespace tessavel::parser {
 
 namespace {
 
-enum class Heading { name, model, unit, qty, unit_price, amount, rate, tax, none };
+enum class Heading { name, model, unit, qty, unit_price, amount, rate, tax, seq, none };
 
 // The heading's horizontal position: its own centre, or the middle of the boxes its
 // letter-spaced word was read across.
@@ -43,6 +43,7 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     if (auto x = _heading_x(spaced, lines, i, MODEL_HEADINGS, none)) return {Heading::model, *x};
     if (auto x = _heading_x(spaced, lines, i, UNIT_HEADINGS, none)) return {Heading::unit, *x};
     if (auto x = _heading_x(spaced, lines, i, RATE_HEADINGS, none)) return {Heading::rate, *x};
+    if (auto x = _heading_x(spaced, lines, i, SEQ_HEADINGS, none)) return {Heading::seq, *x};
     // A name heading misread inside ("货物成应税劳务、服务名称") is still the table's.
     for (std::string_view w : NAME_HEADINGS) {
         if (!find_label(lines[i].text, w).empty()) return {Heading::name, lines[i].cx};
@@ -94,7 +95,7 @@ const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
 
 Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& lines) {
     Headings h;
-    std::vector<HeadingAt> name_rows, short_names, models, units, unit_prices, rates;
+    std::vector<HeadingAt> name_rows, short_names, models, units, unit_prices, rates, seqs;
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
@@ -120,6 +121,8 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
             units.push_back(at);
         } else if (heading.kind == Heading::rate) {
             rates.push_back(at);
+        } else if (heading.kind == Heading::seq) {
+            seqs.push_back(at);
         }
     }
     if (!h.amount_x && unit_price) {
@@ -139,6 +142,7 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     h.name_x = name->x;
     const auto x_of = [](const HeadingAt* at) { return at ? std::optional<double>(at->x) : std::nullopt; };
     h.model_x = x_of(_on_row(models, *h.name_y));
+    h.seq_x = x_of(_on_row(seqs, *h.name_y));
     const HeadingAt* unit = _on_row(units, *h.name_y);
     h.unit_x = x_of(unit);
     // Every form prints the quantity right after the unit: a misread quantity heading ("量")
@@ -163,7 +167,7 @@ std::vector<ColumnHeading> Headings::columns() const {
     const std::pair<Column, const std::optional<double>*> all[] = {
         {Column::name, &name_x},   {Column::model, &model_x},           {Column::unit, &unit_x},
         {Column::qty, &qty_x},     {Column::unit_price, &unit_price_x}, {Column::amount, &amount_x},
-        {Column::rate, &rate_x},   {Column::tax, &tax_x}};
+        {Column::rate, &rate_x},   {Column::tax, &tax_x},               {Column::seq, &seq_x}};
     for (const auto& [kind, x] : all) {
         if (*x) found.push_back({kind, **x});
     }

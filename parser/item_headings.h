@@ -21,6 +21,7 @@ struct Headings {
     std::optional<double> amount_x;
     std::optional<double> rate_x;
     std::optional<double> tax_x;
+    std::optional<double> seq_x;  ///< 序号, where the table numbers its lines
 
     /// The headings found, as the columns they head.
     std::vector<ColumnHeading> columns() const;

@@ -1,7 +1,9 @@
 #pragma once
 // The words printed on Chinese invoices and fee receipts that the finders look for.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tessavel::parser {
@@ -36,10 +38,14 @@ inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
 inline constexpr std::string_view TOTAL_ROW_FIRST_HALF = "合";
 inline constexpr std::string_view TOTAL_ROW_SECOND_HALF = "计";
 
-// Item table headings. Older VAT invoices head the name column "货物或应税劳务、服务名称",
-// whose first characters photos misread now and then ("贷物").
-inline constexpr std::array<std::string_view, 4> NAME_HEADINGS = {
-    "项目名称", "货物或服务名称", "收费项目", "物或应税劳务"};
+// Item table headings, read as the form's words are (parser/label_match.h). Older VAT invoices
+// head the name column "货物或应税劳务、服务名称", or "货物或应税劳务名称"; read whole, the long
+// heading is still found with a few of its characters misread ("历物域应税劳务、服务名称").
+inline constexpr std::array<std::string_view, 6> NAME_HEADINGS = {
+    "项目名称", "货物或服务名称", "收费项目", "货物或应税劳务", "货物或应税劳务、服务名称",
+    "货物（劳务）名称"};
+/// The lists of goods number their lines.
+inline constexpr std::array<std::string_view, 1> SEQ_HEADINGS = {"序号"};
 inline constexpr std::array<std::string_view, 1> MODEL_HEADINGS = {"规格型号"};
 inline constexpr std::array<std::string_view, 1> UNIT_HEADINGS = {"单位"};
 inline constexpr std::array<std::string_view, 1> QTY_HEADINGS = {"数量"};
@@ -65,6 +71,24 @@ inline constexpr std::array<std::string_view, 5> NOT_QTY_COLUMN = {"价", "额",
 
 /// Totals that end the item table, read with whitespace removed ("合　计" is "合计").
 inline constexpr std::array<std::string_view, 2> TABLE_END_WORDS = {"合计", "小计"};
+
+template <std::size_t... N>
+constexpr std::array<std::string_view, (N + ...)> _joined_words(const std::array<std::string_view, N>&... lists) {
+    std::array<std::string_view, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(lists.begin(), lists.end(), all.begin() + at), at += lists.size()), ...);
+    return all;
+}
+
+/// Every word of the item table's heading row and of its totals row: a place that reads as well
+/// as one of them is not a misreading of another.
+inline constexpr auto TABLE_WORDS = _joined_words(NAME_HEADINGS, SEQ_HEADINGS, MODEL_HEADINGS, UNIT_HEADINGS, QTY_HEADINGS,
+                                                  UNIT_PRICE_HEADINGS, AMOUNT_HEADINGS, RATE_HEADINGS, TAX_HEADINGS,
+                                                  TABLE_END_WORDS);
+
+/// The labels of the page's numbers, each a rival of the others.
+inline constexpr std::array<std::string_view, 4> NUMBER_LABELS = {INVOICE_NO_LABEL, RECEIPT_NO_LABEL,
+                                                                  INVOICE_CODE_LABEL, RECEIPT_CODE_LABEL};
 
 // Labels of a form's areas, printed beside, above or below the item table (the vertical margin
 // labels one character to a box), which no item name and no party holds.

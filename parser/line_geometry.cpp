@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <numeric>
 
+#include "parser/confusions.h"
+#include "parser/label_match.h"
 #include "parser/unicode_text.h"
 
 namespace tessavel::parser {
+
+namespace {
+
+// A letter-spaced word is read a character or two a box.
+constexpr std::size_t LETTER_SPACED_PIECE = 2;
+
+}  // namespace
 
 void sort_row_order(std::vector<const TextLine*>& lines) {
     std::stable_sort(lines.begin(), lines.end(), [](const TextLine* a, const TextLine* b) {
@@ -29,9 +38,18 @@ std::vector<std::size_t> boxes_beside(const std::vector<TextLine>& lines, std::s
     return beside;
 }
 
-SpacedWords::SpacedWords(const std::vector<TextLine>& lines) : lines_(lines), by_cy_(lines.size()) {
+SpacedWords::SpacedWords(const std::vector<TextLine>& lines, std::span<const std::string_view> rivals)
+    : lines_(lines), rivals_(rivals), by_cy_(lines.size()) {
     bare_.reserve(lines.size());
-    for (const TextLine& line : lines) bare_.push_back(remove_whitespace(line.text));
+    chars_.reserve(lines.size());
+    for (const TextLine& line : lines) {
+        bare_.push_back(remove_whitespace(line.text));
+        std::u32string chars = decode_utf8(bare_.back());
+        sizes_.push_back(chars.size());
+        std::sort(chars.begin(), chars.end());
+        chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+        chars_.push_back(std::move(chars));
+    }
     std::iota(by_cy_.begin(), by_cy_.end(), std::size_t{0});
     std::stable_sort(by_cy_.begin(), by_cy_.end(),
                      [&](std::size_t a, std::size_t b) { return lines[a].cy < lines[b].cy; });
@@ -53,23 +71,48 @@ std::vector<std::size_t> SpacedWords::_right_of(std::size_t i) const {
     return row;
 }
 
+// How many of a word's characters line i holds as printed; a reading of the word keeps at
+// least characters_kept of them (parser/label_match.h).
+std::size_t SpacedWords::_characters_held(std::size_t i, std::string_view word) const {
+    std::size_t held = 0;
+    for_each_code_point(word, [&](CodePoint c, std::size_t) {
+        held += std::binary_search(chars_[i].begin(), chars_[i].end(), c.value);
+        return true;
+    });
+    return held;
+}
+
+// Whether a word may begin in this box and go on into the next ones: the box holds its first
+// character, or is a short piece of a letter-spaced word whose first character was misread as
+// the recogniser often does.
+bool SpacedWords::_may_begin(std::size_t i, std::string_view word) const {
+    const CodePoint first = code_point_at(word, 0);
+    const auto holds = [&](char32_t c) { return std::binary_search(chars_[i].begin(), chars_[i].end(), c); };
+    if (holds(first.value)) return true;
+    if (sizes_[i] > LETTER_SPACED_PIECE) return false;
+    const std::span<const Confusion> confusions = confusions_of(first.value);
+    return std::any_of(confusions.begin(), confusions.end(), [&](const Confusion& c) { return holds(c.read); });
+}
+
 std::optional<SpacedWords::Reading> SpacedWords::_spell(std::size_t i, std::string_view word) const {
     const std::string& own = bare_[i];
     if (own.empty() || word.empty()) return std::nullopt;
     if (own.find(word) != std::string::npos) return Reading{own, i};
+    const std::size_t held = _characters_held(i, word);
+    if (held == 0 && sizes_[i] > LETTER_SPACED_PIECE) return std::nullopt;
+    if (held >= characters_kept(code_point_count(word)) && !find_label(own, word, rivals_).empty())
+        return Reading{own, i};
+    if (!_may_begin(i, word)) return std::nullopt;
 
-    // The word can only go on into the next boxes when this box ends with a part of it; its
-    // first character standing somewhere in this box is a cheap precondition for that.
-    if (own.find(word.substr(0, code_point_at(word, 0).size)) == std::string::npos) return std::nullopt;
-
-    // A word starting within this box is complete once the text reaches `needed` bytes.
-    const std::size_t needed = own.size() + word.size() - 1;
+    // A word starting within this box is complete once the text holds as many characters again
+    // as the word has, and one more for a character read in excess.
+    const std::size_t needed = sizes_[i] + code_point_count(word);
     std::string text = own;
     for (std::size_t j : _right_of(i)) {
         text += bare_[j];
-        const std::size_t at = text.find(word);
-        if (at < own.size()) return Reading{text, j};
-        if (text.size() >= needed) return std::nullopt;
+        for (const LabelAt& at : find_label(text, word, rivals_))
+            if (at.begin < own.size() && at.end > own.size()) return Reading{text, j};
+        if (code_point_count(text) > needed) return std::nullopt;
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,12 @@ std::vector<std::vector<T>> group_rows(const std::vector<T>& sorted, CyOf cy_of)
 
 /// Reads words across boxes of one row. Invoices print headings and totals letter-spaced
 /// ("合　　计", "金　额"), and the detector often returns each character as a box of its own.
+/// Words are read as the form's fixed words are (parser/label_match.h), a few characters
+/// misread; a place that reads as well as one of `rivals` (the other words of the same row,
+/// such as 税率 beside 税额) is not this word.
 class SpacedWords {
 public:
-    explicit SpacedWords(const std::vector<TextLine>& lines);
+    explicit SpacedWords(const std::vector<TextLine>& lines, std::span<const std::string_view> rivals = {});
 
     /// Whether `word` can be read starting within line i: in its text with whitespace removed,
     /// continued when needed into the next lines to its right on its row (cy within ROW_HEIGHT
@@ -76,10 +80,15 @@ private:
         std::size_t last;
     };
     std::optional<Reading> _spell(std::size_t i, std::string_view word) const;
+    std::size_t _characters_held(std::size_t i, std::string_view word) const;
+    bool _may_begin(std::size_t i, std::string_view word) const;
     std::vector<std::size_t> _right_of(std::size_t i) const;
 
     const std::vector<TextLine>& lines_;
+    std::span<const std::string_view> rivals_;
     std::vector<std::string> bare_;
+    std::vector<std::u32string> chars_;  ///< the characters of each line's bare text, sorted, once each
+    std::vector<std::size_t> sizes_;      ///< code points of each line's bare text
     std::vector<std::size_t> by_cy_;
 };
 

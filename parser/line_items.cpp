@@ -9,7 +9,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/money.h"
 #include "parser/category_stars.h"
+#include "parser/figure_readings.h"
 #include "parser/finders.h"
 #include "parser/form_labels.h"
 #include "parser/item_headings.h"
@@ -26,6 +28,8 @@ namespace tessavel::parser {
 namespace {
 
 constexpr double BAND_MARGIN = 8;
+// The tax-control software rounds each line's tax to the cent.
+constexpr double RATE_CENT_TOLERANCE = 0.011;
 
 // The totals row prints its sums with a yen sign, which photos misread.
 const Pattern& _column_number() {
@@ -49,7 +53,26 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    std::optional<int> seq;
+    std::optional<double> read_amount;  ///< the amount as first read, where another reading was taken
+    std::optional<double> read_tax;     ///< the tax as first read, likewise
 };
+
+// The nearest candidate to column x, strictly within COL_TOL; the first in row order among
+// equally near ones.
+const TableCell* _claimed(const std::vector<TableCell>& row, double x) {
+    const TableCell* best = nullptr;
+    double best_distance = 0;
+    for (const TableCell& c : row) {
+        if (!c.candidate) continue;
+        const double d = std::fabs(c.line->cx - x);
+        if (d < COL_TOL && (!best || d < best_distance)) {
+            best = &c;
+            best_distance = d;
+        }
+    }
+    return best;
+}
 
 // One table's headings, its columns, and which of its lines are a form's labels.
 class Table {
@@ -64,13 +87,19 @@ public:
         return vertical_[static_cast<std::size_t>(&line - lines_.data())] || is_form_label(line.text);
     }
 
-    /// The value of the row's number nearest to x among those standing in column c.
-    std::optional<double> claim_in(const std::vector<TableCell>& row, Column c, double x) const {
+    /// The row's number nearest to x among those standing in column c.
+    std::optional<TableCell> cell_in(const std::vector<TableCell>& row, Column c, double x) const {
         std::vector<TableCell> own;
         for (const TableCell& cell : row) {
             if (in(*cell.line, c)) own.push_back(cell);
         }
-        return claim(own, x);
+        const TableCell* nearest = _claimed(own, x);
+        return nearest ? std::optional<TableCell>(*nearest) : std::nullopt;
+    }
+    /// Its value.
+    std::optional<double> claim_in(const std::vector<TableCell>& row, Column c, double x) const {
+        const std::optional<TableCell> cell = cell_in(row, c, x);
+        return cell ? cell->value : std::nullopt;
     }
 
 private:
@@ -152,6 +181,39 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Table& t) {
     return {};
 }
 
+// The line's number: a whole number standing in the 序号 column.
+std::optional<int> _seq_of(const std::vector<TableCell>& row, const Table& t) {
+    if (!t.h().seq_x) return std::nullopt;
+    for (const TableCell& c : row) {
+        if (!c.candidate || c.qty_text.empty() || !t.in(*c.line, Column::seq)) continue;
+        if (c.qty_text.find_first_not_of("0123456789") == std::string::npos && c.qty_text.size() <= 4)
+            return std::stoi(c.qty_text);
+    }
+    return std::nullopt;
+}
+
+// A line's amount is its quantity times its unit price, and its tax its amount at its rate:
+// where the figure as read is not, and another reading of it is (parser/figure_readings.h),
+// that reading is the figure.
+void _choose_readings(const std::vector<TableCell>& row, const Table& t, RowResult& r) {
+    const Headings& h = t.h();
+    const std::optional<TableCell> amount = t.cell_in(row, Column::amount, *h.amount_x);
+    const std::optional<double> qty = to_f32(r.qty);
+    if (amount && qty && r.unit_price) {
+        if (auto v = other_reading_confirmed(amount->qty_text, r.amount, *qty * *r.unit_price)) {
+            r.read_amount = r.amount;
+            r.amount = *v;
+        }
+    }
+    const std::optional<TableCell> tax = h.tax_x ? t.cell_in(row, Column::tax, *h.tax_x) : std::nullopt;
+    if (tax && r.tax && r.rate) {
+        if (auto v = other_reading_confirmed(tax->qty_text, *r.tax, round2(r.amount * *r.rate))) {
+            r.read_tax = r.tax;
+            r.tax = *v;
+        }
+    }
+}
+
 std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Table& t) {
     const Headings& h = t.h();
     RowResult r;
@@ -166,15 +228,22 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     const bool labelled = std::any_of(row.begin(), row.end(), [&](const TableCell& c) { return t.is_label(*c.line); });
     if (!name && labelled) return std::nullopt;
     if (!amount && r.name.empty()) return std::nullopt;
-    if (!amount) return r;
+    r.seq = _seq_of(row, t);
+    // A numbered line whose amount was not read is still a line of its own, not the tail of
+    // the name above it.
+    if (!amount && !r.seq) return r;
+    // A numbered table's line has its number or its name: a row of figures alone is a sums row
+    // whose word, a little above them, the table's end did not reach.
+    if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
     r.item = true;
-    r.amount = *amount;
+    r.amount = amount.value_or(0);
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
     r.qty = _quantity_text(row, t);
     r.model = _column_text(row, t, Column::model, h.model_x, true);
     r.unit = _column_text(row, t, Column::unit, h.unit_x, false);
     if (h.unit_price_x) r.unit_price = t.claim_in(row, Column::unit_price, *h.unit_price_x);
     r.rate = _rate_of(row, t);
+    _choose_readings(row, t, r);
     return r;
 }
 
@@ -206,7 +275,7 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
-            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate});
+            items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate, r.seq});
             pending.clear();
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
@@ -232,17 +301,8 @@ TableCell table_cell(const TextLine& line) {
 }
 
 std::optional<double> claim(const std::vector<TableCell>& row, double x) {
-    std::optional<double> best;
-    std::optional<double> best_distance;
-    for (const TableCell& c : row) {
-        if (!c.candidate) continue;
-        const double d = std::fabs(c.line->cx - x);
-        if (d < COL_TOL && (!best_distance || d < *best_distance)) {
-            best = c.value;
-            best_distance = d;
-        }
-    }
-    return best;
+    const TableCell* c = _claimed(row, x);
+    return c ? c->value : std::nullopt;
 }
 
 namespace {
@@ -288,6 +348,51 @@ void _read_sum_row(const std::vector<TableCell>& row, const Headings& h, ItemTab
     if (h.tax_x) table.sum_tax = claim(row, *h.tax_x);
 }
 
+// A rate read beside a line's amount and tax bears them out when the tax is the amount at that
+// rate, rounded to the cent.
+bool _bears_out(const LineItem& item, double rate) {
+    return item.tax && std::fabs(item.amount * rate - *item.tax) <= RATE_CENT_TOLERANCE;
+}
+
+// A rate misread on a photo ("9%" read "90%") that its own line's amount and tax contradict gives
+// way to a rate read on another line of the table that they bear out.
+void _mend_rates(std::vector<LineItem>& items) {
+    std::vector<double> borne_out;
+    for (const LineItem& item : items) {
+        if (item.rate && _bears_out(item, *item.rate) &&
+            std::find(borne_out.begin(), borne_out.end(), *item.rate) == borne_out.end())
+            borne_out.push_back(*item.rate);
+    }
+    for (LineItem& item : items) {
+        if (!item.rate || !item.tax || item.amount == 0 || _bears_out(item, *item.rate)) continue;
+        for (double rate : borne_out) {
+            if (_bears_out(item, rate)) {
+                item.rate = rate;
+                break;
+            }
+        }
+    }
+}
+
+// The figures of the table's lines read another way than first read, and why; `first` is the
+// number of items read before this table's.
+void _note_readings(const std::vector<RowResult>& results, const std::vector<LineItem>& items, std::size_t first,
+                    std::vector<std::string>& notes) {
+    std::size_t k = 0;
+    for (const RowResult& r : results) {
+        if (!r.item) continue;
+        const std::string line =
+            "第 " + std::to_string(first + k + 1) + " 项「" + (k < items.size() ? items[k].name : "") + "」";
+        if (r.read_amount)
+            notes.push_back(line + "金额读作 " + format_money(*r.read_amount) + "，按 " + format_money(r.amount) +
+                            " 记录（与数量 × 单价相符）");
+        if (r.read_tax)
+            notes.push_back(line + "税额读作 " + format_money(*r.read_tax) + "，按 " + format_money(*r.tax) +
+                            " 记录（与金额 × 税率相符）");
+        ++k;
+    }
+}
+
 // One table of the page: its band of rows between the heading row and its end, read into items,
 // and its totals row's sums where the table ends on one.
 void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd& end, ItemTable& table) {
@@ -320,6 +425,8 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
     }
     _mend_item_names(results);
     std::vector<LineItem> items = _join_rows(results);
+    _mend_rates(items);
+    _note_readings(results, items, table.items.size(), table.reading_notes);
     table.items.insert(table.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
@@ -339,7 +446,7 @@ std::vector<LineItem> _find_items(const std::vector<TextLine>& lines) { return _
 ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     ItemTable table;
     if (lines.empty()) return table;
-    const SpacedWords spaced(lines);
+    const SpacedWords spaced(lines, TABLE_WORDS);
     const Headings h = find_headings(spaced, lines);
     if (!h.name_y) return table;
     const TableEnd end = find_table_end(spaced, lines, *h.name_y);
@@ -352,7 +459,7 @@ ItemTable _read_item_table(const std::vector<TextLine>& lines) {
     // first, then the right one, each by its own headings.
     for (bool right : {false, true}) {
         const std::vector<TextLine> side = _side_of(lines, *split, right);
-        const SpacedWords side_spaced(side);
+        const SpacedWords side_spaced(side, TABLE_WORDS);
         const Headings side_h = find_headings(side_spaced, side);
         if (side_h.name_y) _read_table(side, side_h, end, table);
     }

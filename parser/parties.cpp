@@ -10,6 +10,7 @@
 #include "parser/finders.h"
 #include "parser/form_labels.h"
 #include "parser/keywords.h"
+#include "parser/label_match.h"
 #include "parser/line_geometry.h"
 #include "parser/patterns.h"
 #include "parser/unicode_text.h"
@@ -27,10 +28,6 @@ struct NameRow {
     std::string value;
 };
 
-const Pattern& _name_mark() {
-    static const Pattern p("称" + std::string(WS) + "*" + std::string(COLON));
-    return p;
-}
 
 const Pattern& _payer_mark() {
     static const Pattern p(std::string(PAYER_LABEL) + std::string(COLON) + std::string(WS) + "*([^\\p{White_Space}]+)");
@@ -52,10 +49,10 @@ const Pattern& _leading_label() {
 // "名　称：" whose colon a photo lost, its company in the box beside it.
 bool _is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
 
-// The substring tests first: most lines hold no "称" and need no pattern.
+// "名称：" is read as the form's words are, with its colon: "名桥：", "称：" ("名" lost).
 bool _is_name_row(const TextLine& line) {
-    return contains(line.text, "称") && !contains_any(line.text, NOT_NAME_ROW) &&
-           (_name_mark().find(line.text).has_value() || _is_bare_name_label(line));
+    static const std::string mark = std::string(NAME_LABEL) + "：";
+    return !contains_any(line.text, NOT_NAME_ROW) && (!find_label(line.text, mark).empty() || _is_bare_name_label(line));
 }
 
 // "名称：" in one box and the company in the next one to its right. A seal stamped over the

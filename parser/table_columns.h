@@ -12,7 +12,7 @@
 
 namespace tessavel::parser {
 
-enum class Column { name, model, unit, qty, unit_price, amount, rate, tax };
+enum class Column { name, model, unit, qty, unit_price, amount, rate, tax, seq };
 
 struct ColumnHeading {
     Column kind;

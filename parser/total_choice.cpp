@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/money.h"
 #include "parser/amount_in_words.h"
+#include "parser/figure_readings.h"
 
 namespace tessavel::parser {
 
 namespace {
-
-long long _cents(double value) { return std::llround(value * 100); }
-
-bool _same_money(double a, double b) { return _cents(a) == _cents(b); }
 
 std::string _money_text(double value) {
     char text[48];
@@ -37,22 +35,35 @@ std::vector<double> _page_sums(const ItemTable& table) {
     return sums;
 }
 
-bool _confirmed(double value, const std::vector<double>& sums) {
-    for (double s : sums)
-        if (_same_money(s, value)) return true;
-    return false;
+bool _confirmed(double value, const std::vector<double>& sums) { return confirmed_reading({value}, sums).has_value(); }
+
+// The figures as read, unless the words or the page's sums confirm another reading of them and
+// none confirms that one: then that reading, and a note of what was read.
+void _choose_figures_reading(const std::vector<double>& readings, const std::optional<double>& in_words,
+                             const std::vector<double>& sums, PageFigures& figures) {
+    std::vector<double> sources = sums;
+    if (in_words) sources.push_back(*in_words);
+    const std::optional<std::size_t> confirmed = confirmed_reading(readings, sources);
+    if (!confirmed || *confirmed == 0) return;
+    const double chosen = readings[*confirmed];
+    const bool by_words = in_words && same_money(chosen, *in_words);
+    figures.total_in_figures = chosen;
+    figures.reading_notes.push_back("价税合计小写读作 " + format_money(readings.front()) + "，按 " + format_money(chosen) +
+                                    " 记录（与" + (by_words ? "大写金额" : "本页合计") + "相符）");
 }
 
 }  // namespace
 
 std::optional<double> choose_total(const std::string& full_text, const std::vector<TextLine>& lines,
                                    const ItemTable& table, PageFigures& figures) {
-    figures.total_in_figures = _find_total_in_figures(full_text);
+    const std::vector<double> readings = _find_total_readings(full_text);
+    figures.total_in_figures = readings.empty() ? std::nullopt : std::optional<double>(readings.front());
     figures.total_in_words = _find_total_in_words(full_text);
     figures.sum_row_amount = table.sum_amount;
     figures.sum_row_tax = table.sum_tax;
     figures.total_source = TotalSource::figures;
     figures.total_note.clear();
+    figures.reading_notes = table.reading_notes;
 
     const std::optional<double>& in_figures = figures.total_in_figures;
     const std::optional<double>& in_words = figures.total_in_words;
@@ -61,9 +72,10 @@ std::optional<double> choose_total(const std::string& full_text, const std::vect
         figures.total_source = TotalSource::words;
         return in_words;
     }
-    if (!in_words || _same_money(*in_figures, *in_words)) return in_figures;
-
     const std::vector<double> sums = _page_sums(table);
+    _choose_figures_reading(readings, in_words, sums, figures);
+    if (!in_words || same_money(*in_figures, *in_words)) return in_figures;
+
     const std::string differ = "小写金额 " + _money_text(*in_figures) + " 与大写金额 " + _money_text(*in_words) + " 不符，";
     if (_confirmed(*in_words, sums) && !_confirmed(*in_figures, sums)) {
         figures.total_source = TotalSource::words;

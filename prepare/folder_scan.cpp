@@ -18,9 +18,13 @@ bool _is_file(const fs::path& path) { return entry_kind(path) == EntryKind::file
 }  // namespace
 
 ScanResult scan(const fs::path& folder) {
-    ScanResult result;
     std::error_code ec;
-    for (const std::string& name : list_names(folder, ec)) {
+    return scan_names(folder, list_names(folder, ec));
+}
+
+ScanResult scan_names(const fs::path& folder, std::span<const std::string> names) {
+    ScanResult result;
+    for (const std::string& name : names) {
         // A device name is no file to this system, yet the user must hear why it is left out.
         const fs::path file = folder / path_from_utf8(name);
         if (!_is_file(file) && !names_a_device(name)) continue;
@@ -30,6 +34,8 @@ ScanResult scan(const fs::path& folder) {
             result.images.push_back(name);
         } else if (is_xml_name(name)) {
             result.xmls.push_back(name);
+        } else if (is_zip_name(name)) {
+            result.zips.push_back(name);
         }
     }
     return result;

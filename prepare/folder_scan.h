@@ -3,6 +3,7 @@
 // several pages, by the rule of common/input_files.h and the document kinds.
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,18 @@ struct ScanResult {
     std::vector<std::string> tiffs;
     /// XML files: each an invoice issued as XML, or refused with its reason.
     std::vector<std::string> xmls;
+    /// Zip archives: their members are read as if they lay in the folder.
+    std::vector<std::string> zips;
 
-    /// The files whose pages are rendered.
-    bool has_documents() const { return !pdfs.empty() || !ofds.empty() || !tiffs.empty(); }
+    /// The files that need the work folder: those whose pages are rendered, and the zips,
+    /// whose members are extracted there.
+    bool has_documents() const { return !pdfs.empty() || !ofds.empty() || !tiffs.empty() || !zips.empty(); }
 };
 
 /// Lists the folder's first level. A folder that cannot be listed gives empty lists.
 ScanResult scan(const std::filesystem::path& folder);
+
+/// The same rule over some first-level names of `folder`, given in code-point order.
+ScanResult scan_names(const std::filesystem::path& folder, std::span<const std::string> names);
 
 }  // namespace tessavel::prepare

@@ -1,6 +1,7 @@
 #pragma once
 // A chosen folder prepared for recognition: the pages of its PDFs, OFDs and TIFFs of several
-// pages rendered to JPG files and the folder's own images copied into the work folder.
+// pages rendered to JPG files and the folder's own images copied into the work folder; the
+// members of its zips extracted there first and prepared as the folder's own files are.
 
 #include <filesystem>
 #include <functional>
@@ -32,11 +33,13 @@ struct PrepareResult {
     int pdf_count = 0;
     int ofd_count = 0;
     int tiff_count = 0;  ///< TIFFs of several pages
+    int zip_count = 0;    ///< zips read, whole or in part
+    int zip_members = 0;  ///< their members extracted (the documents and images above count them too)
     int rendered = 0;
     int reused = 0;
     int copied_images = 0;
     int skipped_images = 0;
-    std::vector<FailedFile> failed;  ///< image failures first, then those of each document kind in turn
+    std::vector<FailedFile> failed;  ///< zips and their members first, then images, then each document kind in turn
     std::vector<PreparedDocument> documents;  ///< those converted, in the order of document_kinds
 };
 

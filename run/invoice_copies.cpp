@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/file_system.h"
@@ -22,14 +23,18 @@ bool _one_invoice(const InvoiceRecord& a, const InvoiceRecord& b) {
            _agree(a.buyer, b.buyer) && _agree(a.seller, b.seller);
 }
 
-// A page left in the work folder under a name of an earlier run has no file of the user's
-// behind it: it is the same document read twice, for the checks to flag.
-bool _in_folder(const std::filesystem::path& folder, const std::string& file) {
-    return !file.empty() && entry_exists(folder / path_from_utf8(file));
-}
-
-bool _same_file(const std::filesystem::path& folder, const std::string& a, const std::string& b) {
-    return a == b || same_bytes(folder / path_from_utf8(a), folder / path_from_utf8(b));
+// The user's file of that name: in the chosen folder, or a member of one of its zips. A page
+// left in the work folder under a name of an earlier run has no file of the user's behind it:
+// it is the same document read twice, for the checks to flag.
+std::optional<std::filesystem::path> _user_file(const std::filesystem::path& folder,
+                                                const std::filesystem::path& zip_members, const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    for (const std::filesystem::path* where : {&folder, &zip_members}) {
+        if (where->empty()) continue;
+        const std::filesystem::path path = *where / path_from_utf8(file);
+        if (entry_exists(path)) return path;
+    }
+    return std::nullopt;
 }
 
 bool _joinable(const InvoiceRecord& record) {
@@ -39,7 +44,8 @@ bool _joinable(const InvoiceRecord& record) {
 
 }  // namespace
 
-std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records, const std::filesystem::path& folder) {
+std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records, const std::filesystem::path& folder,
+                                             const std::filesystem::path& zip_members) {
     std::map<std::string, std::vector<std::vector<std::size_t>>> groups;  // by number: sets of one invoice
     std::vector<std::string> numbers;  // in order of first appearance
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -59,16 +65,17 @@ std::vector<std::size_t> join_invoice_copies(std::vector<InvoiceRecord>& records
             const std::size_t head = *std::min_element(set.begin(), set.end(), [&](std::size_t a, std::size_t b) {
                 return records[a].source.channel < records[b].source.channel;
             });
-            std::vector<std::string> files{records[head].source.file};
-            if (!_in_folder(folder, files.front())) continue;
+            const std::optional<std::filesystem::path> head_file = _user_file(folder, zip_members, records[head].source.file);
+            if (!head_file) continue;
+            std::vector<std::filesystem::path> files{*head_file};
             for (const std::size_t k : set) {
                 if (k == head) continue;
-                const std::string& file = records[k].source.file;
-                if (!_in_folder(folder, file) ||
-                    std::any_of(files.begin(), files.end(),
-                                [&](const std::string& joined) { return _same_file(folder, joined, file); }))
+                const std::optional<std::filesystem::path> file = _user_file(folder, zip_members, records[k].source.file);
+                if (!file || std::any_of(files.begin(), files.end(), [&](const std::filesystem::path& joined) {
+                        return joined == *file || same_bytes(joined, *file);
+                    }))
                     continue;
-                files.push_back(file);
+                files.push_back(*file);
                 records[k].same_as = records[head].file;
                 records[head].other_files.push_back(records[k].source);
                 changed.push_back(k);

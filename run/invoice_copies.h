@@ -19,9 +19,11 @@ namespace tessavel::run {
 /// each other names it in same_as and is named, with its source, in its other_files, unless
 /// its file, in the chosen `folder`, is one already joined (the same name, or the same bytes
 /// under another): that is one file present twice, left for the checks; so is a file that is
-/// not in `folder` (a page an earlier run left in the work folder). Returns the positions of the
-/// records it changed, in order.
+/// not in `folder` (a page an earlier run left in the work folder). The members of the folder's
+/// zips, extracted into `zip_members` (when not empty), are the user's files too. Returns the
+/// positions of the records it changed, in order.
 std::vector<std::size_t> join_invoice_copies(std::vector<parser::InvoiceRecord>& records,
-                                             const std::filesystem::path& folder);
+                                             const std::filesystem::path& folder,
+                                             const std::filesystem::path& zip_members = {});
 
 }  // namespace tessavel::run

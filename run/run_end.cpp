@@ -15,6 +15,7 @@
 #include "run/invoice_copies.h"
 #include "run/status_texts.h"
 #include "excel_out/sheet_columns.h"
+#include "prepare/zip/zip_extract.h"
 
 namespace tessavel::run {
 
@@ -58,9 +59,10 @@ std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>&
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work) {
     std::vector<parser::InvoiceRecord> recognised;
-    // A file joined into its invoice's row is named in that row, not given one of its own.
+    // A file joined into its invoice's row is named in that row, not given one of its own; a
+    // list whose invoice is not in the folder is written with its lines.
     std::copy_if(records.begin(), records.end(), std::back_inserter(recognised),
-                 [](const auto& r) { return r.ok && r.same_as.empty(); });
+                 [](const auto& r) { return (r.ok || is_unmatched_list(r)) && r.same_as.empty(); });
     return excel_out::export_excel(recognised, findings, _workbook_of(work));
 }
 
@@ -137,7 +139,9 @@ RunClose close_run(const DoneMessage& done, std::vector<parser::InvoiceRecord>& 
     close.changed = merge_goods_lists(records);
     // The user's files stand in the chosen folder, above the work folder when one was made.
     const std::filesystem::path folder = done.prep->new_dir ? done.work.parent_path() : done.work;
-    const std::vector<std::size_t> joined = join_invoice_copies(records, folder);
+    const std::filesystem::path zip_members =
+        done.prep->zip_count > 0 ? done.work / path_from_utf8(prepare::ZIP_DIR) : std::filesystem::path();
+    const std::vector<std::size_t> joined = join_invoice_copies(records, folder, zip_members);
     close.changed.insert(close.changed.end(), joined.begin(), joined.end());
     std::sort(close.changed.begin(), close.changed.end());
     close.changed.erase(std::unique(close.changed.begin(), close.changed.end()), close.changed.end());

@@ -44,9 +44,9 @@ int copy_unrecognised(const std::filesystem::path& work, const std::vector<parse
 /// The findings of the checks on a run's records, against today's local date.
 std::vector<checks::Finding> check_run(const std::vector<parser::InvoiceRecord>& records);
 
-/// Writes the workbook of `work` from the records whose ok is true, in order, but for those
-/// joined into another's row (same_as), and the
-/// findings of their checks. Throws what the workbook writer throws.
+/// Writes the workbook of `work` from the records whose ok is true and the lists whose invoice
+/// is not among them (is_unmatched_list), in order, but for those joined into another's row
+/// (same_as), and the findings of their checks. Throws what the workbook writer throws.
 excel_out::ExportInfo export_records(const std::vector<parser::InvoiceRecord>& records,
                                      const std::vector<checks::Finding>& findings, const std::filesystem::path& work);
 

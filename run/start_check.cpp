@@ -2,12 +2,31 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/file_system.h"
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 
 namespace tessavel::run {
+
+namespace {
+
+// The kinds that wait for conversion: "PDF", "PDF 和 OFD", "PDF、OFD 和 ZIP".
+std::string _kinds_text(const prepare::ScanResult& found) {
+    std::vector<std::string_view> kinds;
+    if (!found.pdfs.empty() || (found.ofds.empty() && found.zips.empty())) kinds.push_back("PDF");
+    if (!found.ofds.empty()) kinds.push_back("OFD");
+    if (!found.zips.empty()) kinds.push_back("ZIP");
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i > 0) text += i + 1 == kinds.size() ? " 和 " : "、";
+        text += kinds[i];
+    }
+    return text;
+}
+
+}  // namespace
 
 StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     const std::string trimmed = trim_whitespace(folder_value);
@@ -21,7 +40,7 @@ StartCheck check_start(std::string_view folder_value, bool convert_documents) {
     if (found.images.empty() && found.tiffs.empty() && found.xmls.empty() &&
         !(convert_documents && found.has_documents())) {
         if (found.has_documents()) {
-            const std::string kinds = found.ofds.empty() ? "PDF" : found.pdfs.empty() ? "OFD" : "PDF 和 OFD";
+            const std::string kinds = _kinds_text(found);
             return {StartVerdict::nothing_to_do, {},
                     "该文件夹里只有 " + kinds + "，请勾选下面的「" + std::string(CONVERT_OPTION) + "」", kinds};
         }

@@ -25,6 +25,10 @@ std::string stage_status(std::string_view text) {
 std::string prep_summary(const prepare::PrepareResult& result) {
     if (!result.new_dir) return "";
     std::vector<std::string> pieces;
+    if (result.zip_count > 0) {
+        pieces.push_back("ZIP " + std::to_string(result.zip_count) + " 个（解出文件 " + std::to_string(result.zip_members) +
+                         " 个）");
+    }
     std::string documents;
     if (result.pdf_count > 0 || (result.ofd_count == 0 && result.tiff_count == 0)) {
         documents = "PDF " + std::to_string(result.pdf_count) + " 个";

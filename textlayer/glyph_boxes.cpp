@@ -20,6 +20,10 @@ constexpr double BASELINE_TOLERANCE = 0.25;
 constexpr double LONE_GAP = 0.5;
 // A gap this wide between two non-CJK glyphs reads as a space even where none was drawn.
 constexpr double SPACE_GAP = 0.3;
+// Text set with at least this letter-spacing draws its glyphs one by one and leaves its spaces
+// undrawn: a gap this much wider than the spacing is one.
+constexpr double SPACED_TEXT = 0.1;
+constexpr double SPACED_WORD_GAP = 0.15;
 
 struct Placed {
     Glyph glyph;
@@ -30,19 +34,29 @@ double _gap(const Placed& left, const Placed& right) { return right.glyph.x0 - l
 
 double _height(const Placed& a, const Placed& b) { return std::max(a.glyph.size, b.glyph.size); }
 
+// Whether a glyph that begins a new extraction line still follows the whitespace that ended
+// the last one: text set a glyph at a time draws its spaces as lines of their own.
+bool _follows(const Glyph& space, const Glyph& g) {
+    const double size = std::max(space.size, g.size);
+    return std::abs(space.baseline - g.baseline) <= BASELINE_TOLERANCE * size && g.x0 >= space.x0 &&
+           g.x0 - space.x1 < size;
+}
+
 // Visible glyphs, each knowing whether whitespace preceded it on its line; overprints dropped.
 std::vector<Placed> _visible(const std::vector<Glyph>& glyphs) {
     std::vector<Placed> out;
     std::unordered_map<char32_t, std::vector<std::size_t>> kept_by_char;
     bool space = false;
+    const Glyph* last_space = nullptr;
     int line = -1;
     for (const auto& g : glyphs) {
         if (g.line != line) {
             line = g.line;
-            space = false;
+            space = space && last_space && _follows(*last_space, g);
         }
         if (is_whitespace(g.c)) {
             space = true;
+            last_space = &g;
             continue;
         }
         auto& same = kept_by_char[g.c];
@@ -101,13 +115,26 @@ bool _joins(const std::vector<Placed>& row, std::size_t i) {
            _lone(row, i - 1) && _lone(row, i);
 }
 
-// OCR prints no space beside a CJK character, whatever the gap.
-bool _space_between(const Placed& left, const Placed& right) {
+// OCR prints no space beside a CJK character, whatever the gap. A letter-spaced text keeps
+// its spacing between every two glyphs; only a gap that wide beyond it is a space.
+bool _space_between(const Placed& left, const Placed& right, double spacing) {
     if (is_cjk(left.glyph.c) || is_cjk(right.glyph.c)) return false;
-    return right.space_before || _gap(left, right) > SPACE_GAP * _height(left, right);
+    const double height = _height(left, right);
+    const double wider_by = spacing >= SPACED_TEXT * height ? SPACED_WORD_GAP : SPACE_GAP;
+    return right.space_before || _gap(left, right) - spacing > wider_by * height;
+}
+
+// The box's letter-spacing: the median gap between its neighbouring glyphs, none below 0.
+double _spacing(const std::vector<Placed>& row, std::size_t first, std::size_t last) {
+    std::vector<double> gaps;
+    for (std::size_t i = first + 1; i <= last; ++i) gaps.push_back(_gap(row[i - 1], row[i]));
+    if (gaps.empty()) return 0;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return std::max(0.0, gaps[gaps.size() / 2]);
 }
 
 ocr::Detection _box(const std::vector<Placed>& row, std::size_t first, std::size_t last) {
+    const double spacing = _spacing(row, first, last);
     double x0 = row[first].glyph.x0, y0 = row[first].glyph.y0, x1 = row[first].glyph.x1, y1 = row[first].glyph.y1;
     std::string text;
     for (std::size_t i = first; i <= last; ++i) {
@@ -116,7 +143,7 @@ ocr::Detection _box(const std::vector<Placed>& row, std::size_t first, std::size
         y0 = std::min(y0, g.y0);
         x1 = std::max(x1, g.x1);
         y1 = std::max(y1, g.y1);
-        if (i > first && _space_between(row[i - 1], row[i])) text += ' ';
+        if (i > first && _space_between(row[i - 1], row[i], spacing)) text += ' ';
         append_utf8(text, g.c);
     }
     return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, std::move(text), 1.0};

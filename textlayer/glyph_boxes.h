@@ -21,7 +21,9 @@ struct Glyph {
 /// within one extraction line, JOIN_ACROSS_LINES between lines (a wider limit there joins a
 /// quantity to its unit price) — and lone ideographs spread apart ("金　额", "名　　称") join up
 /// to LETTER_SPACED_MAX. A glyph drawn again over itself (fake bold) counts once. Whitespace
-/// beside a CJK character is dropped, other whitespace becomes one space. Returns the boxes
+/// beside a CJK character is dropped, other whitespace becomes one space; between other
+/// glyphs a space stands where whitespace was drawn or the gap exceeds the box's own
+/// letter-spacing (its median gap) by a share of the character height. Returns the boxes
 /// row by row from the top, each row left to right, each box with score 1; the engine puts
 /// them in its own reading order when it reads them back.
 std::vector<ocr::Detection> join_glyphs(const std::vector<Glyph>& glyphs);

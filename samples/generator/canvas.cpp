@@ -33,6 +33,10 @@ double Canvas::text_width_mm(const QString& s, const TextStyle& style) const {
 }
 
 void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    if (glyph_by_glyph_ && s.size() > 1) {
+        _text_glyph_by_glyph(box, s, align, style);
+        return;
+    }
     if (style.outline) {
         QPainterPath path;
         path.addText(_origin(box, s, align, style) * dpmm_, _font(style), s);
@@ -44,6 +48,30 @@ void Canvas::text(const QRectF& box, const QString& s, int align, const TextStyl
     }
     if (ofd_) _record_text(box, s, align, style);
     // Single characters (units, small quantities) would match anywhere; tests look for more.
+    if (style.key && s.trimmed().size() >= 2) texts_ << s;
+}
+
+void Canvas::_text_glyph_by_glyph(const QRectF& box, const QString& s, int align, const TextStyle& style) {
+    // The text keeps its usual width: its characters, `gap_em` of their size apart, are drawn
+    // as much smaller as that takes.
+    const QFontMetricsF metrics(_font(style), painter_.device());
+    const double width = metrics.horizontalAdvance(s) / dpmm_;
+    const double scale = width / (width + glyph_gap_em_ * style.size_mm * static_cast<double>(s.size() - 1));
+    TextStyle glyph = style;
+    glyph.key = false;
+    glyph.size_mm = style.size_mm * scale;
+    const double gap = glyph_gap_em_ * glyph.size_mm;
+    double x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - width;
+    if (align & Qt::AlignHCenter) x = box.center().x() - width / 2;
+    glyph_by_glyph_ = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const double advance = metrics.horizontalAdvance(s[i]) / dpmm_ * scale;
+        text(QRectF(x, box.top(), advance, box.height()), s.mid(i, 1), (align & Qt::AlignVertical_Mask) | Qt::AlignLeft,
+             glyph);
+        x += advance + gap;
+    }
+    glyph_by_glyph_ = true;
     if (style.key && s.trimmed().size() >= 2) texts_ << s;
 }
 

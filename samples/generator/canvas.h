@@ -44,6 +44,13 @@ public:
     void qr_like(const QRectF& box, unsigned seed);
 
     double text_width_mm(const QString& s, const TextStyle& style) const;
+    /// From now on every character of a text is drawn by itself, `gap_em` of its size after the
+    /// last one, the text made smaller to keep its width: the letter-spaced text layer some
+    /// issuing systems write.
+    void set_glyph_by_glyph(bool on, double gap_em = 0) {
+        glyph_by_glyph_ = on;
+        glyph_gap_em_ = gap_em;
+    }
     /// Everything drawn from now on is also recorded as OFD objects.
     void record_to(OfdPageRecorder* recorder) { ofd_ = recorder; }
     const QStringList& texts() const { return texts_; }
@@ -51,6 +58,7 @@ public:
 private:
     QRectF _dev(const QRectF& mm) const;
     QFont _font(const TextStyle& style) const;
+    void _text_glyph_by_glyph(const QRectF& box, const QString& s, int align, const TextStyle& style);
     /// Where Qt's drawText puts a single line in the box: the first character's baseline origin, mm.
     QPointF _origin(const QRectF& box, const QString& s, int align, const TextStyle& style) const;
     void _record_text(const QRectF& box, const QString& s, int align, const TextStyle& style);
@@ -60,6 +68,8 @@ private:
     double dpmm_;
     QStringList texts_;
     OfdPageRecorder* ofd_ = nullptr;
+    bool glyph_by_glyph_ = false;
+    double glyph_gap_em_ = 0;
 };
 
 }  // namespace samples

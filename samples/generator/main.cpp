@@ -1,4 +1,6 @@
 // sample_generator [samples folder]: redraws samples/invoices/*, samples/ofd/* and samples/expected.json.
+// sample_generator --lists SEED COUNT FOLDER: a set of invoices with national-form lists (list_set.h).
+// sample_generator --glyph-by-glyph FOLDER [GAP_EM]: the first invoice drawn a glyph at a time.
 // sample_generator --travel FOLDER SEED COUNT: draws the railway and air forms of seeds SEED to
 // SEED + COUNT - 1 as PDFs into FOLDER, with their expected.json.
 
@@ -14,6 +16,7 @@
 #include "e_invoice_page.h"
 #include "expected_json.h"
 #include "fee_receipt.h"
+#include "list_set.h"
 #include "ofd_writer.h"
 #include "page_files.h"
 #include "photo_effect.h"
@@ -23,26 +26,6 @@
 using namespace samples;
 
 namespace {
-
-/// The same pages as an OFD file; returns each page's key texts.
-QVector<QStringList> _write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages) {
-    QVector<QStringList> texts;
-    QVector<OfdPageRecorder> recorded(pages.size());
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        // The painter only measures text here; the recorder keeps what is drawn.
-        QPicture scratch;
-        scratch.setBoundingRect(QRect(0, 0, qRound(size.w * PDF_DPI / MM_PER_INCH), qRound(size.h * PDF_DPI / MM_PER_INCH)));
-        QPainter painter(&scratch);
-        Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
-        canvas.record_to(&recorded[i]);
-        pages[i](canvas);
-        painter.end();
-        texts << canvas.texts();
-    }
-    const QByteArray ofd = ofd_file(size.w, size.h, QFileInfo(path).completeBaseName(), recorded);
-    save_file(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
-    return texts;
-}
 
 /// The receipts are few-colour pages; a palette keeps their PNGs small.
 QImage _as_scan(const QImage& img) {
@@ -69,7 +52,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
         // The same invoice as issued in OFD, kept out of the demo folder, where it would be a
         // duplicate of the PDF; its own name keeps its page apart from the PDF's.
         const QString name = QStringLiteral("电子发票_办公用品_OFD版.ofd");
-        const auto texts = _write_ofd(ofd_out.filePath(name), e_size, {office_page});
+        const auto texts = write_ofd(ofd_out.filePath(name), e_size, {office_page});
         page_of(QStringLiteral("电子发票_办公用品_OFD版_1.jpg"), name, 1, office, {}, texts[0], e_type);
     }
     {
@@ -138,6 +121,20 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     return pages;
 }
 
+// The first sample invoice with every character drawn by itself, `gap_em` apart, as PDF and
+// as OFD (one glyph per TextCode): what the invoice is read as must not change.
+void _write_glyph_by_glyph(const QDir& out, double gap_em) {
+    if (!out.mkpath(QStringLiteral("."))) throw std::runtime_error("cannot create " + out.path().toStdString());
+    const Document office = office_supplies_invoice();
+    const PagePainter page = [&](Canvas& c) {
+        c.set_glyph_by_glyph(true, gap_em);
+        paint_e_invoice(c, office, 11);
+    };
+    const PageSizeMm size{E_INVOICE_WIDTH_MM, E_INVOICE_HEIGHT_MM};
+    write_pdf(out.filePath(QStringLiteral("电子发票_逐字.pdf")), size, {page});
+    write_ofd(out.filePath(QStringLiteral("电子发票_逐字.ofd")), size, {page});
+}
+
 // One railway and one air form for each seed.
 QVector<ExpectedPage> _generate_travel(const QDir& out, unsigned first_seed, int count) {
     QVector<ExpectedPage> pages;
@@ -169,6 +166,26 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QStringLiteral("--lists")) {
+        try {
+            check_fonts();
+            write_list_set(QDir(args[4]), args[2].toUInt(), args[3].toInt());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sample_generator: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+    if ((args.size() == 3 || args.size() == 4) && args[1] == QStringLiteral("--glyph-by-glyph")) {
+        try {
+            check_fonts();
+            _write_glyph_by_glyph(QDir(args[2]), args.size() == 4 ? args[3].toDouble() : 0);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "sample_generator: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() == 5 && args[1] == QStringLiteral("--travel")) {
         try {
             check_fonts();
@@ -183,7 +200,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() > 2) {
-        std::fprintf(stderr, "usage: sample_generator [samples folder] | --travel FOLDER SEED COUNT\n");
+        std::fprintf(stderr,
+                     "usage: sample_generator [samples folder] | --lists SEED COUNT FOLDER | --glyph-by-glyph FOLDER "
+                     "[GAP_EM] | --travel FOLDER SEED COUNT\n");
         return 2;
     }
     const QDir root(args.size() == 2 ? args[1] : QStringLiteral(SAMPLES_DIR));

@@ -6,8 +6,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <stdexcept>
 
+#include "ofd_writer.h"
 
 namespace samples {
 
@@ -42,6 +44,25 @@ QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVect
     }
     const QByteArray fixed = fix_pdf_text_layer(raw.data(), radicals);
     save_file(path, [&](QSaveFile& f) { return f.write(fixed) == fixed.size(); });
+    return texts;
+}
+
+QVector<QStringList> write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages) {
+    QVector<QStringList> texts;
+    QVector<OfdPageRecorder> recorded(pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        // The painter only measures text here; the recorder keeps what is drawn.
+        QPicture scratch;
+        scratch.setBoundingRect(QRect(0, 0, qRound(size.w * PDF_DPI / MM_PER_INCH), qRound(size.h * PDF_DPI / MM_PER_INCH)));
+        QPainter painter(&scratch);
+        Canvas canvas(painter, PDF_DPI / MM_PER_INCH);
+        canvas.record_to(&recorded[i]);
+        pages[i](canvas);
+        painter.end();
+        texts << canvas.texts();
+    }
+    const QByteArray ofd = ofd_file(size.w, size.h, QFileInfo(path).completeBaseName(), recorded);
+    save_file(path, [&](QSaveFile& f) { return f.write(ofd) == ofd.size(); });
     return texts;
 }
 

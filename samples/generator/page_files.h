@@ -1,6 +1,6 @@
 #pragma once
-// Pages drawn into the files the generators write: PDF with its text layer, raster renders,
-// and the write itself, under a temporary name and renamed.
+// Pages drawn into the files the generators write: PDF with its text layer, OFD, raster
+// renders, and the write itself, under a temporary name and renamed.
 
 #include <QImage>
 #include <QSaveFile>
@@ -33,6 +33,9 @@ void save_file(const QString& path, const std::function<bool(QSaveFile&)>& write
 QVector<QStringList> write_pdf(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages,
                                std::optional<PageSizeMm> later_size = std::nullopt,
                                Radicals radicals = Radicals::kangxi);
+
+/// The same pages as an OFD file; returns each page's key texts.
+QVector<QStringList> write_ofd(const QString& path, PageSizeMm size, const QVector<PagePainter>& pages);
 
 /// The page drawn on white at `dpi`; its key texts land in `texts` where given.
 QImage render_page(PageSizeMm size, int dpi, const PagePainter& paint, QStringList* texts);

@@ -134,7 +134,8 @@ Document wholesale_invoice() {
 
 Document with_list_pointer(const Document& doc) {
     Document d = doc;
-    Item pointer{QStringLiteral("（详见销货清单）"), QString(), QString(), 1, doc.amount_sum(), 13};
+    Item pointer{QStringLiteral("（详见销货清单）"), QString(), QString(), 1, doc.amount_sum(),
+                 doc.items.front().tax_rate_pct};
     pointer.list_pointer = true;
     d.items = {pointer};
     return d;

@@ -121,10 +121,12 @@ void paint_vat_paper_invoice(Canvas& c, const Document& doc, unsigned seed) {
     double y = HEAD_BOTTOM + 1.5;
     for (const Item& item : doc.items) {
         c.text(cell(0, y), item.name, left_mid, data);
-        c.text(cell(1, y), item.model, left_mid, data);
-        c.text(cell(2, y), item.unit, Qt::AlignCenter, data);
-        c.text(cell(3, y), QString::number(item.qty), right_mid, data);
-        c.text(cell(4, y), format_cents(item.unit_price), right_mid, data);
+        if (!item.list_pointer) {
+            c.text(cell(1, y), item.model, left_mid, data);
+            c.text(cell(2, y), item.unit, Qt::AlignCenter, data);
+            c.text(cell(3, y), QString::number(item.qty), right_mid, data);
+            c.text(cell(4, y), format_cents(item.unit_price), right_mid, data);
+        }
         c.text(cell(5, y), format_cents(item.amount()), right_mid, data);
         c.text(cell(6, y), QStringLiteral("%1%").arg(item.tax_rate_pct), Qt::AlignCenter, data);
         c.text(cell(7, y), format_cents(item.tax()), right_mid, data);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The portable zip as a user gets it: unzipped into an empty folder, tessavel-batch.exe under
-# Wine over a copy of the sample folder must give the same records, field by field, as the
-# Linux build over another copy; the unzipped folder must be left exactly as it was.
+# Wine over a copy of the sample folder, with a tax portal download zipped into it (one member
+# named in GBK without the UTF-8 flag, as Chinese Windows zips write names), must give the same
+# records, field by field, as the Linux build over another copy; the unzipped folder must be
+# left exactly as it was.
 #   bash scripts/windows/check_zip.sh     (after package.sh; the Linux build in build/)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -19,7 +21,23 @@ mkdir "$scratch/unzipped"
 unzip -q "$zip" -d "$scratch/unzipped"
 program="$scratch/unzipped/Tessavel-$version-win64"
 cp -r "$root/samples/invoices" "$scratch/win"
-cp -r "$root/samples/invoices" "$scratch/linux"
+python3 - "$root/samples" "$scratch/win/数电发票下载.zip" <<'PY'
+import sys, zipfile
+class GbkName(zipfile.ZipInfo):
+    __slots__ = ()
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("gbk"), self.flag_bits & ~0x800
+samples, target = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(f"{samples}/ofd/电子发票_办公用品_OFD版.ofd", "数电发票/电子发票_办公用品_OFD版.ofd")
+    z.write(f"{samples}/invoices/电子发票_手机拍照.jpg", "数电发票/电子发票_手机拍照.jpg")
+    gbk = GbkName("数电发票/电子发票_办公用品.pdf")
+    gbk.compress_type = zipfile.ZIP_DEFLATED
+    gbk.external_attr = 0o644 << 16
+    with open(f"{samples}/invoices/电子发票_办公用品.pdf", "rb") as f:
+        z.writestr(gbk, f.read())
+PY
+cp -r "$scratch/win" "$scratch/linux"
 state() { (cd "$program" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 before="$(state)"
 

@@ -11,6 +11,8 @@
 
 #include "common/money.h"
 #include "common/utf8_path.h"
+#include "tests/support/invoice_xmls.h"
+#include "tests/support/member_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -225,6 +227,53 @@ void expect_whole_invoice(const nlohmann::json& record, const nlohmann::json& pa
         EXPECT_EQ(text_layer ? model : bare(model), text_layer ? printed : bare(printed)) << i;
         for (const char* key : {"unit", "unit_price", "rate", "tax"}) EXPECT_EQ(got[key], want[key]) << key << " " << i;
     }
+}
+
+// A tax portal download, zipped: its members (one named in GBK, as Chinese Windows zips
+// write names) give the records the same files give lying loose in the folder, each naming the
+// zip and the member it came from; the zip and the rest of the folder stay as they were.
+TEST_F(BatchCommand, AZipDownloadGivesTheRecordsOfItsFilesLyingLoose) {
+    // The XML of the same invoice as the PDF and the OFD: the three are one row.
+    const std::string invoice = tessavel::testing::digital_invoice_xml();
+    copy_sample("电子发票_办公用品.pdf");
+    copy_sample("电子发票_办公用品_OFD版.ofd", "ofd");
+    copy_sample("电子发票_手机拍照.jpg");
+    put("发票.xml", invoice);
+    std::vector<tessavel::testing::ZipMember> members;
+    for (const char* name : {"电子发票_办公用品.pdf", "电子发票_办公用品_OFD版.ofd", "电子发票_手机拍照.jpg"}) {
+        members.push_back({name, read_bytes(in(name))});
+    }
+    members.push_back({"\xb7\xa2\xc6\xb1.xml", invoice, false, true});  // 发票.xml in GBK, no UTF-8 flag
+    TempFolder zipped("zipped");
+    const fs::path zip = zipped.path() / path_from_utf8("数电发票.zip");
+    tessavel::testing::write_member_zip(zip, members);
+    const auto before = tessavel::testing::snapshot(zipped.path(), "处理后");
+
+    const Outcome loose = run({folder_text(), "--jsonl", (logs.path() / "loose.jsonl").string()});
+    const Outcome from_zip = run({tessavel::path_to_utf8(zipped.path()), "--jsonl", (logs.path() / "zip.jsonl").string()});
+    ASSERT_EQ(loose.code, 0) << loose.err;
+    ASSERT_EQ(from_zip.code, 0) << from_zip.err;
+
+    EXPECT_EQ(tessavel::testing::snapshot(zipped.path(), "处理后"), before) << "the chosen folder was changed";
+    EXPECT_NE(from_zip.out.find("PDF 预处理：ZIP 1 个（解出文件 4 个），PDF 1 个，OFD 1 个 → 图片 2 页，原始图片 1 张\n"),
+              std::string::npos)
+        << from_zip.out;
+    // The download's PDF and OFD join its XML's row, as they do lying loose.
+    EXPECT_NE(from_zip.out.find("（同一发票的其他文件 2 个已并入其行）"), std::string::npos) << from_zip.out;
+    const std::vector<std::string> expected = lines_of(read_bytes(logs.path() / "loose.jsonl"));
+    const std::vector<std::string> got = lines_of(read_bytes(logs.path() / "zip.jsonl"));
+    ASSERT_EQ(got.size(), 4u);
+    ASSERT_EQ(got.size(), expected.size());
+    const std::string mark = "数电发票.zip：";
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const nlohmann::json record = nlohmann::json::parse(got[i]);
+        EXPECT_EQ(record["file"].get<std::string>().rfind(mark, 0), 0u) << got[i];
+        std::string without_mark = got[i];
+        for (std::size_t at; (at = without_mark.find(mark)) != std::string::npos;) without_mark.erase(at, mark.size());
+        EXPECT_EQ(without_mark, expected[i]);
+    }
+    EXPECT_EQ(nlohmann::json::parse(got[3])["file"], mark + "发票.xml");
+    EXPECT_TRUE(nlohmann::json::parse(got[3])["ok"].get<bool>()) << got[3];
 }
 
 // The sample folder passes every check; a second copy of its office-supplies PDF, put beside

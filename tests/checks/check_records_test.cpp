@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {with(invoice("a.jpg"),
                         [](auto& r) { r.figures.qr_note = "发票号码二维码为 12345678，票面读作 12346678，取二维码"; })},
                   {{0, Check::qr_vs_page, "发票号码二维码为 12345678，票面读作 12346678，取二维码"}}},
+        CheckCase{"figures_read_another_way_that_the_page_confirms",
+                  {with(invoice("a.jpg"),
+                        [](auto& r) {
+                            r.figures.reading_notes = {"价税合计小写读作 1.00，按 1,060.00 记录（与大写金额相符）",
+                                                       "第 1 项「*信息技术服务*咨询费」金额读作 60,000.00，按 600.00 记录（与数量 × 单价相符）"};
+                        })},
+                  {{0, Check::reading_chosen, "价税合计小写读作 1.00，按 1,060.00 记录（与大写金额相符）"},
+                   {0, Check::reading_chosen,
+                    "第 1 项「*信息技术服务*咨询费」金额读作 60,000.00，按 600.00 记录（与数量 × 单价相符）"}}},
         CheckCase{"items_tax_column_when_the_sum_row_is_not_read",
                   {with(invoice("a.jpg"),
                         [](auto& r) {
@@ -172,6 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
                             r.goods_list.stated_total = 1200;
                         })},
                   {{0, Check::goods_list_sum, "清单明细之和 1,000.00，清单总计 1,200.00，相差 200.00（a_2.jpg、a_3.jpg）"}}},
+        CheckCase{"merged_list_that_adds_up_neither_to_its_total_nor_its_total_to_the_sum_row",
+                  {with(invoice("a_1.jpg"),
+                        [](auto& r) {
+                            r.figures.sum_row_amount = 1200;
+                            r.figures.sum_row_tax = 72;
+                            r.total = 1272;
+                            r.figures.total_in_figures = r.figures.total_in_words = 1272;
+                            r.goods_list.pages = {"a_2.jpg"};
+                            r.goods_list.stated_total = 1100;
+                        })},
+                  {{0, Check::goods_list_sum, "清单明细之和 1,000.00，清单总计 1,100.00，相差 100.00（a_2.jpg）"},
+                   {0, Check::goods_list_vs_sum_row, "清单总计 1,100.00，发票合计行金额 1,200.00，相差 100.00"}}},
         CheckCase{"merged_list_that_does_not_add_up_and_no_sum_row",
                   {with(invoice("a_1.jpg"),
                         [](auto& r) {

@@ -17,6 +17,7 @@
 
 #include "common/utf8_path.h"
 #include "excel_out/export_excel.h"
+#include "tests/support/member_zip.h"
 #include "tests/support/recognised_record.h"
 #include "tests/support/test_pdfs.h"
 
@@ -110,6 +111,21 @@ void _page_seeds(const fs::path& dir) {
                     "1000 400 1,030.10\n200 500 合计（大写）壹仟零肆拾贰元陆角\n1000 500 ￥1042.60\n");
 }
 
+// Zips for the zip target: a download of every kind, stored so its bytes mutate into damaged
+// members, and one of hostile names, deflated.
+void _zip_seeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    tt::write_member_zip(dir / "download.zip", {{"a.pdf", tt::make_pdf_bytes(tt::a4_pages(1)), true},
+                                                {"b.jpg", tt::make_jpeg_bytes(32, 24), true},
+                                                {"\xb7\xa2\xc6\xb1.xml", "<EInvoice/>", true, true},
+                                                {"inner.zip", "PK\x05\x06", true}});
+    tt::write_member_zip(dir / "hostile_names.zip", {{"../../x.jpg", tt::make_jpeg_bytes(8, 8)},
+                                                     {"C:\\CON.jpg. ", tt::make_jpeg_bytes(8, 8)},
+                                                     {"a/X.JPG", tt::make_jpeg_bytes(8, 8)},
+                                                     {"A\\x.jpg", tt::make_jpeg_bytes(8, 8)},
+                                                     {"link.pdf", "/etc/passwd", true, false, "", 0120777}});
+}
+
 }  // namespace
 
 // Page contents for the OFD target: the sample OFD's page, and one with every kind of object.
@@ -139,5 +155,6 @@ int main(int argc, char** argv) {
     _image_seeds(out / "decode_image");
     _page_seeds(out / "parse_image");
     _ofd_seeds(out / "prepare_ofd");
+    _zip_seeds(out / "prepare_zip");
     return 0;
 }

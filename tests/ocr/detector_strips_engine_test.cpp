@@ -83,12 +83,6 @@ std::vector<std::string> _texts(const std::vector<Detection>& ds) {
     return texts;
 }
 
-std::string _joined(const std::vector<Detection>& ds) {
-    std::string out;
-    for (const Detection& d : ds) out += d.text + "\n";
-    return out;
-}
-
 double _farthest_corner(const Detection& a, const Detection& b) {
     double farthest = 0;
     for (std::size_t i = 0; i < std::min(a.box.size(), b.box.size()); ++i) {
@@ -115,8 +109,8 @@ TEST_P(StripsAgainstWhole, ReadWhatTheWholeReads) {
         }
         return;
     }
-    const std::string read_whole = _joined(whole);
-    const std::string read_strips = _joined(strips);
+    const std::string read_whole = testing::joined_texts(whole);
+    const std::string read_strips = testing::joined_texts(strips);
     for (const std::string& known : _page(*pages_, "电子发票_办公用品_1.jpg").texts) {
         if (testing::measure_accuracy({known}, read_whole).key_strings < 1) continue;
         EXPECT_EQ(testing::measure_accuracy({known}, read_strips).key_strings, 1) << known;

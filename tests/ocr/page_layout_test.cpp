@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tessavel::ocr {
 namespace {
@@ -39,6 +43,48 @@ TEST(Sideways, TallLinesOutnumberingWideOnes) {
                                  _line(300, 100, 30, 200, 0)};
     EXPECT_FALSE(is_sideways(upright));
 }
+
+struct TextHeightCase {
+    const char* name;
+    std::vector<Quad> boxes;
+    std::optional<float> height;
+};
+
+void PrintTo(const TextHeightCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallTextHeight : public ::testing::TestWithParam<TextHeightCase> {};
+
+TEST_P(SmallTextHeight, TenthOfTheLongBoxesFromTheLowest) {
+    const TextHeightCase& c = GetParam();
+    const std::optional<float> height = small_text_height(c.boxes);
+    ASSERT_EQ(height.has_value(), c.height.has_value());
+    if (height) EXPECT_NEAR(*height, *c.height, 0.01);
+}
+
+std::vector<Quad> _lines(std::initializer_list<float> heights) {
+    std::vector<Quad> boxes;
+    float y = 0;
+    for (float h : heights) boxes.push_back(_line(500, y += 50, 400, h, 0));
+    return boxes;
+}
+
+const TextHeightCase TEXT_HEIGHT_CASES[] = {
+    {"one_size", _lines({22, 22, 22, 22}), 22.0f},
+    // Ten lines: the second lowest is a tenth of them from the lowest, so one stray low box is passed by.
+    {"labels_among_body_text", _lines({9, 18, 18, 24, 24, 24, 24, 24, 24, 24}), 18.0f},
+    {"turned_page_same_height", {_line(100, 100, 400, 20, 1.5f), _line(100, 200, 300, 20, 1.5f), _line(100, 300, 500, 20, 1.5f)}, 20.0f},
+    // Single characters and vertical labels do not tell the text's height.
+    {"short_boxes_left_out", [] {
+         std::vector<Quad> boxes = _lines({30, 30, 30});
+         for (int i = 0; i < 5; ++i) boxes.push_back(_line(50, 100.0f * i, 10, 10, 0));
+         boxes.push_back(_line(700, 300, 25, 90, 0));
+         return boxes;
+     }(), 30.0f},
+    {"too_few_long_boxes", {_line(100, 100, 400, 20, 0), _line(100, 200, 40, 30, 0)}, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SmallTextHeight, ::testing::ValuesIn(TEXT_HEIGHT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tessavel::ocr

@@ -59,4 +59,10 @@ Accuracy measure_accuracy(const std::vector<std::string>& known, const std::stri
     return a;
 }
 
+std::string joined_texts(const std::vector<Detection>& detections) {
+    std::string out;
+    for (const Detection& d : detections) out += d.text + "\n";
+    return out;
+}
+
 }  // namespace tessavel::ocr::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ocr/detection.h"
+
 namespace tessavel::ocr::testing {
 
 struct Accuracy {
@@ -17,5 +19,8 @@ struct Accuracy {
 /// Whitespace is ignored on both sides and full-width ASCII forms count as their ASCII
 /// originals, so that layout and the two yen signs do not count as errors.
 Accuracy measure_accuracy(const std::vector<std::string>& known, const std::string& output);
+
+/// The detections' texts, one a line: an engine's reading as measure_accuracy takes it.
+std::string joined_texts(const std::vector<Detection>& detections);
 
 }  // namespace tessavel::ocr::testing

@@ -73,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindLabelTest, ::testing::ValuesIn(std::vector<L
     {"RivalReadExactlyAloneGivesNothing", "发票号码：0123456789", "发票代码", {"发票号码", "票据代码"}, {}, {}},
     {"WithoutRivalsTheNearReadingCounts", "发票号码：0123456789", "发票代码", {}, {"发票号码"}, {1}},
     {"EmptyText", "", "发票代码", {}, {}, {}},
+    // The recogniser is measured to read "金" as "全" and "识" as "职" (parser/confusion_table.inc).
+    {"TwoCharactersMeasuredConfusionFound", "全额", "金额", {}, {"全额"}, {1}},
+    {"TwoCharactersBothMisreadIsNone", "全颔", "金额", {}, {}, {}},
+    {"MeasuredAndUnlikelyMisreadingInSixIsNone", "纳税人职别亏", "纳税人识别号", {}, {}, {}},
+    {"LabelWithColonReadWhereTheColonIs", "名桥：某公司 项目名称", "名称：", {}, {"名桥："}, {1}},
+    {"LabelWithColonNotReadWithoutIt", "项目名称 货物名称", "名称：", {}, {}, {}},
+    // "票据号码" read in "发票号码" as "票号码" with "据" lost: the rival read exactly there wins.
+    {"RivalReadBetterAroundThePlace", "发票号码：0012", "票据号码", {"发票号码"}, {}, {}},
 }), ::testing::PrintToStringParamName());
 
 struct ValueCase {

@@ -17,7 +17,7 @@
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
-#include "sample_pages.h"
+#include "engine_pages.h"
 #include "sample_photos.h"
 
 namespace {
@@ -54,19 +54,10 @@ void PrintTo(const PhotoCase& c, std::ostream* os) { *os << c.name; }
 const PhotoShot SMALL{110, 2.0, 0.03, true, 0.5, 4, 60, 3};
 const PhotoShot LARGE{280, -2.5, 0.035, false, 1.6, 5, 70, 4};
 
-class PhotoPagesTest : public parser::testing::SamplePages<::testing::TestWithParam<PhotoCase>> {
+class PhotoPagesTest : public parser::testing::EnginePages<::testing::TestWithParam<PhotoCase>> {
 protected:
-    static void SetUpTestSuite() {
-        open_samples("tessavel_photo_pages");
-        std::filesystem::create_directories(folder_);
-        engine_ = ocr::create_engine().release();
-    }
-    static void TearDownTestSuite() {
-        delete engine_;
-        close_samples();
-    }
-
-    static inline ocr::OcrEngine* engine_ = nullptr;
+    static void SetUpTestSuite() { open_engine_pages("tessavel_photo_pages"); }
+    static void TearDownTestSuite() { close_engine_pages(); }
 };
 
 TEST_P(PhotoPagesTest, GivesTheWrittenDownRecord) {

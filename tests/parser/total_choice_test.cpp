@@ -81,6 +81,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalChoiceTest, ::testing::ValuesIn(std::vector
      "小写金额 1180.00 与大写金额 1130.00 不符，本页无合计可核对，取小写", 1180, 1130},
 }), ::testing::PrintToStringParamName());
 
+// The recogniser's separator confusions give other readings of the figures; the one the words
+// or the page's sums confirm is kept, and noted.
+struct ReadingCase {
+    const char* name;
+    std::vector<L> lines;
+    std::optional<double> total;
+    std::vector<std::string> notes;
+};
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+
+class FiguresReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(FiguresReadingTest, TheReadingAnotherSourceConfirmsIsKept) {
+    const ReadingCase& c = GetParam();
+    const std::vector<TextLine> lines = page(c.lines);
+    PageFigures figures;
+    const std::optional<double> total = choose_total(_full_text(lines), lines, _read_item_table(lines), figures);
+    EXPECT_EQ(total, c.total);
+    EXPECT_EQ(figures.total_in_figures, c.total);
+    EXPECT_EQ(figures.reading_notes, c.notes);
+}
+
+std::vector<L> totals_only(const std::string& words, const std::string& figures) {
+    return {{"价税合计（大写）", 250, 560}, {words, 600, 560}, {"（小写）" + figures, 1100, 560}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FiguresReadingTest, ::testing::ValuesIn(std::vector<ReadingCase>{
+    {"FullWidthCommaConfirmedByTheWords", totals_only("壹拾贰万叁仟壹佰壹拾捌圆壹角壹分", "¥123，118.11"), 123118.11,
+     {"价税合计小写读作 123.00，按 123,118.11 记录（与大写金额相符）"}},
+    {"FullWidthCommaConfirmedByTheTotalsRow", invoice("¥1，130.00", ""), 1130,
+     {"价税合计小写读作 1.00，按 1,130.00 记录（与本页合计相符）"}},
+    {"FullWidthCommaUnconfirmedStaysAsRead", {{"价税合计", 250, 560}, {"（小写）¥1，130.00", 1100, 560}}, 1, {}},
+    {"SpaceInsideTheNumber", invoice("¥1 130.00", "壹仟壹佰叁拾圆整"), 1130,
+     {"价税合计小写读作 1.00，按 1,130.00 记录（与大写金额相符）"}},
+    {"LostDecimalPoint", invoice("¥113000", "壹仟壹佰叁拾圆整"), 1130,
+     {"价税合计小写读作 113,000.00，按 1,130.00 记录（与大写金额相符）"}},
+    {"PointReadForTheThousandsComma", totals_only("壹仟壹佰叁拾圆整", "¥1.130"), 1130,
+     {"价税合计小写读作 1.13，按 1,130.00 记录（与大写金额相符）"}},
+    {"AsReadAndConfirmedStays", invoice("¥1,130.00", "壹仟壹佰叁拾圆整"), 1130, {}},
+    // Both readings unconfirmed: the figures as read, and the checks tell figures and words apart.
+    {"NoReadingConfirmedStaysAsRead", totals_only("壹仟壹佰叁拾圆整", "¥1，180.00"), 1, {}},
+}), ::testing::PrintToStringParamName());
+
 TEST(ItemTableTest, ReadsTheTaxOfEachRowAndTheTotalsRow) {
     const ItemTable table = _read_item_table(page(invoice("¥1,130.00", "")));
     ASSERT_EQ(table.items.size(), 2u);
@@ -89,6 +132,27 @@ TEST(ItemTableTest, ReadsTheTaxOfEachRowAndTheTotalsRow) {
     EXPECT_TRUE(table.tax_column);
     EXPECT_EQ(table.sum_amount, 1000);
     EXPECT_EQ(table.sum_tax, 130);
+}
+
+TEST(ItemTableTest, NotesTheLineAmountChosenByQuantityTimesPrice) {
+    const ItemTable table = _read_item_table(page({{"项目名称", 200, 300}, {"数量", 600, 300}, {"单价", 750, 300},
+                                                   {"金额", 900, 300}, {"*纸制品*复印纸", 200, 350}, {"10", 600, 350},
+                                                   {"80.00", 750, 350}, {"80000", 900, 350}, {"合计", 200, 450}}));
+    ASSERT_EQ(table.items.size(), 1u);
+    EXPECT_EQ(table.items[0].amount, 800);
+    EXPECT_EQ(table.reading_notes,
+              std::vector<std::string>{"第 1 项「*纸制品*复印纸」金额读作 80,000.00，按 800.00 记录（与数量 × 单价相符）"});
+}
+
+TEST(ItemTableTest, NotesTheLineTaxChosenByAmountTimesRate) {
+    std::vector<L> lines = invoice("¥1,130.00", "");
+    for (L& l : lines)
+        if (l.text == "104.00") l.text = "10400";
+    const ItemTable table = _read_item_table(page(lines));
+    ASSERT_EQ(table.items.size(), 2u);
+    EXPECT_EQ(table.items[0].tax, 104);
+    EXPECT_EQ(table.reading_notes,
+              std::vector<std::string>{"第 1 项「*纸制品*复印纸」税额读作 10,400.00，按 104.00 记录（与金额 × 税率相符）"});
 }
 
 TEST(ItemTableTest, WithoutTaxColumnNoTaxIsRead) {

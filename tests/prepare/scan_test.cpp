@@ -18,11 +18,13 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     const fs::path& d = folder.path();
     for (const char* name : {"b.JPG", "a.png", "Z.tiff", "z.jpeg", "B.pdf", "收据.PDF", "发票.pdf", "_cover.pdf",
                              "_scan.jpg", ".pdf", ".jpg", "notes.txt", "selftest.log", "archive.pdf.zip", "c.jpg.pdf",
-                             "发票.ofd", "B.OFD", "_x.ofd", ".ofd", "a.ofd.zip", "数电.xml", "B.XML", "_t.xml", "x.xml.bak"}) {
+                             "发票.ofd", "B.OFD", "_x.ofd", ".ofd", "a.ofd.zip", "数电.xml", "B.XML", "_t.xml", "x.xml.bak",
+                             "下载.ZIP", "_x.zip", ".zip", "x.zip.part"}) {
         write_bytes(d / path_from_utf8(name), "x");
     }
     fs::create_directory(d / "x.pdf");
     fs::create_directory(d / "y.jpg");
+    fs::create_directory(d / "y.zip");
     fs::create_directories(d / "sub");
     write_bytes(d / "sub" / "inner.pdf", "x");
     fs::create_symlink(d / "a.png", d / "link.jpg");
@@ -33,6 +35,7 @@ TEST(Scan, TakesFirstLevelFilesByTheRuleInCodePointOrder) {
     EXPECT_EQ(found.pdfs, (std::vector<std::string>{"B.pdf", "c.jpg.pdf", "发票.pdf", "收据.PDF"}));
     EXPECT_EQ(found.ofds, (std::vector<std::string>{"B.OFD", "发票.ofd"}));
     EXPECT_EQ(found.xmls, (std::vector<std::string>{"B.XML", "数电.xml"}));
+    EXPECT_EQ(found.zips, (std::vector<std::string>{"a.ofd.zip", "archive.pdf.zip", "下载.ZIP"}));
 }
 
 TEST(Scan, FolderThatCannotBeListedGivesNothing) {

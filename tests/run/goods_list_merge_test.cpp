@@ -51,6 +51,12 @@ const LineItem A{"*五金*扳手", "2", 30};
 const LineItem B{"*五金*螺钉", "10", 50};
 const LineItem C{"*五金*合页", "4", 20};
 
+LineItem numbered(LineItem item, int seq) {
+    item.seq = seq;
+    return item;
+}
+const LineItem A1 = numbered(A, 1), B2 = numbered(B, 2), C3 = numbered(C, 3);
+
 struct MergeCase {
     std::string name;
     std::vector<InvoiceRecord> records;
@@ -137,6 +143,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {"f_2.jpg"},
                   std::nullopt,
                   {"", "f_1.jpg"},
+                  0},
+        MergeCase{"pages_read_out_of_order_follow_their_numbers",
+                  {invoice("f_1.jpg", "123", {POINTER}), list_page("f_3.jpg", "123", {C3}, 20, 100),
+                   list_page("f_2.jpg", "123", {A1, B2}, 80)},
+                  {A.name, B.name, C.name},
+                  {"f_3.jpg", "f_2.jpg"},
+                  100,
+                  {"", "f_1.jpg", "f_1.jpg"},
+                  0},
+        MergeCase{"same_page_twice_taken_once",
+                  {invoice("f_1.jpg", "123", {POINTER}), list_page("f_2.jpg", "123", {A1, B2}, 80),
+                   list_page("g_2.jpg", "123", {A1, B2}, 80)},
+                  {A.name, B.name},
+                  {"f_2.jpg", "g_2.jpg"},
+                  80,
+                  {"", "f_1.jpg", "f_1.jpg"},
+                  0},
+        MergeCase{"unnumbered_page_twice_taken_once",
+                  {invoice("f_1.jpg", "123", {POINTER}), list_page("f_2.jpg", "123", {A, B}, 80),
+                   list_page("g_2.jpg", "123", {A, B}, 80)},
+                  {A.name, B.name},
+                  {"f_2.jpg", "g_2.jpg"},
+                  80,
+                  {"", "f_1.jpg", "f_1.jpg"},
+                  0},
+        MergeCase{"line_read_on_two_pages_taken_once",
+                  {invoice("f_1.jpg", "123", {POINTER}), list_page("f_2.jpg", "123", {A1, B2}, 80),
+                   list_page("f_3.jpg", "123", {B2, C3}, 20, 100)},
+                  {A.name, B.name, C.name},
+                  {"f_2.jpg", "f_3.jpg"},
+                  100,
+                  {"", "f_1.jpg", "f_1.jpg"},
+                  0},
+        MergeCase{"line_without_its_number_stays_after_the_one_before",
+                  {invoice("f_1.jpg", "123", {POINTER}), list_page("f_3.jpg", "123", {C3}, 20, 100),
+                   list_page("f_2.jpg", "123", {A1, B}, 80)},
+                  {A.name, B.name, C.name},
+                  {"f_3.jpg", "f_2.jpg"},
+                  100,
+                  {"", "f_1.jpg", "f_1.jpg"},
                   0},
         MergeCase{"list_without_number_is_never_merged",
                   {invoice("f_1.jpg", "", {POINTER}), list_page("f_2.jpg", "", {A}, 30)},

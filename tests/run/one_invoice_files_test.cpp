@@ -16,6 +16,7 @@
 #include "prepare/prepare.h"
 #include "run/recognition_run.h"
 #include "run/run_end.h"
+#include "tests/run/whole_run.h"
 #include "tests/support/invoice_xmls.h"
 #include "tests/support/jpeg_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -53,25 +54,9 @@ std::string _print_photo() {
     return std::string(stripped.begin(), stripped.end());
 }
 
-struct FolderRun {
-    std::vector<parser::InvoiceRecord> records;
-    RunClose close;
-    fs::path workbook;
-};
+using FolderRun = testing::WholeRun;
 
-FolderRun _run(const TempFolder& folder) {
-    FolderRun run;
-    std::optional<DoneMessage> done;
-    run_recognition(check_start(path_to_utf8(folder.path()), true), true, [&](RunMessage m) {
-        if (auto* row = std::get_if<RowMessage>(&m)) run.records.push_back(std::move(row->record));
-        if (auto* d = std::get_if<DoneMessage>(&m)) done = std::move(*d);
-        if (auto* failed = std::get_if<FailedMessage>(&m)) ADD_FAILURE() << failed->text;
-    });
-    if (!done) return run;
-    run.close = close_run(*done, run.records);
-    run.workbook = done->work / path_from_utf8(OUT_XLSX);
-    return run;
-}
+FolderRun _run(const TempFolder& folder) { return testing::run_whole(folder.path()); }
 
 std::string _text(const excel_out::ReadSheet& sheet, const std::string& ref) {
     const excel_out::ReadCell* cell = sheet.cell(ref);

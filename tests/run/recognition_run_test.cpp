@@ -7,6 +7,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 #include "tests/support/test_tiffs.h"
+#include "tests/support/xml_invoice.h"
 
 namespace tessavel::run {
 namespace {
@@ -168,12 +169,7 @@ TEST(RunRecognition, PreparesTheFolderFromTheScanOfItsStartCheck) {
 // An invoice issued as XML is a row of the run as a page is, read exactly and with no engine;
 // an XML that is no invoice is a row that says why, copied with the unrecognised pages.
 TEST(RunRecognition, XmlInvoicesAreRowsAfterThePages) {
-    const std::string invoice =
-        "<EInvoice><EInvoiceData><SellerInformation><SellerName>甲公司</SellerName></SellerInformation>"
-        "<BasicInformation><TotalAmWithoutTax>100.00</TotalAmWithoutTax><TotalTaxAm>6.00</TotalTaxAm>"
-        "<TotalTax-includedAmount>106.00</TotalTax-includedAmount></BasicInformation></EInvoiceData>"
-        "<TaxSupervisionInfo><InvoiceNumber>24442000000123456789</InvoiceNumber>"
-        "<IssueTime>2024-11-05 10:11:12</IssueTime></TaxSupervisionInfo></EInvoice>";
+    const std::string invoice(testing::SMALL_XML_INVOICE);
     for (const bool with_pdf : {false, true}) {
         TempFolder folder;
         put(folder, "a.jpg");

@@ -35,6 +35,7 @@ TEST_P(StartOnFolder, GoesWhenSomethingCanBeRead) {
         if (name.ends_with(".pdf")) testing::write_pdf(path, testing::a4_pages(1));
         if (name.ends_with(".tif")) testing::write_bytes(path, testing::tiff_bytes({{60, 40}, {60, 40}}));
         if (name.ends_with(".xml")) testing::write_bytes(path, "<EInvoice/>");
+        if (name.ends_with(".zip")) testing::write_bytes(path, "PK");  // the scan goes by the name
     }
     const StartCheck check = check_start(path_to_utf8(folder.path()), c.convert);
     EXPECT_EQ(check.verdict, c.verdict) << check.text;
@@ -48,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"pdf_not_converted", {"a.pdf"}, false, StartVerdict::nothing_to_do, "PDF"},
                       StartCase{"pdf_and_paged_tiff_not_converted", {"a.pdf", "scan.tif"}, false, StartVerdict::go, ""},
                       StartCase{"xml_alone", {"a.xml"}, false, StartVerdict::go, ""},
+                      StartCase{"zip_unpacked", {"a.zip"}, true, StartVerdict::go, ""},
+                      StartCase{"zip_not_unpacked", {"a.zip"}, false, StartVerdict::nothing_to_do, "ZIP"},
+                      StartCase{"pdf_and_zip_not_converted", {"a.pdf", "b.zip"}, false, StartVerdict::nothing_to_do,
+                                "PDF 和 ZIP"},
                       StartCase{"nothing", {}, true, StartVerdict::nothing_to_do, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -30,6 +30,19 @@ struct Pen {
         ++line;
         return *this;
     }
+    // As a producer that places every glyph by its own operator: each on an extraction line of
+    // its own, `gap_em` apart, spaces (a quarter em) left undrawn.
+    Pen& one_by_one(const std::string& text, double x, double baseline, double gap_em) {
+        for (char32_t c : decode_utf8(text)) {
+            const double advance = (is_cjk(c) ? 1.0 : is_whitespace(c) ? 0.25 : 0.5) * SIZE;
+            if (!is_whitespace(c)) {
+                next_line();
+                glyphs.push_back({c, x, baseline - 0.88 * SIZE, x + advance, baseline + 0.12 * SIZE, baseline, SIZE, line});
+            }
+            x += advance + gap_em * SIZE;
+        }
+        return *this;
+    }
 };
 
 std::vector<std::string> _texts(const std::vector<ocr::Detection>& boxes) {
@@ -94,6 +107,15 @@ const JoinCase JOIN_CASES[] = {
      Pen{}.put("右", 500, 104).next_line().put("左", 100, 100).next_line().put("下", 100, 200),
      {"左", "右", "下"}},
     {"OnlySpacesGiveNoBox", Pen{}.put("   ", 100, 100), {}},
+    {"GlyphsPlacedOneByOneJoin", Pen{}.one_by_one("发票号码：24312000000012345678", 100, 100, 0), {"发票号码：24312000000012345678"}},
+    {"LetterSpacedGlyphsJoinWithoutSpaces",
+     Pen{}.one_by_one("发票号码：24312000000012345678", 100, 100, 0.35),
+     {"发票号码：24312000000012345678"}},
+    {"LetterSpacedWordsKeepTheirUndrawnSpace", Pen{}.one_by_one("A4 70g", 100, 100, 0.2), {"A4 70g"}},
+    {"LetterSpacedDecimalsKeepNoSpace", Pen{}.one_by_one("0.5mm 1,130.00", 100, 100, 0.2), {"0.5mm 1,130.00"}},
+    {"LetterSpacedColumnsStaySeparate",
+     Pen{}.one_by_one("2", 100, 100, 0.35).one_by_one("15.00", 100 + 1.5 * SIZE, 100, 0.35),
+     {"2", "15.00"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, GlyphJoining, ::testing::ValuesIn(JOIN_CASES),

@@ -19,6 +19,7 @@
 #include "common/utf8_path.h"
 #include "ocr/ort_session.h"
 #include "prepare/prepare.h"
+#include "tests/support/member_zip.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_pdfs.h"
 
@@ -125,6 +126,16 @@ protected:
 
     static void copy_sample(const std::string& name, const fs::path& to) { fs::copy_file(sample(name), to); }
 
+    // A folder below the test's own whose path passes the classic limit, created.
+    fs::path deep_folder() const {
+        fs::path deep = folder.path();
+        while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
+        std::error_code ec;
+        tessavel::create_folders(deep, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        return deep;
+    }
+
     static bool waits_for(const fs::path& path) {
         for (int i = 0; i < 1200; ++i) {
             if (fs::exists(path)) return true;
@@ -223,11 +234,8 @@ TEST(LongPaths, EveryFileCallWorksPast260Characters) {
 }
 
 TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
-    fs::path deep = folder.path();
-    while (deep.wstring().size() <= 300) deep /= std::wstring(40, L'票');
+    const fs::path deep = deep_folder();
     std::error_code ec;
-    tessavel::create_folders(deep, ec);
-    ASSERT_FALSE(ec) << ec.message();
     write_bytes(deep / "a.png", read_bytes(sample("非税收入票据.png")));
     write_pdf(deep / "b.pdf", a4_pages(1));
     write_bytes(deep / "c.pdf", "not a pdf");
@@ -249,6 +257,26 @@ TEST_F(WindowsBatch, FolderPathLongerThan260Characters) {
     EXPECT_NE(again.out.find("票据 1 张 / 明细 2 行 / 价税合计 ¥570.00"), std::string::npos) << again.out;
     EXPECT_EQ(tessavel::list_names(work, ec),
               (std::vector<std::string>{"Tessavel.xlsx", "a.png", "b_1.jpg", "未识别"}));
+}
+
+// A zip in a folder past the classic limit: its members, one named for a device, one in GBK
+// without the UTF-8 flag, are extracted under names Windows opens, and read.
+TEST_F(WindowsBatch, ZipInAFolderLongerThan260Characters) {
+    const fs::path deep = deep_folder();
+    std::error_code ec;
+    tessavel::testing::write_member_zip(
+        deep / path_from_utf8("下载.zip"),
+        {{"CON.png", read_bytes(sample("非税收入票据.png"))},
+         {"\xb7\xa2\xc6\xb1.pdf", tessavel::testing::make_pdf_bytes(a4_pages(1)), false, true}});
+
+    const Outcome r = run({deep.wstring()});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    const fs::path work = deep / path_from_utf8("处理后");
+    EXPECT_EQ(tessavel::list_names(work / path_from_utf8("压缩包"), ec),
+              (std::vector<std::string>{"下载.zip：CON.png", "下载.zip：发票.pdf"}));
+    EXPECT_EQ(tessavel::entry_kind(work / path_from_utf8("下载.zip：发票_1.jpg")), tessavel::EntryKind::file);
+    EXPECT_NE(r.out.find("ZIP 1 个（解出文件 2 个）"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("票据 1 张 / 明细 2 行 / 价税合计 ¥570.00"), std::string::npos) << r.out;
 }
 
 TEST_F(WindowsBatch, MissingVisualCppRuntimeIsNamedInChinese) {

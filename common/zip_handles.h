@@ -6,7 +6,7 @@
 struct zip;
 struct zip_file;
 
-namespace tessavel::excel_out {
+namespace tessavel {
 
 /// Discards an archive opened by zip_open: nothing it was told to change is written. After a
 /// successful zip_close the owner must be released instead.
@@ -21,4 +21,4 @@ struct ZipFileCloser {
 using ZipPtr = std::unique_ptr<zip, ZipDiscard>;
 using ZipFilePtr = std::unique_ptr<zip_file, ZipFileCloser>;
 
-}  // namespace tessavel::excel_out
+}  // namespace tessavel
