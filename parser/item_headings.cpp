@@ -52,11 +52,17 @@ HeadingLine _heading_of(const SpacedWords& spaced, const std::vector<TextLine>& 
     return {};
 }
 
-// The nearest line to the right of `neighbour` on its row.
+// A box whose left edge lies under `heading`'s box is the rest of that heading read apart
+// ("金额" and "预（元）" of "金额（元）"): columns' headings stand apart.
+bool _overlaps(const TextLine& l, const TextLine& heading) {
+    return l.cx - l.half_width < heading.cx + heading.half_width;
+}
+
+// The nearest line to the right of `neighbour` on its row, past the rest of its own heading.
 const TextLine* _next_heading_line(const std::vector<TextLine>& lines, const TextLine& neighbour) {
     const TextLine* next = nullptr;
     for (const TextLine& l : lines) {
-        if (l.cx <= neighbour.cx || !within(l.cy, neighbour.cy, ROW_HEIGHT)) continue;
+        if (l.cx <= neighbour.cx || !within(l.cy, neighbour.cy, ROW_HEIGHT) || _overlaps(l, neighbour)) continue;
         if (!next || l.cx < next->cx) next = &l;
     }
     return next;

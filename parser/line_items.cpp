@@ -6,6 +6,7 @@
 // heading row are read left, then right.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -28,6 +29,7 @@ namespace tessavel::parser {
 namespace {
 
 constexpr double BAND_MARGIN = 8;
+constexpr std::array NUMBER_COLUMNS = {Column::qty, Column::unit_price, Column::amount, Column::rate, Column::tax};
 // The tax-control software rounds each line's tax to the cent.
 constexpr double RATE_CENT_TOLERANCE = 0.011;
 
@@ -53,6 +55,7 @@ struct RowResult {
     std::string unit;
     std::optional<double> unit_price;
     std::optional<double> rate;
+    bool in_number_column = false;  ///< a name-only row's text stands in a column of numbers
     std::optional<int> seq;
     std::optional<double> read_amount;  ///< the amount as first read, where another reading was taken
     std::optional<double> read_tax;     ///< the tax as first read, likewise
@@ -78,13 +81,21 @@ const TableCell* _claimed(const std::vector<TableCell>& row, double x) {
 class Table {
 public:
     Table(const std::vector<TextLine>& lines, const Headings& h)
-        : h_(h), columns_(h.columns()), lines_(lines), vertical_(vertical_label_marks(lines)) {}
+        : h_(h), columns_(h.columns()), lines_(lines), vertical_(vertical_label_marks(lines)) {
+        for (const TextLine& l : lines)
+            rate_cells_.push_back(_rate_cell().match_whole(remove_whitespace(l.text)).has_value());
+    }
 
     const Headings& h() const { return h_; }
-    bool in(const TextLine& line, Column c) const { return columns_.column_of(line) == c; }
+    /// The rate column holds percentages alone: a short amount standing at the right of its wide
+    /// column reaches past midway into the narrow rate column's span, and is the amount's still.
+    bool in(const TextLine& line, Column c) const {
+        const bool rate_cell = rate_cells_[_index(line)];
+        return columns_.column_of(line, rate_cell ? std::nullopt : std::optional(Column::rate)) == c;
+    }
     /// An area label, a seal or a signature line, or a character of a vertical label.
     bool is_label(const TextLine& line) const {
-        return vertical_[static_cast<std::size_t>(&line - lines_.data())] || is_form_label(line.text);
+        return vertical_[_index(line)] || is_form_label(line.text);
     }
 
     /// The row's number nearest to x among those standing in column c.
@@ -103,10 +114,13 @@ public:
     }
 
 private:
+    std::size_t _index(const TextLine& line) const { return static_cast<std::size_t>(&line - lines_.data()); }
+
     const Headings& h_;
     TableColumns columns_;
     const std::vector<TextLine>& lines_;
     std::vector<bool> vertical_;
+    std::vector<bool> rate_cells_;  ///< whether each line reads as a percentage
 };
 
 // The longest text with an ideograph or star, never a form's label. A text under the model or
@@ -181,6 +195,10 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Table& t) {
     return {};
 }
 
+bool _in_number_column(const TextLine& line, const Table& t) {
+    return std::any_of(NUMBER_COLUMNS.begin(), NUMBER_COLUMNS.end(), [&](Column c) { return t.in(line, c); });
+}
+
 // The line's number: a whole number standing in the 序号 column.
 std::optional<int> _seq_of(const std::vector<TableCell>& row, const Table& t) {
     if (!t.h().seq_x) return std::nullopt;
@@ -231,7 +249,10 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     r.seq = _seq_of(row, t);
     // A numbered line whose amount was not read is still a line of its own, not the tail of
     // the name above it.
-    if (!amount && !r.seq) return r;
+    if (!amount && !r.seq) {
+        r.in_number_column = _in_number_column(*name, t);
+        return r;
+    }
     // A numbered table's line has its number or its name: a row of figures alone is a sums row
     // whose word, a little above them, the table's end did not reach.
     if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
@@ -277,6 +298,9 @@ std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate, r.seq});
             pending.clear();
+        } else if (!items.empty() && r.in_number_column) {
+            // Names wrap within their own column: below an item, a text alone in a column of
+            // numbers is a seal's ring of words (the payee's name) stamped over the table.
         } else if (_continues_previous(rows, k)) {
             items.back().name += r.name;
         } else {

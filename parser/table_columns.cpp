@@ -17,16 +17,17 @@ TableColumns::TableColumns(std::vector<ColumnHeading> headings) {
     }
 }
 
-std::optional<Column> TableColumns::column_of(const TextLine& line) const {
-    if (spans_.empty()) return std::nullopt;
+std::optional<Column> TableColumns::column_of(const TextLine& line, std::optional<Column> never) const {
     const double left = line.cx - line.half_width, right = line.cx + line.half_width;
     // Of equal overlaps (a box without width overlaps nothing) the span holding its centre.
     const auto key = [&](const Span& s) {
         return std::pair{std::min(right, s.right) - std::max(left, s.left), line.cx >= s.left && line.cx < s.right};
     };
-    return std::max_element(spans_.begin(), spans_.end(),
-                            [&](const Span& a, const Span& b) { return key(a) < key(b); })
-        ->kind;
+    const Span* best = nullptr;
+    for (const Span& s : spans_) {
+        if (s.kind != never && (!best || key(*best) < key(s))) best = &s;
+    }
+    return best ? std::optional<Column>(best->kind) : std::nullopt;
 }
 
 }  // namespace tessavel::parser

@@ -23,8 +23,9 @@ class TableColumns {
 public:
     explicit TableColumns(std::vector<ColumnHeading> headings);
 
-    /// The column the line stands in; none for a table without headings.
-    std::optional<Column> column_of(const TextLine& line) const;
+    /// The column the line stands in, of those but `never` (a column whose cells the line cannot
+    /// be); none for a table without headings.
+    std::optional<Column> column_of(const TextLine& line, std::optional<Column> never = std::nullopt) const;
 
 private:
     struct Span {

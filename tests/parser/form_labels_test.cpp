@@ -102,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableColumnsTest, ::testing::ValuesIn(std::vecto
     {"EqualOverlapsTheColumnOfItsCentre", {"12", 600, 0, 20}, Column::amount},
 }), ::testing::PrintToStringParamName());
 
+TEST(TableColumnsTest, AColumnTheBoxCannotBeIsPassedOver) {
+    const TableColumns columns({{Column::amount, 700}, {Column::name, 200}, {Column::qty, 500}});
+    const auto lines = page({{"1,000.00", 590, 0, 40}});
+    EXPECT_EQ(columns.column_of(lines.front(), Column::qty), Column::amount);
+    EXPECT_EQ(columns.column_of(lines.front(), Column::name), Column::qty);
+    EXPECT_EQ(TableColumns({{Column::rate, 700}}).column_of(lines.front(), Column::rate), std::nullopt);
+}
+
 TEST(TableColumnsTest, NoHeadingsNoColumn) {
     EXPECT_EQ(TableColumns({}).column_of(page({{"5", 100, 0}}).front()), std::nullopt);
 }
