@@ -3,7 +3,10 @@
 // rows, faces, 1–8 lines, seals over the text), N of each kind from a split, each read as a clean
 // 200-dpi render and as a damaged photo, and the e-invoice also from its PDF as a run prepares
 // it (its text layer). Every page goes through the real reading path: the page reader (text
-// layer first, else the engine) and the recognition rules.
+// layer first, else the engine) and the recognition rules. The QR channel has a table of its own:
+// on the invoices' clean pages and photos, the code decoded and the record's number, date, code
+// and amount right; on the receipts and on the repository's samples (as rendered and as
+// photographed), which print no code that decodes, that none is read.
 //
 //   bench_layouts --split tuning|validation [--count N] [--first K] [--threads N] [--cache DIR]
 //                 [--rules-only] [--show]
@@ -22,12 +25,17 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "common/utf8_path.h"
 #include "field_scores.h"
 #include "ocr/ppocr_engine.h"
+#include "ocr/qr_reader.h"
 #include "parser/invoice_record.h"
 #include "prepare/prepare.h"
+#include "qr_scores.h"
+#include "tests/ocr/sample_pages.h"
+#include "tests/ocr/sample_photos.h"
 #include "tests/support/program_run.h"
 #include "textlayer/page_reader.h"
 
@@ -77,6 +85,25 @@ fs::path _make_pages(const Options& o, const fs::path& pages, const fs::path& pr
     return r.work_dir;
 }
 
+// The samples print no code that decodes (their QR codes are drawn to look like one): no code
+// is read from any of their pages, clean or photographed.
+void _samples_without_qr(const fs::path& renders, std::map<std::string, QrTally>& qr, bool show) {
+    const fs::path samples = path_from_utf8(TESSAVEL_SAMPLES_DIR);
+    const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(3, 1);
+    for (const ocr::testing::SamplePage& page : ocr::testing::load_sample_pages(samples, renders)) {
+        // The OFD twins print their PDFs' pages, which are read here already.
+        if (page.image.extension() == ".ofd") continue;
+        const fs::path source = page.pdf.empty() ? page.image : page.pdf;
+        const cv::Mat clean = ocr::testing::clean_page(source, page.page_number, 200, renders);
+        score_no_qr(ocr::read_qr_codes(clean), qr["samples clean"], show, page.name);
+        for (const auto& shot : shots) {
+            const std::vector<unsigned char> jpeg = ocr::testing::make_sample_photo(clean, 200, shot);
+            score_no_qr(ocr::read_qr_codes(cv::imdecode(jpeg, cv::IMREAD_COLOR)), qr["samples photo"], show,
+                        page.name + " " + shot.label());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +141,7 @@ int main(int argc, char** argv) {
         textlayer::PageReader reader([&] { return ocr::create_engine(options); });
         std::map<std::string, Tallies> tallies;  // "<take> <kind>" and "<take> all"
         FindingCounts findings;  // by take
+        std::map<std::string, QrTally> qr;  // as the tallies
         int read_pages = 0;
         for (const auto& [name, page] : truth.at("pages").items()) {
             const std::string source = page.at("source").get<std::string>();
@@ -128,23 +156,31 @@ int main(int argc, char** argv) {
                 reading = std::move(*kept);
             } else {
                 ocr::Reading r = reader.read(ocr::read_page_image(image));
-                reading = {r.detections.value_or(std::vector<ocr::Detection>{}), r.source};
+                reading = {r.detections.value_or(std::vector<ocr::Detection>{}), r.source, r.codes};
                 store_reading(stored, reading);
                 ++read_pages;
             }
             if (take == "text layer" && reading.source != ocr::ReadSource::text_layer)
                 std::printf("  %-44s read by the engine: its text layer was not used\n", name.c_str());
+            const std::vector<std::string> codes = reading.codes;
             StoredEngine replay(std::move(reading));
             const parser::InvoiceRecord r = parser::parse_page(replay, {path_from_utf8(name), {}});
             score(r, page, tallies[take + " " + kind], o.show, name);
             score(r, page, tallies[take + " all"], false, name);
             count_findings(r, findings, take, o.show, name);
+            if (take != "text layer") {  // a text layer's page is not decoded as a picture
+                score_qr(r, codes, page, qr[take + " " + kind], o.show, name);
+                score_qr(r, codes, page, qr[take + " all"], false, name);
+            }
         }
+        _samples_without_qr(o.cache / "renders", qr, o.show);
         std::printf("\n%s split, %d of each kind from page %d%s\n", o.split.c_str(), o.count, o.first,
                     o.rules_only ? " (stored readings)" : "");
         print_tables(tallies, {"clean all", "clean e-invoice", "clean paper VAT", "clean receipt", "photo all",
                                "photo e-invoice", "photo paper VAT", "photo receipt", "text layer e-invoice"});
         print_findings(findings, {"clean", "photo", "text layer"});
+        print_qr_table(qr, {"clean e-invoice", "clean paper VAT", "clean receipt", "photo e-invoice", "photo paper VAT",
+                            "photo receipt", "samples clean", "samples photo"});
         if (read_pages) std::printf("\nread %d pages\n", read_pages);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_layouts: %s\n", e.what());

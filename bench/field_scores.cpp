@@ -155,7 +155,12 @@ void store_reading(const std::filesystem::path& file, const StoredReading& readi
         for (const ocr::Point& p : d.box) box.push_back({p.x, p.y});
         boxes.push_back({{"box", box}, {"text", d.text}, {"score", d.score}});
     }
-    const json out = reading.source == ocr::ReadSource::text_layer ? json{{"source", "text_layer"}, {"detections", boxes}} : boxes;
+    json out = boxes;
+    if (reading.source == ocr::ReadSource::text_layer || !reading.codes.empty()) {
+        out = json{{"detections", boxes}};
+        if (reading.source == ocr::ReadSource::text_layer) out["source"] = "text_layer";
+        if (!reading.codes.empty()) out["codes"] = reading.codes;
+    }
     std::ofstream(file) << out.dump();
 }
 
@@ -164,7 +169,10 @@ std::optional<StoredReading> stored_reading(const std::filesystem::path& file) {
     if (!f) return std::nullopt;
     const json in = json::parse(f);
     StoredReading out;
-    if (in.is_object()) out.source = ocr::ReadSource::text_layer;
+    if (in.is_object()) {
+        if (in.value("source", std::string()) == "text_layer") out.source = ocr::ReadSource::text_layer;
+        out.codes = in.value("codes", std::vector<std::string>{});
+    }
     for (const json& d : in.is_object() ? in.at("detections") : in) {
         ocr::Detection det;
         for (const json& p : d.at("box")) det.box.push_back({p[0].get<double>(), p[1].get<double>()});

@@ -55,19 +55,23 @@ void print_findings(const FindingCounts& counts, const std::vector<std::string>&
 struct StoredReading {
     std::vector<ocr::Detection> detections;
     ocr::ReadSource source = ocr::ReadSource::ocr;
+    std::vector<std::string> codes;  ///< the page's QR codes
 };
 
 /// Answers with the boxes an earlier run of the real engine stored for the same page.
 class StoredEngine final : public ocr::OcrEngine {
 public:
     explicit StoredEngine(StoredReading r) : reading_(std::move(r)) {}
-    ocr::Reading read(const ocr::PageImage&) override { return {reading_.detections, reading_.source, {}, {}}; }
+    ocr::Reading read(const ocr::PageImage&) override {
+        return {reading_.detections, reading_.source, {}, reading_.codes};
+    }
 
 private:
     StoredReading reading_;
 };
 
-/// An OCR reading is kept as the array of its boxes; one from a text layer says so beside them.
+/// An OCR reading is kept as the array of its boxes; one from a text layer, or with QR codes,
+/// says so beside them.
 void store_reading(const std::filesystem::path& file, const StoredReading& reading);
 /// None when the file is missing.
 std::optional<StoredReading> stored_reading(const std::filesystem::path& file);

@@ -3,7 +3,8 @@
 # Both platforms compile Debian trixie's zxing-cpp 2.3.0 source, so a page's QR code reads alike
 # on Linux and on Windows. On Windows it is the dependency prefix's static library; on Linux its
 # core is compiled here from the per-machine source cache (scripts/setup/fetch_sources.sh). The old
-# writer is built too: the tests draw their QR codes with it; the product never links it in.
+# writer is built too: the tests and the varied pages' generator draw their QR codes with it; the
+# product never links it in.
 
 if(WIN32)
   pkg_check_modules(ZXING_PREFIX REQUIRED IMPORTED_TARGET zxing)

@@ -59,6 +59,8 @@ QJsonObject _page_json(const ExpectedPage& page) {
     }
     o["items"] = items;
     o["texts"] = QJsonArray::fromStringList(page.texts);
+    // Only the varied pages draw a code that decodes; the samples' entries stay as they were.
+    if (!page.qr.isEmpty()) o["qr"] = page.qr;
     return o;
 }
 

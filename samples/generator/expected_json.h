@@ -21,6 +21,7 @@ struct ExpectedPage {
     QString type;      ///< the invoice type its title names, as the record writes it
     bool receipt = false;  ///< a fee receipt: 票据代码, no 发票代码, no tax, no seller's tax number
     bool travel = false;   ///< a travel ticket: no totals row, its one line's price not printed
+    QString qr;            ///< the text of the page's QR code where one that decodes is drawn
 };
 
 QByteArray expected_json(const QVector<ExpectedPage>& pages);

@@ -1,6 +1,7 @@
 // layout_pages --split tuning|validation --out DIR [--count N] [--first K]: draws N pages of
 // each kind (e-invoice, older VAT form, fee receipt) in layouts varied by seed, each as a clean
-// 200-dpi PNG and as a damaged photo (the e-invoice also as a PDF with its text layer), and
+// 200-dpi PNG and as a damaged photo (the e-invoice also as a PDF with its text layer), the
+// invoices with their QR code top left (its text in the truth's "qr"; receipts print none), and
 // their truth in DIR/truth.json, the shape of samples/expected.json. Page K of a split has the
 // split's first seed plus K; the same seed draws the same bytes.
 
@@ -48,6 +49,7 @@ struct Drawn {
     PagePainter paint;
     QString type;
     bool receipt = false;
+    QString qr;  ///< the text of the page's QR code; none on a receipt
 };
 
 Drawn _drawn(PageKind kind, std::uint64_t seed) {
@@ -57,19 +59,19 @@ Drawn _drawn(PageKind kind, std::uint64_t seed) {
         case PageKind::e_invoice: {
             const EInvoiceLayout l = vary_e_invoice_layout(layout);
             return {v.doc, e_invoice_size(l, v.doc), [doc = v.doc, l](Canvas& c) { paint_varied_e_invoice(c, doc, l); },
-                    E_INVOICE_TITLE};
+                    E_INVOICE_TITLE, false, e_invoice_qr_text(v.doc, l)};
         }
         case PageKind::paper_vat: {
             const VatInvoiceLayout l = vary_vat_invoice_layout(layout);
             return {v.doc, vat_invoice_size(l, v.doc), [doc = v.doc, l](Canvas& c) { paint_varied_vat_invoice(c, doc, l); },
-                    VAT_PAPER_TITLE};
+                    VAT_PAPER_TITLE, false, vat_invoice_qr_text(v.doc, l)};
         }
         case PageKind::receipt: {
             const ReceiptLayout l = vary_receipt_layout(layout);
             const ReceiptForm form = v.medical ? medical_form() : non_tax_form();
             return {v.doc, receipt_size(l, v.doc),
                     [doc = v.doc, l, form](Canvas& c) { paint_varied_receipt(c, form, doc, l); },
-                    v.medical ? QStringLiteral("医疗收费票据") : QStringLiteral("非税收入票据"), true};
+                    v.medical ? QStringLiteral("医疗收费票据") : QStringLiteral("非税收入票据"), true, {}};
         }
     }
     throw std::logic_error("unknown page kind");
@@ -80,7 +82,7 @@ QVector<ExpectedPage> _draw_page(PageKind kind, const QString& stem, std::uint64
     QVector<ExpectedPage> pages;
     const Drawn d = _drawn(kind, seed);
     auto truth = [&](const QString& name, const QString& source, const QStringList& texts) {
-        pages.append({name, source, 1, d.doc, {}, texts, d.type, d.receipt});
+        pages.append({name, source, 1, d.doc, {}, texts, d.type, d.receipt, false, d.qr});
     };
     QStringList texts;
     const QString clean = stem + QStringLiteral("_clean.png");

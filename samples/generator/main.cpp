@@ -36,7 +36,7 @@ QVector<ExpectedPage> _generate(const QDir& out, const QDir& ofd_out) {
     QVector<ExpectedPage> pages;
     auto page_of = [&](const QString& name, const QString& source, int n, std::optional<Document> doc,
                        const QString& reason, const QStringList& texts, const QString& type = {}, bool receipt = false) {
-        pages.append({name, source, n, std::move(doc), reason, texts, type, receipt});
+        pages.append({name, source, n, std::move(doc), reason, texts, type, receipt, false, {}});
     };
     const QString e_type = E_INVOICE_TITLE;
     const PageSizeMm e_size{E_INVOICE_WIDTH_MM, E_INVOICE_HEIGHT_MM};
@@ -152,7 +152,7 @@ QVector<ExpectedPage> _generate_travel(const QDir& out, unsigned first_seed, int
         for (const auto& f : forms) {
             const QString name = f.stem + QStringLiteral(".pdf");
             const auto texts = write_pdf(out.filePath(name), f.size, {[&](Canvas& c) { f.paint(c, f.ticket); }});
-            ExpectedPage page{f.stem + QStringLiteral("_1.jpg"), name, 1, f.ticket.doc, {}, texts[0], f.type};
+            ExpectedPage page{f.stem + QStringLiteral("_1.jpg"), name, 1, f.ticket.doc, {}, texts[0], f.type, false, false, {}};
             page.travel = true;
             pages.append(std::move(page));
         }

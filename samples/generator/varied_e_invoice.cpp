@@ -1,5 +1,7 @@
 #include "varied_e_invoice.h"
 
+#include <algorithm>
+
 #include "e_invoice_page.h"
 #include "seal.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 const QColor FORM_INK(150, 82, 44);
 constexpr double PAGE_W = 210;
+constexpr double QR_TOP_MM = 3, QR_QUIET_MM = 2.5;
 const QString HEADINGS[] = {QStringLiteral("项目名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
                             QStringLiteral("数量"),     QStringLiteral("单价"),     QStringLiteral("金额"),
                             QStringLiteral("税率/征收率"), QStringLiteral("税额")};
@@ -83,7 +86,7 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.fonts = vary_fonts(dice);
     l.margin = dice.uniform(3, 10);
     l.header_y = dice.uniform(4, 9);
-    l.qr_mm = dice.uniform(14, 20);
+    l.qr_mm = dice.uniform(17, 21);  // about 2 cm, as the forms print it
     l.head_x = dice.uniform(138, 150);
     l.head_step = dice.uniform(5, 7);
     l.party_top = l.header_y + dice.uniform(15, 20);
@@ -97,8 +100,12 @@ EInvoiceLayout vary_e_invoice_layout(Dice& dice) {
     l.sum_row_h = dice.uniform(7, 10);
     l.note_h = dice.uniform(10, 24);
     l.seal = vary_seal(dice);
-    l.seed = static_cast<unsigned>(dice.next());
+    l.qr = vary_qr_form(dice);
     return l;
+}
+
+QString e_invoice_qr_text(const Document& doc, const EInvoiceLayout& l) {
+    return invoice_qr_text(doc, E_INVOICE_TITLE, l.qr);
 }
 
 PageSizeMm e_invoice_size(const EInvoiceLayout& l, const Document& doc) {
@@ -115,7 +122,10 @@ void paint_varied_e_invoice(Canvas& c, const Document& doc, const EInvoiceLayout
     c.text(QRectF(55, l.header_y, 100, 10), E_INVOICE_TITLE, Qt::AlignCenter, title);
     const double half = c.text_width_mm(E_INVOICE_TITLE, title) / 2 + 3;
     for (double dy : {11.3, 12.1}) c.line(105 - half, l.header_y + dy, 105 + half, l.header_y + dy, 0.3, FORM_INK);
-    c.qr_like(QRectF(left + 2, l.header_y - 2, l.qr_mm, l.qr_mm), l.seed);
+    // The code stands above the parties' box with its quiet zone, as on the form: smaller where
+    // the box starts high.
+    const double qr_side = std::min(l.qr_mm, l.party_top - QR_TOP_MM - QR_QUIET_MM);
+    paint_qr_code(c, QRectF(left + 2, QR_TOP_MM, qr_side, qr_side), e_invoice_qr_text(doc, l));
     _labelled(c, l.head_x, l.header_y, right - l.head_x, QStringLiteral("发票号码："), doc.number, s);
     _labelled(c, l.head_x, l.header_y + l.head_step, right - l.head_x, QStringLiteral("开票日期："), doc.date_cn(), s);
 

@@ -4,6 +4,7 @@
 // lands (over its name or over the total).
 
 #include "canvas.h"
+#include "invoice_qr.h"
 #include "page_files.h"
 #include "sample_data.h"
 #include "variation.h"
@@ -17,12 +18,14 @@ struct EInvoiceLayout {
     double column_w[8] = {42, 25, 12, 20, 26, 27, 21, 27};
     double row_mm = 4.6, sum_row_h = 8, note_h = 22;
     SealPlace seal;
-    unsigned seed = 1;  ///< the QR code's modules
+    QrForm qr;
 };
 
 EInvoiceLayout vary_e_invoice_layout(Dice& dice);
 /// The page's size: its height follows its lines.
 PageSizeMm e_invoice_size(const EInvoiceLayout& layout, const Document& doc);
+/// The text the page's QR code carries (type 32, as its title says).
+QString e_invoice_qr_text(const Document& doc, const EInvoiceLayout& layout);
 void paint_varied_e_invoice(Canvas& canvas, const Document& doc, const EInvoiceLayout& layout);
 
 }  // namespace samples

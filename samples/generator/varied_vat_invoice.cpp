@@ -55,7 +55,12 @@ VatInvoiceLayout vary_vat_invoice_layout(Dice& dice) {
     l.row_mm = dice.uniform(4.6, 6.2);
     l.seal = vary_seal(dice);
     l.seed = static_cast<unsigned>(dice.next());
+    l.qr = vary_qr_form(dice);
     return l;
+}
+
+QString vat_invoice_qr_text(const Document& doc, const VatInvoiceLayout& l) {
+    return invoice_qr_text(doc, VAT_PAPER_TITLE, l.qr);
 }
 
 PageSizeMm vat_invoice_size(const VatInvoiceLayout& l, const Document& doc) {
@@ -69,7 +74,7 @@ void paint_varied_vat_invoice(Canvas& c, const Document& doc, const VatInvoiceLa
     const double left = l.margin, right = PAGE_W - l.margin;
     const int left_mid = Qt::AlignLeft | Qt::AlignVCenter, right_mid = Qt::AlignRight | Qt::AlignVCenter;
 
-    c.qr_like(QRectF(left + 2, 5, 18, 18), l.seed);
+    paint_qr_code(c, QRectF(left + 2, 5, 18, 18), vat_invoice_qr_text(doc, l));
     c.text(QRectF(left, l.top - 10, 60, 5), QStringLiteral("机器编号：") + QString::number(499000000000ULL + l.seed % 999999),
            left_mid, label);
     TextStyle title = label;

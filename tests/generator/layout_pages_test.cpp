@@ -17,8 +17,12 @@
 #include "common/utf8_path.h"
 #include "common/utf8_text.h"
 #include "ocr/ppocr_engine.h"
+#include "ocr/qr_reader.h"
+#include "parser/qr_payload.h"
 #include "parser/tax_id.h"
 #include "prepare/prepare.h"
+#include "tests/ocr/image_io.h"
+#include "tests/generator/layout_pages_run.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "textlayer/page_reader.h"
@@ -29,22 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void _draw(const std::string& split, int first, int count, const fs::path& out) {
-    const testing::ProgramOutcome r = testing::run_program({LAYOUT_PAGES_EXE, "--split", split, "--out", path_to_utf8(out),
-                                                            "--first", std::to_string(first), "--count",
-                                                            std::to_string(count)});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-}
-
 std::map<std::string, std::string> _files(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& [name, state] : testing::snapshot(folder)) out[name] = state.bytes;
     return out;
-}
-
-json _truth(const fs::path& folder) {
-    std::ifstream in(folder / "truth.json");
-    return json::parse(in);
 }
 
 long long _cents(const json& money) { return std::llround(money.get<double>() * 100); }
@@ -62,9 +54,9 @@ long long _half_up(long long numerator, long long denominator) { return (numerat
 
 TEST(LayoutPages, TheSameSeedDrawsTheSameBytesWhateverElseIsDrawn) {
     testing::TempFolder a("a"), b("b"), single("single");
-    _draw("tuning", 3, 2, a.path());
-    _draw("tuning", 3, 2, b.path());
-    _draw("tuning", 4, 1, single.path());
+    testing::draw_layout_pages("tuning", 3, 2, a.path());
+    testing::draw_layout_pages("tuning", 3, 2, b.path());
+    testing::draw_layout_pages("tuning", 4, 1, single.path());
     const auto first = _files(a.path());
     EXPECT_EQ(first, _files(b.path()));
     // 3 kinds × 2 pages: clean and photo each, the e-invoices' PDFs, the truth.
@@ -78,9 +70,10 @@ TEST(LayoutPages, TheSameSeedDrawsTheSameBytesWhateverElseIsDrawn) {
 
 TEST(LayoutPages, TheSplitsDrawOtherPagesFromDisjointSeeds) {
     testing::TempFolder tuning("tuning"), validation("validation");
-    _draw("tuning", 0, 2, tuning.path());
-    _draw("validation", 0, 2, validation.path());
-    const json t = _truth(tuning.path()).at("pages"), v = _truth(validation.path()).at("pages");
+    testing::draw_layout_pages("tuning", 0, 2, tuning.path());
+    testing::draw_layout_pages("validation", 0, 2, validation.path());
+    const json t = testing::layout_truth(tuning.path()).at("pages");
+    const json v = testing::layout_truth(validation.path()).at("pages");
     std::set<std::string> numbers;
     for (const auto& [name, page] : t.items()) {
         EXPECT_FALSE(v.contains(name)) << name;
@@ -92,8 +85,8 @@ TEST(LayoutPages, TheSplitsDrawOtherPagesFromDisjointSeeds) {
 
 TEST(LayoutPages, EveryPagesTruthAddsUpAndIsPrintedOnIt) {
     testing::TempFolder out("pages");
-    _draw("tuning", 10, 4, out.path());
-    const json truth = _truth(out.path());
+    testing::draw_layout_pages("tuning", 10, 4, out.path());
+    const json truth = testing::layout_truth(out.path());
     std::set<std::string> kinds;
     int pages = 0;
     for (const auto& [name, page] : truth.at("pages").items()) {
@@ -149,9 +142,44 @@ TEST(LayoutPages, EveryPagesTruthAddsUpAndIsPrintedOnIt) {
     EXPECT_GE(kinds.size(), 3u);  // 电子发票（普通发票）, 增值税普通发票 and at least one kind of receipt
 }
 
+// The invoices print their QR code as the issuing software writes it: the same number, date,
+// code, check code and amount as the page's truth, decoded by the reader the product uses.
+TEST(LayoutPages, TheInvoicesQrCodeDecodesToItsTruthAndReceiptsPrintNone) {
+    testing::TempFolder out("pages");
+    testing::draw_layout_pages("tuning", 20, 4, out.path());
+    const json truth = testing::layout_truth(out.path()).at("pages");
+    int invoices = 0, receipts = 0;
+    for (const auto& [name, page] : truth.items()) {
+        if (name.find("_clean.png") == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        const std::vector<std::string> codes = ocr::read_qr_codes(ocr::testing::read_image(out.path() / path_from_utf8(name)));
+        if (page.at("seller_tax_id").get<std::string>().empty()) {
+            EXPECT_FALSE(page.contains("qr"));
+            EXPECT_TRUE(codes.empty());
+            ++receipts;
+            continue;
+        }
+        ++invoices;
+        ASSERT_TRUE(page.contains("qr"));
+        const std::string printed = page.at("qr").get<std::string>();
+        EXPECT_EQ(codes, std::vector<std::string>{printed});
+        const std::optional<parser::InvoiceQr> qr = parser::parse_invoice_qr(printed);
+        ASSERT_TRUE(qr) << printed;
+        EXPECT_EQ(qr->number, page.at("invoice_no").get<std::string>());
+        EXPECT_EQ(qr->date, page.at("date").get<std::string>());
+        EXPECT_EQ(qr->code, page.at("code").get<std::string>());
+        EXPECT_EQ(qr->check_code, page.at("check_code").get<std::string>());
+        EXPECT_EQ(parser::invoice_type_of_qr_kind(qr->kind), page.at("type").get<std::string>());
+        const char* amount = parser::qr_amount_includes_tax(qr->kind) ? "total" : "amount_sum";
+        EXPECT_EQ(std::llround(qr->amount * 100), _cents(page.at(amount))) << amount;
+    }
+    EXPECT_EQ(invoices, 8);
+    EXPECT_EQ(receipts, 4);
+}
+
 TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicalsNorTheSeal) {
     testing::TempFolder out("pages");
-    _draw("validation", 0, 3, out.path());
+    testing::draw_layout_pages("validation", 0, 3, out.path());
     fs::path folder = out.path() / "pdf";
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(out.path())) {
@@ -160,7 +188,7 @@ TEST(LayoutPages, TheEInvoicesTextLayerHoldsItsCharactersNotRadicalsNorTheSeal) 
     const prepare::PrepareResult prepared = prepare::prepare(folder);
     ASSERT_TRUE(prepared.failed.empty());
     textlayer::PageReader reader([] { return ocr::create_engine(); });
-    const json truth = _truth(out.path()).at("pages");
+    const json truth = testing::layout_truth(out.path()).at("pages");
     int read = 0;
     for (const auto& [name, page] : truth.items()) {
         if (fs::path(page.at("source").get<std::string>()).extension() != ".pdf") continue;
