@@ -20,11 +20,11 @@ namespace {
 const std::string YEN = "[￥¥]";
 constexpr std::array<std::string_view, 2> YEN_SIGNS = {"￥", "¥"};
 
-// Photos lose the closing parenthesis now and then, and misread the yen sign. The number, then
-// the marks and digits after it that a misread separator may have cut off (figure_readings).
+// Photos lose a parenthesis now and then, and misread the yen sign. The number, then the marks
+// and digits after it that a misread separator may have cut off (figure_readings).
 const Pattern& _in_figures() {
-    static const Pattern p("[（(]小写[)）]?" + std::string(WS) + "*" + std::string(YEN_AS_READ) + "?" + std::string(WS) + "*(" +
-                           std::string(NUM) + ")([\\p{Nd},，.．。、 \u3000]*)");
+    static const Pattern p("[（(]?小写[)）]?" + std::string(WS) + "*" + std::string(YEN_AS_READ) + "?" + std::string(WS) + "*(" +
+                           std::string(NUM) + ")([\\p{Nd},，.．。、\\- \u3000]*)");
     return p;
 }
 

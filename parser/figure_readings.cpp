@@ -23,7 +23,10 @@ const Pattern& _leading_number() {
 }
 
 bool _space(char32_t c) { return c == U' ' || c == U'\u3000'; }
-bool _mark(char32_t c) { return c == U',' || c == U'，' || c == U'.' || c == U'．' || c == U'。' || c == U'、'; }
+// A hyphen inside a number is a comma or point misread ("147-356.14").
+bool _mark(char32_t c) {
+    return c == U',' || c == U'，' || c == U'.' || c == U'．' || c == U'。' || c == U'、' || c == U'-';
+}
 
 std::optional<char> _digit(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<char>(c);

@@ -1,11 +1,11 @@
 #pragma once
 // The page's redundancy chooses how a figure is read. The recogniser confuses the marks inside
 // a number: a full-width comma or stop for a comma or point ("¥123，118.11"), a space inside
-// the number, a point for a thousands comma, a decimal point lost. Each confusion gives another
-// reading of the same text; another statement of the same figure on the page (the amount in
-// words, the totals row, the sum of the lines, a line's quantity × unit price or its tax at its
-// rate) tells which one was printed. The one home of that rule: the finders give the readings
-// and the sources, this chooses.
+// the number, a point for a thousands comma, a hyphen for either, a decimal point lost. Each
+// confusion gives another reading of the same text; another statement of the same figure on the
+// page (the amount in words, the totals row, the sum of the lines, a line's quantity × unit
+// price or its tax at its rate) tells which one was printed. The one home of that rule: the
+// finders give the readings and the sources, this chooses.
 
 #include <cstddef>
 #include <optional>

@@ -1,5 +1,8 @@
-// The invoice number: after its label, read as the form's words are, else a lone 20-digit line in the top right corner.
+// The invoice number: after its label, read as the form's words are, else a lone 20-digit line in the top right corner,
+// else 20 digits after a colon there whose label was misread past finding.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "parser/finders.h"
@@ -15,9 +18,12 @@ namespace {
 constexpr double LONE_NUMBER_MIN_X = 0.55;  // share of the page width
 constexpr double LONE_NUMBER_MAX_Y = 400;
 
-// What follows a number's label: its colon, then the digits.
+// What follows a number's label: its colon, then the digits. A label read with its last
+// character misread ("发票号号") is found one character short, equally cheap: up to two
+// characters of it may stand before the colon.
 std::string _digits_after(int fewest) {
-    return "^" + std::string(COLON) + std::string(WS) + "*(\\p{Nd}{" + std::to_string(fewest) + ",30})";
+    return "^[^\\p{Nd}\\p{White_Space}:：]{0,2}" + std::string(COLON) + std::string(WS) + "*(\\p{Nd}{" +
+           std::to_string(fewest) + ",30})";
 }
 
 const Pattern& _invoice_no_digits() {
@@ -50,6 +56,37 @@ const Pattern& _twenty_digits() {
     return p;
 }
 
+// The number's line in the page's top read with its label past finding ("联票号：", "号："): a
+// few other characters, the colon, then the 20 digits and nothing else. The page's top is a
+// share of the height its lines take, whatever the resolution.
+constexpr int MISREAD_LABEL_MAX_CHARS = 4;
+constexpr double TOP_SHARE = 0.2;
+
+const Pattern& _number_after_misread_label() {
+    static const Pattern p("^([^\\p{Nd}\\p{White_Space}:：]{0," + std::to_string(MISREAD_LABEL_MAX_CHARS) + "})" +
+                           std::string(COLON) + std::string(WS) + "*(\\p{Nd}{20})$");
+    return p;
+}
+
+std::optional<std::string> _after_misread_label(const std::vector<TextLine>& lines, double page_width) {
+    if (lines.empty()) return std::nullopt;
+    const auto [lowest, highest] = std::minmax_element(lines.begin(), lines.end(),
+                                                       [](const TextLine& a, const TextLine& b) { return a.cy < b.cy; });
+    const double top_end = lowest->cy + TOP_SHARE * (highest->cy - lowest->cy);
+    for (const TextLine& line : lines) {
+        if (line.cx <= LONE_NUMBER_MIN_X * page_width || line.cy > top_end) continue;
+        const auto m = _number_after_misread_label().find(trim_whitespace(line.text));
+        if (!m) continue;
+        // The older forms' check code and the code stand there too: their labels are no misread number label.
+        const std::string& label = m->groups[1];
+        if (!find_label(label, CHECK_CODE_LABEL).empty() || !find_label(label, INVOICE_CODE_LABEL).empty() ||
+            !find_label(label, RECEIPT_CODE_LABEL).empty())
+            continue;
+        return m->groups[2];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string _find_invoice_no(const std::string& full_text, const std::vector<TextLine>& lines, double page_width) {
@@ -61,6 +98,7 @@ std::string _find_invoice_no(const std::string& full_text, const std::vector<Tex
         const std::string trimmed = trim_whitespace(line.text);
         if (_twenty_digits().match_whole(trimmed)) return trimmed;
     }
+    if (auto n = _after_misread_label(lines, page_width)) return *n;
     return {};
 }
 

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrandTotalTest, ::testing::ValuesIn(std::vector<
     {"InFiguresYenReadAsV", {{"（小写）", 1000, 700}, {"V1,130.00", 1300, 700}}, 1130},
     {"InFiguresYenReadAsY", {{"（小写）Y1,130.00", 1300, 700}}, 1130},
     {"InFiguresClosingParenthesisLost", {{"（小写", 1000, 700}, {"¥37,100.00", 1300, 700}}, 37100},
+    {"InFiguresOpeningParenthesisLost", {{"¥9,999.00", 900, 500}, {"小写）", 1000, 700}, {"¥1,130.00", 1300, 700}}, 1130},
     {"YenAmountPointForThousandsMark", {{"¥2.260.00", 1300, 700}, {"¥260.00", 900, 700}}, 2260},
     {"TotalRowPointForThousandsMark", {{"合计", 150, 600}, {"2.260.00", 1300, 600}}, 2260},
 }), ::testing::PrintToStringParamName());

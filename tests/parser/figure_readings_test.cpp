@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FigureReadingsTest, ::testing::ValuesIn(std::vec
     {"SpaceInsideTheNumber", "1 130.00", {1, 1130}},
     {"PointReadForTheThousandsComma", "1.130", {1.13, 1130}},
     {"MendedThousandsPoint", "13.089.63", {13089.63}},
+    {"HyphenForTheThousandsComma", "147-356.14", {147, 147356.14}},
+    {"HyphenForThePoint", "58-50", {58, 58.5}},
     {"DigitsAloneMayHaveLostTheirPoint", "113000", {113000, 1130}},
     {"TwoDigitsAreNoCents", "58", {58}},
     {"ThreeDecimalsAsReadKept", "2.654", {2.654, 2654}},

@@ -58,6 +58,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceNumberTest, ::testing::ValuesIn(std::vect
     {"Nothing", {{"增值税电子普通发票", 1000, 50}}, ""},
 }), ::testing::PrintToStringParamName());
 
+// Photos whose label was misread: its last character ("发票号号": found one character short), or
+// past finding ("联票号", "号", "爱"), the number in the page's top right; the boxes simplified
+// from photographed e-invoices of the layout bench.
+INSTANTIATE_TEST_SUITE_P(MisreadLabels, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
+    {"LastCharacterMisread", {{"发票号号：" + N20, 1500, 80}}, N20},
+    {"TwoCharactersBeforeColonAtMost", {{"发票号号号号：" + N20, 1500, 80}}, ""},
+    {"FirstCharacterMisreadPastFinding",
+     {{"联票号：" + N20, 1700, 210}, {"电子发票（普通发票）", 1230, 220}, {"日期2026年04月18日", 1750, 240},
+      {"合计", 300, 900}, {"开票人：张三", 300, 1200}},
+     N20},
+    {"OneCharacterLeftOnALargePhoto",
+     {{"爱：" + N20, 2100, 411}, {"电子发票（普通发票）", 1417, 440}, {"#1：2023年01月04日", 2046, 488},
+      {"合计", 600, 1800}, {"开票人：张三", 600, 2500}},
+     N20},
+    {"MisreadLabelBelowThePageTop",
+     {{"电子发票（普通发票）", 1230, 220}, {"合计", 300, 900}, {"号：" + N20, 1700, 1000}, {"开票人：张三", 300, 1200}},
+     ""},
+    {"MisreadLabelOnTheLeft",
+     {{"号：" + N20, 600, 210}, {"电子发票（普通发票）", 1230, 220}, {"开票人：张三", 300, 1200}}, ""},
+    {"CheckCodeIsNoNumber",
+     {{"校验码：" + N20, 1700, 210}, {"增值税普通发票", 1230, 220}, {"开票人：张三", 300, 1200}}, ""},
+    {"LongerLabelIsNoMisreading",
+     {{"开户行及账号：" + N20, 1700, 210}, {"电子发票（普通发票）", 1230, 220}, {"开票人：张三", 300, 1200}}, ""},
+}), ::testing::PrintToStringParamName());
+
 // Older paper VAT invoices print their number only as "No 12345678", beside a 20-digit check code.
 INSTANTIATE_TEST_SUITE_P(PaperInvoices, InvoiceNumberTest, ::testing::ValuesIn(std::vector<NumberCase>{
     {"NoAndSpace", {{"No 12345678", 1500, 80}}, "12345678"},

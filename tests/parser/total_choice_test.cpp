@@ -107,6 +107,14 @@ std::vector<L> totals_only(const std::string& words, const std::string& figures)
     return {{"价税合计（大写）", 250, 560}, {words, 600, 560}, {"（小写）" + figures, 1100, 560}};
 }
 
+// The figures of a photographed older VAT form: "（" lost before 小写, a hyphen read for the comma.
+std::vector<L> figures_label_and_comma_misread() {
+    std::vector<L> lines = invoice("", "");
+    lines.push_back({"小写）", 1000, 560});
+    lines.push_back({"¥1-130.00", 1150, 560});
+    return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FiguresReadingTest, ::testing::ValuesIn(std::vector<ReadingCase>{
     {"FullWidthCommaConfirmedByTheWords", totals_only("壹拾贰万叁仟壹佰壹拾捌圆壹角壹分", "¥123，118.11"), 123118.11,
      {"价税合计小写读作 123.00，按 123,118.11 记录（与大写金额相符）"}},
@@ -120,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FiguresReadingTest, ::testing::ValuesIn(std::vec
     {"PointReadForTheThousandsComma", totals_only("壹仟壹佰叁拾圆整", "¥1.130"), 1130,
      {"价税合计小写读作 1.13，按 1,130.00 记录（与大写金额相符）"}},
     {"AsReadAndConfirmedStays", invoice("¥1,130.00", "壹仟壹佰叁拾圆整"), 1130, {}},
+    {"HyphenForTheCommaAfterAHalfLabel", figures_label_and_comma_misread(), 1130,
+     {"价税合计小写读作 1.00，按 1,130.00 记录（与本页合计相符）"}},
     // Both readings unconfirmed: the figures as read, and the checks tell figures and words apart.
     {"NoReadingConfirmedStaysAsRead", totals_only("壹仟壹佰叁拾圆整", "¥1，180.00"), 1, {}},
 }), ::testing::PrintToStringParamName());
