@@ -124,7 +124,7 @@ XmlInvoice _read_old(const pugi::xml_node& root) {
     const pugi::xml_node goods = _find(root, "GoodsInfos");
     for (const pugi::xml_node& line : goods.children()) {
         if (line.type() != pugi::node_element || _local(line.name()) != "GoodsInfo") continue;
-        invoice.lines.push_back({_text(line, "Item"), _text(line, "Specification"), _text(line, "MeasurementDimension"),
+        invoice.lines.push_back({_text(line, "Item"), _text(line, "SpecMod"), _text(line, "MeasurementDimension"),
                                  _text(line, "Quantity"), _text(line, "Price"), _text(line, "Amount"),
                                  _text(line, "TaxScheme"), _text(line, "TaxAmount")});
     }

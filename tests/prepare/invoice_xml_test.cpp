@@ -61,7 +61,7 @@ const std::string OLDER = R"(<?xml version="1.0" encoding="UTF-8"?>
   <fp:Buyer><fp:BuyerName>个人</fp:BuyerName><fp:BuyerTaxID></fp:BuyerTaxID></fp:Buyer>
   <fp:Seller><fp:SellerName>广州某某商贸有限公司</fp:SellerName><fp:SellerTaxID>914401017248329032</fp:SellerTaxID></fp:Seller>
   <fp:GoodsInfos>
-    <fp:GoodsInfo><fp:Item>*文具*签字笔</fp:Item><fp:Specification>0.5mm</fp:Specification><fp:MeasurementDimension>支</fp:MeasurementDimension>
+    <fp:GoodsInfo><fp:Item>*文具*签字笔</fp:Item><fp:SpecMod>0.5mm</fp:SpecMod><fp:MeasurementDimension>支</fp:MeasurementDimension>
       <fp:Quantity>10</fp:Quantity><fp:Price>1.769912</fp:Price><fp:Amount>17.70</fp:Amount><fp:TaxScheme>13%</fp:TaxScheme><fp:TaxAmount>2.30</fp:TaxAmount></fp:GoodsInfo>
   </fp:GoodsInfos>
   <fp:TaxExclusiveTotalAmount>17.70</fp:TaxExclusiveTotalAmount>

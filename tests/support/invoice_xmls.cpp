@@ -32,10 +32,10 @@ std::string older_invoice_xml(const InvoiceXmlFields& f) {
            R"(</fp:BuyerName><fp:BuyerTaxID>91110108MA01ABCD2H</fp:BuyerTaxID></fp:Buyer><fp:Seller><fp:SellerName>)" +
            f.seller +
            R"(</fp:SellerName><fp:SellerTaxID>91310115MA1K4EFG7J</fp:SellerTaxID></fp:Seller><fp:GoodsInfos>)"
-           R"(<fp:GoodsInfo><fp:Item>*办公用品*打印纸</fp:Item><fp:Specification>A4 70g</fp:Specification>)"
+           R"(<fp:GoodsInfo><fp:Item>*办公用品*打印纸</fp:Item><fp:SpecMod>A4 70g</fp:SpecMod>)"
            R"(<fp:MeasurementDimension>箱</fp:MeasurementDimension><fp:Quantity>5</fp:Quantity><fp:Price>160</fp:Price>)"
            R"(<fp:Amount>800.00</fp:Amount><fp:TaxScheme>13%</fp:TaxScheme><fp:TaxAmount>104.00</fp:TaxAmount></fp:GoodsInfo>)"
-           R"(<fp:GoodsInfo><fp:Item>*办公用品*签字笔</fp:Item><fp:Specification>0.5mm</fp:Specification>)"
+           R"(<fp:GoodsInfo><fp:Item>*办公用品*签字笔</fp:Item><fp:SpecMod>0.5mm</fp:SpecMod>)"
            R"(<fp:MeasurementDimension>盒</fp:MeasurementDimension><fp:Quantity>10</fp:Quantity><fp:Price>20</fp:Price>)"
            R"(<fp:Amount>200.00</fp:Amount><fp:TaxScheme>13%</fp:TaxScheme><fp:TaxAmount>26.00</fp:TaxAmount></fp:GoodsInfo>)"
            R"(</fp:GoodsInfos><fp:TaxExclusiveTotalAmount>1000.00</fp:TaxExclusiveTotalAmount>)"
