@@ -95,6 +95,26 @@ const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
     return nullptr;
 }
 
+// A photo may keep only a part of the name heading ("名称" of "项目名称", "名"): such a box,
+// with no other text, still heads the name column where a column heading stands on its row to
+// its right. Left of every heading of its row it is the table's first column.
+std::optional<HeadingAt> _name_heading_part(const SpacedWords& spaced, const std::vector<TextLine>& lines,
+                                            const std::vector<const TextLine*>& column_headings) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& bare = spaced.bare(i);
+        if (bare.empty() || !std::any_of(NAME_HEADINGS.begin(), NAME_HEADINGS.end(),
+                                         [&](std::string_view w) { return contains(w, bare); }))
+            continue;
+        const auto on_row = [&](const TextLine* c) { return within(c->cy, lines[i].cy, ROW_HEIGHT); };
+        const auto left_of = [&](const TextLine* c) { return c->cx > lines[i].cx; };
+        if (std::any_of(column_headings.begin(), column_headings.end(), on_row) &&
+            std::all_of(column_headings.begin(), column_headings.end(),
+                        [&](const TextLine* c) { return !on_row(c) || left_of(c); }))
+            return HeadingAt{&lines[i], lines[i].cx};
+    }
+    return std::nullopt;
+}
+
 // Receipts may print a subtitle such as "收费项目明细" above the table; the name heading that
 // stands on the amount heading's row is the table's own.
 }  // namespace
@@ -105,9 +125,11 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     std::optional<double> amount_y;
     const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
+    std::vector<const TextLine*> column_headings;  ///< every heading but the name's
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const HeadingLine heading = _heading_of(spaced, lines, i);
         const HeadingAt at{&lines[i], heading.x};
+        if (heading.kind != Heading::name && heading.kind != Heading::none) column_headings.push_back(&lines[i]);
         if (heading.kind == Heading::name) {
             (heading.short_name ? short_names : name_rows).push_back(at);
         } else if (heading.kind == Heading::qty && !h.qty_x) {
@@ -139,6 +161,9 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
         }
     }
     name_rows.insert(name_rows.end(), short_names.begin(), short_names.end());
+    if (name_rows.empty()) {
+        if (auto part = _name_heading_part(spaced, lines, column_headings)) name_rows.push_back(*part);
+    }
     if (name_rows.empty()) return h;
     const HeadingAt* name = &name_rows.front();
     if (amount_y) {

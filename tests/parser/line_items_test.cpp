@@ -318,6 +318,24 @@ INSTANTIATE_TEST_SUITE_P(PhotoHeadings, LineItemsCaseTest, ::testing::ValuesIn(s
      {{"项目名称", 100, 100}, {"单价", 550, 100}, {"金顺", 700, 130}, {"纸", 100, 180}, {"5.00", 700, 180},
       {"合计", 100, 300}},
      {}},
+    // A photo may keep only a part of the name heading: left of a column heading on its row it
+    // still heads the table; elsewhere ("名称" of a party, a heading to its left) it does not.
+    {"NameHeadingPartLeftOfTheHeadingRow",
+     {{"名称", 120, 100}, {"单价", 550, 100}, {"纸", 100, 150}, {"2.50", 550, 150}, {"5.00", 700, 150},
+      {"合计", 100, 300}, {"¥5.00", 705, 300}},
+     {{"纸", "", 5}}},
+    {"NameHeadingOneCharacterLeftOfTheHeadingRow",
+     {{"名", 110, 100}, {"规格型号", 330, 100}, {"金额", 700, 100}, {"纸", 100, 150}, {"5.00", 700, 150},
+      {"合计", 100, 300}},
+     {{"纸", "", 5}}},
+    {"NameHeadingPartWithoutColumnHeadingOnItsRowIsNone",
+     {{"名称", 120, 100}, {"单价", 550, 130}, {"纸", 100, 180}, {"2.50", 550, 180}, {"5.00", 700, 180},
+      {"合计", 100, 300}, {"¥5.00", 705, 300}},
+     {}},
+    {"NameHeadingPartRightOfAColumnHeadingIsNone",
+     {{"数量", 120, 100}, {"名称", 300, 100}, {"单价", 550, 100}, {"纸", 300, 150}, {"2.50", 550, 150},
+      {"5.00", 700, 150}, {"合计", 100, 300}, {"¥5.00", 705, 300}},
+     {}},
 }), ::testing::PrintToStringParamName());
 
 // Fully electronic invoices wrap a long name and print the amount on its first line.
