@@ -1,10 +1,14 @@
 // The issue date: "2024年5月6日" anywhere on the page, else the first "2024-05-06" (or with
-// "/" or "."), written year-month-day.
+// "/" or "."), written year-month-day, else the eight digits after the date label with a
+// separator lost ("202405-06").
 
 #include <cstdio>
 #include <string>
 
+#include "parser/compact_date.h"
 #include "parser/finders.h"
+#include "parser/keywords.h"
+#include "parser/label_match.h"
 #include "parser/numbers.h"
 #include "parser/patterns.h"
 
@@ -27,6 +31,25 @@ const Pattern& _separated_date() {
     return p;
 }
 
+// Right after the date label: year, month and day in four, two and two digits, a separator
+// between them or not.
+const Pattern& _labelled_digits() {
+    static const Pattern p("^" + std::string(COLON) + "?" + std::string(WS) +
+                           R"(*(\d{4})[-/.]?(\d{2})[-/.]?(\d{2})(?!\d))");
+    return p;
+}
+
+// A photo may lose a separator of the date ("202402-15"); after its label the digits still
+// name the day, where they name one of the calendar.
+std::string _labelled_date(const std::string& full_text) {
+    for (const LabelAt& at : find_label(full_text, ISSUE_DATE_LABEL)) {
+        const auto m = _labelled_digits().find(std::string_view(full_text).substr(at.end));
+        if (!m) continue;
+        if (auto date = date_of_compact(m->groups[1] + m->groups[2] + m->groups[3])) return *date;
+    }
+    return {};
+}
+
 // Month and day come out as two ASCII digits whatever script they were written in.
 std::string _two_digits(double value) {
     char buf[8];
@@ -47,7 +70,7 @@ std::string _find_date(const std::string& full_text) {
         const double day = *to_f32(m->groups[3]);
         if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return _year_month_day(*m);
     }
-    return {};
+    return _labelled_date(full_text);
 }
 
 }  // namespace tessavel::parser

@@ -14,6 +14,7 @@ inline constexpr std::string_view RECEIPT_NO_LABEL = "票据号码";
 inline constexpr std::string_view INVOICE_CODE_LABEL = "发票代码";
 inline constexpr std::string_view RECEIPT_CODE_LABEL = "票据代码";
 inline constexpr std::string_view CHECK_CODE_LABEL = "校验码";
+inline constexpr std::string_view ISSUE_DATE_LABEL = "开票日期";
 /// The tax number's labels; the fully electronic forms print both, "统一社会信用代码/纳税人识别号".
 inline constexpr std::array<std::string_view, 2> TAX_ID_LABELS = {"统一社会信用代码", "纳税人识别号"};
 
@@ -93,7 +94,7 @@ inline constexpr std::array<std::string_view, 4> NUMBER_LABELS = {INVOICE_NO_LAB
 // Labels of a form's areas, printed beside, above or below the item table (the vertical margin
 // labels one character to a box), which no item name and no party holds.
 inline constexpr std::array<std::string_view, 9> AREA_LABELS = {
-    "购买方", "销售方", "密码区", "机器编号", "校验码", "备注", "开票日期", "发票联", "抵扣联"};
+    "购买方", "销售方", "密码区", "机器编号", "校验码", "备注", ISSUE_DATE_LABEL, "发票联", "抵扣联"};
 /// Seals stamped over a form: the whole seal's words, or the words a seal ends with.
 inline constexpr std::array<std::string_view, 5> SEAL_WORDS = {
     "财务专用章", "发票专用章", "票据专用章", "结算专用章", "全国统一发票监制章"};

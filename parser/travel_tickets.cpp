@@ -24,7 +24,6 @@ namespace tessavel::parser {
 
 namespace {
 
-constexpr std::string_view ISSUE_DATE_LABEL = "开票日期";
 constexpr std::string_view FILLED_DATE_LABEL = "填开日期";  // the air form's agent's date, beside it
 constexpr std::string_view FARE_LABEL = "票价";
 constexpr std::string_view RAIL_TICKET_NO_LABEL = "电子客票号";

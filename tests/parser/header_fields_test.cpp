@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IssueDateTest, ::testing::ValuesIn(std::vector<D
     {"BordersInRange", "2024-12-31", "2024-12-31"},
     {"FullWidthSeparated", "２０２４-１-５", "２０２４-01-05"},
     {"None", "开票日期：", ""},
+    // A photo may lose a separator: after the date label the eight digits still name the day.
+    {"LabelledSeparatorLostAfterYear", "交款人：王 开票日期：202402-15 项目编码", "2024-02-15"},
+    {"LabelledSeparatorLostAfterMonth", "开票日期:2024-0215", "2024-02-15"},
+    {"LabelledBothSeparatorsLost", "开票日期 20240215", "2024-02-15"},
+    {"LabelledNoDayOfTheCalendar", "开票日期：202402-30", ""},
+    {"LabelledMoreDigitsAreNoDate", "开票日期：202402-151", ""},
+    {"UnlabelledSeparatorLostIsNoDate", "票据号码：202402-15", ""},
 }), ::testing::PrintToStringParamName());
 
 struct CodeCase {
