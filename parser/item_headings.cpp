@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/label_match.h"
 #include "parser/unicode_text.h"
@@ -95,9 +96,24 @@ const HeadingAt* _on_row(const std::vector<HeadingAt>& found, double row_y) {
     return nullptr;
 }
 
+// Whether the row right under `line` (past its own row) states at least three figures, as the
+// table's first line does under its heading row and no line under a party's name does.
+bool _figures_row_below(const std::vector<TextLine>& lines, const TextLine& line) {
+    const TextLine* next = nullptr;
+    for (const TextLine& l : lines) {
+        if (l.cy - line.cy >= ROW_HEIGHT && (!next || l.cy < next->cy)) next = &l;
+    }
+    if (!next) return false;
+    constexpr std::size_t FIRST_LINE_FIGURES = 3;
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const TextLine& l) {
+               return within(l.cy, next->cy, ROW_HEIGHT) && table_cell(l).value;
+           })) >= FIRST_LINE_FIGURES;
+}
+
 // A photo may keep only a part of the name heading ("名称" of "项目名称", "名"): such a box,
-// with no other text, still heads the name column where a column heading stands on its row to
-// its right. Left of every heading of its row it is the table's first column.
+// with no other text, still heads the name column left of every column heading of its row,
+// where one stands there or, every heading of the row misread, the table's first line of
+// figures stands right under it.
 std::optional<HeadingAt> _name_heading_part(const SpacedWords& spaced, const std::vector<TextLine>& lines,
                                             const std::vector<const TextLine*>& column_headings) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -106,10 +122,11 @@ std::optional<HeadingAt> _name_heading_part(const SpacedWords& spaced, const std
                                          [&](std::string_view w) { return contains(w, bare); }))
             continue;
         const auto on_row = [&](const TextLine* c) { return within(c->cy, lines[i].cy, ROW_HEIGHT); };
-        const auto left_of = [&](const TextLine* c) { return c->cx > lines[i].cx; };
-        if (std::any_of(column_headings.begin(), column_headings.end(), on_row) &&
+        const auto right_of = [&](const TextLine* c) { return c->cx > lines[i].cx; };
+        const bool headed = std::any_of(column_headings.begin(), column_headings.end(), on_row);
+        if ((headed || _figures_row_below(lines, lines[i])) &&
             std::all_of(column_headings.begin(), column_headings.end(),
-                        [&](const TextLine* c) { return !on_row(c) || left_of(c); }))
+                        [&](const TextLine* c) { return !on_row(c) || right_of(c); }))
             return HeadingAt{&lines[i], lines[i].cx};
     }
     return std::nullopt;
@@ -123,7 +140,6 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     Headings h;
     std::vector<HeadingAt> name_rows, short_names, models, units, unit_prices, rates, seqs;
     std::optional<double> amount_y;
-    const TextLine* unit_price = nullptr;
     const TextLine* amount = nullptr;
     std::vector<const TextLine*> column_headings;  ///< every heading but the name's
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -135,7 +151,6 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
         } else if (heading.kind == Heading::qty && !h.qty_x) {
             h.qty_x = heading.x;
         } else if (heading.kind == Heading::unit_price) {
-            if (!unit_price) unit_price = &lines[i];
             unit_prices.push_back(at);
         } else if (heading.kind == Heading::amount && !h.amount_x) {
             h.amount_x = heading.x;
@@ -153,18 +168,22 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
             seqs.push_back(at);
         }
     }
-    if (!h.amount_x && unit_price) {
-        h.amount_x = _next_heading(lines, *unit_price, NOT_AMOUNT_COLUMN);
-        if (h.amount_x) {
-            amount_y = unit_price->cy;
-            amount = _next_heading_line(lines, *unit_price);
-        }
-    }
     name_rows.insert(name_rows.end(), short_names.begin(), short_names.end());
     if (name_rows.empty()) {
         if (auto part = _name_heading_part(spaced, lines, column_headings)) name_rows.push_back(*part);
     }
     if (name_rows.empty()) return h;
+    // The unit price that guides to a misread amount heading is one on a name heading's row:
+    // "标准" is read in an item's model too ("标准间").
+    for (const HeadingAt& unit_price : unit_prices) {
+        if (h.amount_x || !_on_row(name_rows, unit_price.line->cy)) continue;
+        h.amount_x = _next_heading(lines, *unit_price.line, NOT_AMOUNT_COLUMN);
+        if (h.amount_x) {
+            amount_y = unit_price.line->cy;
+            amount = _next_heading_line(lines, *unit_price.line);
+        }
+        break;
+    }
     const HeadingAt* name = &name_rows.front();
     if (amount_y) {
         if (const HeadingAt* level = _on_row(name_rows, *amount_y)) name = level;
