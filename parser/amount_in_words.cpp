@@ -1,5 +1,7 @@
 #include "parser/amount_in_words.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -84,6 +86,86 @@ const Pattern& _words_label() {
     return p;
 }
 
+// The run of words after the label, up to where the next label starts ("（小写）" in the same
+// box).
+std::optional<std::u32string> _words_run(const std::string& full_text) {
+    const std::optional<Match> m = _words_label().find(full_text);
+    if (!m) return std::nullopt;
+    std::u32string run = decode_utf8(m->groups[1]);
+    run = run.substr(0, run.find_first_of(U"（("));
+    if (run.empty()) return std::nullopt;
+    return run;
+}
+
+// The power of ten of a unit within a section of the yuan.
+std::optional<int> _section_power(char32_t c) {
+    switch (c) {
+        case U'拾': return 1;
+        case U'佰': return 2;
+        case U'仟': return 3;
+        default: return std::nullopt;
+    }
+}
+
+bool _is_section_end(char32_t c) { return c == U'万' || c == U'亿' || _is_yuan(c); }
+
+std::optional<PartlyReadWords> _partly_read(std::u32string_view text) {
+    PartlyReadWords words;
+    std::vector<PartlyReadWords::Place> section;  // in powers of ten of the section
+    bool after_yuan = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char32_t c = text[i];
+        if (c == U'零') {
+            ++i;
+        } else if (_is_whole(c) && i + 1 == text.size()) {
+            break;
+        } else if (_is_section_end(c)) {
+            if (after_yuan || (section.empty() && !_is_yuan(c))) return std::nullopt;
+            const int shift = c == U'亿' ? 8 : c == U'万' ? 4 : 0;
+            for (PartlyReadWords::Place& p : section) words.places.push_back({p.power + shift, p.numeral});
+            section.clear();
+            if (_is_yuan(c)) {
+                for (PartlyReadWords::Place& p : words.places) p.power += 2;  // yuan to cents
+                after_yuan = true;
+            }
+            ++i;
+        } else {
+            // A numeral or a misread one and its unit; "拾" opening a section is ten.
+            std::optional<int> numeral = _numeral(c);
+            std::size_t unit_at = i + 1;
+            if (c == U'拾' && section.empty() && !after_yuan) {
+                numeral = 1;
+                unit_at = i;
+            } else if (WORD_CHARS.find(c) != std::u32string_view::npos && !numeral) {
+                return std::nullopt;  // a unit without its numeral
+            }
+            if (unit_at >= text.size()) return std::nullopt;
+            const char32_t unit = text[unit_at];
+            if ((unit == U'角' || unit == U'分') && !after_yuan && section.empty() && words.places.empty())
+                after_yuan = true;  // "伍角": no yuan
+            if (after_yuan) {
+                if (unit != U'角' && unit != U'分') return std::nullopt;
+                words.places.push_back({unit == U'角' ? 1 : 0, numeral});
+                i = unit_at + 1;
+            } else if (auto power = _section_power(unit)) {
+                section.push_back({*power, numeral});
+                i = unit_at + 1;
+            } else if (_is_section_end(unit)) {
+                section.push_back({0, numeral});
+                i = unit_at;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!section.empty() || words.places.empty()) return std::nullopt;
+    const auto read = std::count_if(words.places.begin(), words.places.end(),
+                                    [](const PartlyReadWords::Place& p) { return p.numeral.has_value(); });
+    if (2 * read < static_cast<std::ptrdiff_t>(words.places.size())) return std::nullopt;
+    return words;
+}
+
 std::optional<double> _parse_words(std::u32string_view text) {
     if (text.empty()) return std::nullopt;
     YuanReader yuan;
@@ -118,16 +200,28 @@ std::optional<double> _parse_words(std::u32string_view text) {
 
 std::optional<double> parse_amount_in_words(std::string_view words) { return _parse_words(decode_utf8(words)); }
 
+std::optional<PartlyReadWords> _find_partly_read_words(const std::string& full_text) {
+    const std::optional<std::u32string> run = _words_run(full_text);
+    return run ? _partly_read(*run) : std::nullopt;
+}
+
+bool spells(const PartlyReadWords& words, double value) {
+    if (!(value >= 0) || value >= 1e15) return false;
+    std::int64_t cents = std::llround(value * 100);
+    std::vector<int> digits;
+    for (; cents > 0; cents /= 10) digits.push_back(static_cast<int>(cents % 10));
+    for (const PartlyReadWords::Place& p : words.places) {
+        const int digit = p.power < static_cast<int>(digits.size()) ? digits[p.power] : 0;
+        if (digit == 0 || (p.numeral && *p.numeral != digit)) return false;
+    }
+    return static_cast<std::size_t>(std::count_if(digits.begin(), digits.end(), [](int d) { return d != 0; })) ==
+           words.places.size();
+}
+
 std::optional<double> _find_total_in_words(const std::string& full_text) {
-    const std::optional<Match> m = _words_label().find(full_text);
-    if (!m) return std::nullopt;
-    // The words stop where the next label starts ("（小写）" in the same box).
-    const std::u32string run = decode_utf8(m->groups[1]);
-    std::size_t end = 0;
-    while (end < run.size() && WORD_CHARS.find(run[end]) != std::u32string_view::npos) ++end;
-    if (end == 0) return std::nullopt;
-    if (end < run.size() && run[end] != U'（' && run[end] != U'(') return std::nullopt;  // a misread character
-    return _parse_words(std::u32string_view(run).substr(0, end));
+    const std::optional<std::u32string> run = _words_run(full_text);
+    if (!run || run->find_first_not_of(WORD_CHARS) != std::u32string::npos) return std::nullopt;  // a misread character
+    return _parse_words(*run);
 }
 
 }  // namespace tessavel::parser

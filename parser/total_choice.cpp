@@ -1,5 +1,6 @@
 #include "parser/total_choice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,6 +53,27 @@ void _choose_figures_reading(const std::vector<double>& readings, const std::opt
                                     " 记录（与" + (by_words ? "大写金额" : "本页合计") + "相符）");
 }
 
+// Words a photo left with a few numerals misread still tell which amount the page states: the
+// first of the figures' readings and the page's sums they spell. None when they spell none, or
+// the figures as read.
+std::optional<double> _spelled_total(const PartlyReadWords& words, const std::vector<double>& readings,
+                                     const std::vector<double>& sums, PageFigures& figures) {
+    std::vector<double> candidates = readings;
+    candidates.insert(candidates.end(), sums.begin(), sums.end());
+    const auto spelled = std::find_if(candidates.begin(), candidates.end(), [&](double v) { return spells(words, v); });
+    if (spelled == candidates.end() || spelled == candidates.begin()) return std::nullopt;
+    const double chosen = *spelled;
+    if (spelled - candidates.begin() < static_cast<std::ptrdiff_t>(readings.size())) {
+        _choose_figures_reading(readings, chosen, {}, figures);
+        return chosen;
+    }
+    figures.total_source = TotalSource::words;
+    figures.total_note = (readings.empty() ? std::string("大写金额部分读出，")
+                                           : "小写金额 " + _money_text(readings.front()) + " 与部分读出的大写金额不符，") +
+                         "大写与本页合计 " + _money_text(chosen) + " 相符，取本页合计";
+    return chosen;
+}
+
 }  // namespace
 
 std::optional<double> choose_total(const std::string& full_text, const std::vector<TextLine>& lines,
@@ -67,6 +89,11 @@ std::optional<double> choose_total(const std::string& full_text, const std::vect
 
     const std::optional<double>& in_figures = figures.total_in_figures;
     const std::optional<double>& in_words = figures.total_in_words;
+    if (!in_words) {
+        if (const std::optional<PartlyReadWords> words = _find_partly_read_words(full_text)) {
+            if (auto spelled = _spelled_total(*words, readings, _page_sums(table), figures)) return spelled;
+        }
+    }
     if (!in_figures) {
         if (!in_words) return _find_total(full_text, lines);
         figures.total_source = TotalSource::words;

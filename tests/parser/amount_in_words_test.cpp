@@ -10,7 +10,9 @@
 
 namespace {
 
+using tessavel::parser::_find_partly_read_words;
 using tessavel::parser::_find_total_in_words;
+using tessavel::parser::spells;
 using tessavel::parser::parse_amount_in_words;
 
 struct WordsCase {
@@ -68,6 +70,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalInWordsTest, ::testing::ValuesIn(std::vecto
     {"MisreadCharacter", "价税合计（大写） 叁万柒仟壹佰間整 （小写） ¥37,100.00", std::nullopt},
     {"NoWords", "价税合计（大写） （小写）¥30.00", std::nullopt},
     {"NoLabel", "壹仟壹佰叁拾圆整", std::nullopt},
+}), ::testing::PrintToStringParamName());
+
+// Words with numerals misread, held against an amount: a numeral at exactly the places they
+// hold one, and the numerals read there.
+struct SpellsCase {
+    const char* name;
+    std::string full_text;
+    double value;
+    bool spelled;
+};
+void PrintTo(const SpellsCase& c, std::ostream* os) { *os << c.name; }
+
+class PartlyReadWordsTest : public ::testing::TestWithParam<SpellsCase> {};
+
+TEST_P(PartlyReadWordsTest, SpellAnAmountAtTheirPlaces) {
+    const auto words = _find_partly_read_words(GetParam().full_text);
+    EXPECT_EQ(words && spells(*words, GetParam().value), GetParam().spelled);
+}
+
+const std::string MISREAD_TWICE = "金额合计（大写）例佰酬拾壹元陆角肆分 （小写）¥8864";
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartlyReadWordsTest, ::testing::ValuesIn(std::vector<SpellsCase>{
+    {"MisreadNumeralsStandForAny", MISREAD_TWICE, 881.64, true},
+    {"AnotherNumeralWhereOneWasRead", MISREAD_TWICE, 881.65, false},
+    {"APlaceTheWordsDoNotHold", MISREAD_TWICE, 8864, false},
+    {"AZeroWhereAMisreadNumeralStands", MISREAD_TWICE, 801.64, false},
+    {"TenThousands", "价税合计（大写）叁拾叁万捌仟#佰捌拾肆圆伍角", 338384.5, true},
+    {"TenThousandsPlaceMissing", "价税合计（大写）叁拾叁万捌仟#佰捌拾肆圆伍角", 38384.5, false},
+    {"ZeroBetween", "价税合计（大写）壹仟零#圆整", 1005, true},
+    {"ZeroBetweenNotAtTheTens", "价税合计（大写）壹仟零#圆整", 1050, false},
+    {"TenOpensTheWords", "价税合计（大写）拾#元", 15, true},
+    {"MoreMisreadThanRead", "价税合计（大写）例佰酬拾壹元", 881, false},
+    {"MisreadWithoutItsUnit", "价税合计（大写）壹仟壹佰叁拾間整", 1130, false},
+    {"UnitWithoutItsNumeral", "价税合计（大写）壹仟佰叁拾元", 1130, false},
+    {"NoLabel", "例佰酬拾壹元陆角肆分", 881.64, false},
 }), ::testing::PrintToStringParamName());
 
 }  // namespace

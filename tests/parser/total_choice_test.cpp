@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalChoiceTest, ::testing::ValuesIn(std::vector
      "小写金额 1130.00 与大写金额 1180.00 不符，小写与本页合计相符，取小写", 1130, 1180},
     {"ItemsConfirmWithoutTotalsRow", invoice("¥1,180.00", "壹仟壹佰叁拾圆整", false), 1130, W,
      "小写金额 1180.00 与大写金额 1130.00 不符，大写与本页合计相符，取大写", 1180, 1130},
+    // Words with numerals misread spell the page's sum, not the figures as read.
+    {"PartlyReadWordsSpellThePageSum",
+     {{"项目名称", 200, 300}, {"金额", 900, 300}, {"床位费", 200, 350}, {"881.64", 900, 350}, {"合计", 200, 500},
+      {"金额合计（大写）例佰酬拾壹元陆角肆分", 400, 560}, {"（小写）¥8864", 1100, 560}},
+     881.64, W, "小写金额 8864.00 与部分读出的大写金额不符，大写与本页合计 881.64 相符，取本页合计", 8864,
+     std::nullopt},
+    {"PartlyReadWordsSpellingNoSumLeaveTheFigures",
+     {{"项目名称", 200, 300}, {"金额", 900, 300}, {"床位费", 200, 350}, {"881.64", 900, 350}, {"合计", 200, 500},
+      {"金额合计（大写）例佰酬拾贰元陆角肆分", 400, 560}, {"（小写）¥8864", 1100, 560}},
+     8864, F, "", 8864, std::nullopt},
     {"NoEvidenceKeepsTheFigures",
      {{"价税合计（大写）", 250, 560}, {"壹仟壹佰叁拾圆整", 600, 560}, {"（小写）¥1,180.00", 1100, 560}}, 1180, F,
      "小写金额 1180.00 与大写金额 1130.00 不符，本页无合计可核对，取小写", 1180, 1130},
@@ -130,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FiguresReadingTest, ::testing::ValuesIn(std::vec
     {"AsReadAndConfirmedStays", invoice("¥1,130.00", "壹仟壹佰叁拾圆整"), 1130, {}},
     {"HyphenForTheCommaAfterAHalfLabel", figures_label_and_comma_misread(), 1130,
      {"价税合计小写读作 1.00，按 1,130.00 记录（与本页合计相符）"}},
+    {"LostPointSpelledByPartlyReadWords", totals_only("例佰酬拾壹元陆角肆分", "¥88164"), 881.64,
+     {"价税合计小写读作 88,164.00，按 881.64 记录（与大写金额相符）"}},
     // Both readings unconfirmed: the figures as read, and the checks tell figures and words apart.
     {"NoReadingConfirmedStaysAsRead", totals_only("壹仟壹佰叁拾圆整", "¥1，180.00"), 1, {}},
 }), ::testing::PrintToStringParamName());
