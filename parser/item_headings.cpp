@@ -110,7 +110,8 @@ bool _figures_row_below(const std::vector<TextLine>& lines, const TextLine& line
            })) >= FIRST_LINE_FIGURES;
 }
 
-// A photo may keep only a part of the name heading ("名称" of "项目名称", "名"): such a box,
+// A photo may keep only a part of the name heading ("名称" of "项目名称", "名"; read as the
+// form's words are, "日名称"): such a box,
 // with no other text, still heads the name column left of every column heading of its row,
 // where one stands there or, every heading of the row misread, the table's first line of
 // figures stands right under it.
@@ -119,7 +120,7 @@ std::optional<HeadingAt> _name_heading_part(const SpacedWords& spaced, const std
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& bare = spaced.bare(i);
         if (bare.empty() || !std::any_of(NAME_HEADINGS.begin(), NAME_HEADINGS.end(),
-                                         [&](std::string_view w) { return contains(w, bare); }))
+                                         [&](std::string_view w) { return !find_label(w, bare).empty(); }))
             continue;
         const auto on_row = [&](const TextLine* c) { return within(c->cy, lines[i].cy, ROW_HEIGHT); };
         const auto right_of = [&](const TextLine* c) { return c->cx > lines[i].cx; };
