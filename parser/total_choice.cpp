@@ -74,6 +74,15 @@ std::optional<double> _spelled_total(const PartlyReadWords& words, const std::ve
     return chosen;
 }
 
+// With neither figures nor words read, the page still states its total twice where its totals
+// row and its items add up to the same sum; noted, as the total was read from neither.
+std::optional<double> _agreed_page_sum(const ItemTable& table, PageFigures& figures) {
+    const std::vector<double> sums = _page_sums(table);
+    if (sums.size() != 2 || !same_money(sums[0], sums[1])) return std::nullopt;
+    figures.reading_notes.push_back("价税合计小写、大写均未能读出，按合计行与明细之和 " + format_money(sums[0]) + " 记录");
+    return sums[0];
+}
+
 }  // namespace
 
 std::optional<double> choose_total(const std::string& full_text, const std::vector<TextLine>& lines,
@@ -95,7 +104,10 @@ std::optional<double> choose_total(const std::string& full_text, const std::vect
         }
     }
     if (!in_figures) {
-        if (!in_words) return _find_total(full_text, lines);
+        if (!in_words) {
+            if (std::optional<double> total = _find_total(full_text, lines)) return total;
+            return _agreed_page_sum(table, figures);
+        }
         figures.total_source = TotalSource::words;
         return in_words;
     }
