@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/utf8_text.h"
+#include "parser/keywords.h"
+#include "parser/label_match.h"
 #include "parser/patterns.h"
 
 namespace tessavel::parser {
@@ -81,15 +83,27 @@ private:
 bool _is_yuan(char32_t c) { return c == U'圆' || c == U'元'; }
 bool _is_whole(char32_t c) { return c == U'整' || c == U'正'; }
 
+// After the label: the ⓧ or ⊗ mark some forms print, then the words.
+std::string _words_after_label() { return std::string(WS) + "*[ⓧ⊗]?" + std::string(WS) + "*([^\\p{White_Space}]*)"; }
+
 const Pattern& _words_label() {
-    static const Pattern p("大写[)）]?" + std::string(WS) + "*[ⓧ⊗]?" + std::string(WS) + "*([^\\p{White_Space}]*)");
+    static const Pattern p("大写[)）]?" + _words_after_label());
+    return p;
+}
+
+// The same after the label read as the form's words are ("（大司）", "（大）").
+const Pattern& _after_words_label() {
+    static const Pattern p("^" + _words_after_label());
     return p;
 }
 
 // The run of words after the label, up to where the next label starts ("（小写）" in the same
 // box).
 std::optional<std::u32string> _words_run(const std::string& full_text) {
-    const std::optional<Match> m = _words_label().find(full_text);
+    std::optional<Match> m = _words_label().find(full_text);
+    for (const LabelAt& at : m ? std::vector<LabelAt>{} : find_label(full_text, WORDS_LABEL, {FIGURES_LABEL})) {
+        if ((m = _after_words_label().find(std::string_view(full_text).substr(at.end)))) break;
+    }
     if (!m) return std::nullopt;
     std::u32string run = decode_utf8(m->groups[1]);
     run = run.substr(0, run.find_first_of(U"（("));

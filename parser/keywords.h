@@ -33,6 +33,10 @@ inline constexpr std::string_view NAME_LABEL = "名称";
 inline constexpr std::array<std::string_view, 7> NOT_NAME_ROW = {
     "开户", "账号", "地址", "电话", "信用代码", "识别号", "银行"};
 
+// The grand total's labels, in figures and in words, each the other's rival.
+inline constexpr std::string_view FIGURES_LABEL = "（小写）";
+inline constexpr std::string_view WORDS_LABEL = "（大写）";
+
 // Grand total: "合计", "价税合计", "金额合计", also letter-spaced ("合　计").
 inline constexpr std::string_view TOTAL_ROW_WORD = "合计";
 /// "合" or "计" standing alone where "合　　计" is printed: its other half lost on a photo.

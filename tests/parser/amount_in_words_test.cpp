@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalInWordsTest, ::testing::ValuesIn(std::vecto
     {"FiguresLabelInTheSameBox", "价税合计（大写）叁拾圆整（小写）¥30.00", 30},
     {"MisreadCharacter", "价税合计（大写） 叁万柒仟壹佰間整 （小写） ¥37,100.00", std::nullopt},
     {"NoWords", "价税合计（大写） （小写）¥30.00", std::nullopt},
+    {"LabelMisread", "价税合计（大司） 壹仟壹佰叁拾圆整 （小写）¥1,130.00", 1130},
+    {"LabelLostACharacter", "金额合计（大）叁拾圆整", 30},
+    {"FiguresLabelMisreadIsNoWordsLabel", "（小）叁拾圆整", std::nullopt},
     {"NoLabel", "壹仟壹佰叁拾圆整", std::nullopt},
 }), ::testing::PrintToStringParamName());
 

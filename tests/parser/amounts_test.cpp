@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrandTotalTest, ::testing::ValuesIn(std::vector<
     {"InFiguresYenReadAsY", {{"（小写）Y1,130.00", 1300, 700}}, 1130},
     {"InFiguresClosingParenthesisLost", {{"（小写", 1000, 700}, {"¥37,100.00", 1300, 700}}, 37100},
     {"InFiguresOpeningParenthesisLost", {{"¥9,999.00", 900, 500}, {"小写）", 1000, 700}, {"¥1,130.00", 1300, 700}}, 1130},
+    // The label read as the form's words are.
+    {"InFiguresLabelMisreadAsTheRecogniserDoes", {{"¥9,999.00", 900, 500}, {"（小号）¥1,130.00", 1300, 700}}, 1130},
+    {"InFiguresLabelLostACharacter", {{"¥9,999.00", 900, 500}, {"（小）", 1000, 700}, {"1,130.00", 1300, 700}}, 1130},
+    {"WordsLabelMisreadIsNoFiguresLabel", {{"¥9,999.00", 900, 500}, {"（大）1,130.00", 1300, 700}}, 9999},
     {"YenAmountPointForThousandsMark", {{"¥2.260.00", 1300, 700}, {"¥260.00", 900, 700}}, 2260},
     {"TotalRowPointForThousandsMark", {{"合计", 150, 600}, {"2.260.00", 1300, 600}}, 2260},
 }), ::testing::PrintToStringParamName());
