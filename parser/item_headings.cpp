@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/utf8_text.h"
 #include "parser/finders.h"
 #include "parser/keywords.h"
 #include "parser/label_match.h"
@@ -110,6 +111,20 @@ bool _figures_row_below(const std::vector<TextLine>& lines, const TextLine& line
            })) >= FIRST_LINE_FIGURES;
 }
 
+// A part of a name heading, read as the form's words are ("名称", "名", "日名称"), or a text
+// ending as one ends ("货物晚放税分务，服务名称"): the long older heading misread before its end.
+bool _reads_name_heading_part(const std::string& bare) {
+    constexpr std::size_t END_CHARACTERS = 4;
+    return std::any_of(NAME_HEADINGS.begin(), NAME_HEADINGS.end(), [&](std::string_view w) {
+        if (!find_label(w, bare).empty()) return true;
+        const std::u32string chars = decode_utf8(w);
+        std::string end;
+        for (std::size_t k = chars.size() - std::min(chars.size(), END_CHARACTERS); k < chars.size(); ++k)
+            append_utf8(end, chars[k]);
+        return bare.size() > end.size() && bare.ends_with(end);
+    });
+}
+
 // A photo may keep only a part of the name heading ("名称" of "项目名称", "名"; read as the
 // form's words are, "日名称"): such a box,
 // with no other text, still heads the name column left of every column heading of its row,
@@ -119,9 +134,7 @@ std::optional<HeadingAt> _name_heading_part(const SpacedWords& spaced, const std
                                             const std::vector<const TextLine*>& column_headings) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& bare = spaced.bare(i);
-        if (bare.empty() || !std::any_of(NAME_HEADINGS.begin(), NAME_HEADINGS.end(),
-                                         [&](std::string_view w) { return !find_label(w, bare).empty(); }))
-            continue;
+        if (bare.empty() || !_reads_name_heading_part(bare)) continue;
         const auto on_row = [&](const TextLine* c) { return within(c->cy, lines[i].cy, ROW_HEIGHT); };
         const auto right_of = [&](const TextLine* c) { return c->cx > lines[i].cx; };
         const bool headed = std::any_of(column_headings.begin(), column_headings.end(), on_row);
