@@ -437,6 +437,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
         if (!table.sum_amount && !table.sum_tax) _read_sum_row(sums, h, table);
     }
     table.tax_column = table.tax_column || h.tax_x.has_value();
+    table.qty_column = table.qty_column || h.qty_x.has_value();
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {
