@@ -252,6 +252,9 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     // A numbered line whose amount was not read is still a line of its own, not the tail of
     // the name above it.
     if (!amount && !r.seq) {
+        // Names wrap within their own column: a text alone under the unit heading is units (a
+        // photo may read the column's short words as one tall box), no part of a name.
+        if (t.in(*name, Column::unit)) return std::nullopt;
         r.in_number_column = _in_number_column(*name, t);
         return r;
     }
