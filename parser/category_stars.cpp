@@ -76,10 +76,13 @@ constexpr std::u32string_view INNER_STAR_MISREADINGS_WHERE_STARRED = U"·・“�
 
 bool _ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
 
-// A quotation mark is lone when the name holds no other to pair with it.
+// A quotation mark is lone when the name holds no mark to pair with it: a closing one after an
+// opening one, an opening one before a closing one ("“纸制品“复印纸" reads both stars as opening
+// marks).
 bool _lone_mark(const std::u32string& text, std::size_t i) {
-    if (text[i] != U'“' && text[i] != U'”') return true;
-    return std::count(text.begin(), text.end(), U'“') + std::count(text.begin(), text.end(), U'”') == 1;
+    if (text[i] == U'“') return text.find(U'”', i + 1) == std::u32string::npos;
+    if (text[i] == U'”') return text.rfind(U'“', i) == std::u32string::npos;
+    return true;
 }
 
 void _mend_inner_star(std::string& name, bool starred_table) {

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryStarsTest, ::testing::ValuesIn(std::vect
     {"InnerStarReadAsLoneQuoteInAVatTable", {"信息技术服务“软件开发服务"}, {"*信息技术服务*软件开发服务"}, true},
     {"MiddleDotOutsideAVatTableStays", {"约翰·史密斯"}, {"约翰·史密斯"}},
     {"PairedQuotesInAVatTableStay", {"“纸制品”复印纸"}, {"“纸制品”复印纸"}, true},
+    {"BothStarsReadAsOpeningQuotesInAVatTable", {"“纸制品“复印纸"}, {"*纸制品*复印纸"}, true},
     {"LeadingStarReadAsQuoteCategoryOnAnotherRow", {"“住宿服务住宿费", "*住宿服务*住宿费"},
      {"*住宿服务*住宿费", "*住宿服务*住宿费"}},
     // Both stars lost on every row: two names of a VAT table that begin alike share their category.
