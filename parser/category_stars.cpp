@@ -111,7 +111,7 @@ std::size_t _shared_beginning(const std::u32string& a, const std::u32string& b) 
 }
 
 // Two names of a table whose names carry their category, both stars lost, that begin alike and
-// part after two or more Chinese characters: what they share is their category. Of several such
+// differ after two or more Chinese characters: what they share is their category. Of several such
 // beginnings a name shares, the shortest, since names of one category often begin alike too
 // ("软件开发服务", "软件开发及运维服务").
 void _give_shared_categories(std::vector<std::string>& names) {

@@ -263,7 +263,7 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     // the name above it.
     if (!amount && !r.seq) {
         // Names wrap within their own column: a text alone under the unit heading is units (a
-        // photo may read the column's short words as one tall box), no part of a name.
+        // photo may read the column's short words as one tall box), not a line of a name.
         if (t.in(*name, Column::unit)) return std::nullopt;
         r.in_number_column = _in_number_column(*name, t);
         r.fills_column = _fills_name_column(*name, t);
