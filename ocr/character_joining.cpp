@@ -1,21 +1,28 @@
 #include "ocr/character_joining.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace tessavel::ocr {
 
 namespace {
 
 // A box no wider than this many heights holds one character (with its margin); a short box
-// up to SHORT_BOX, two (a character and its colon).
-constexpr float CHARACTER_ASPECT = 1.6f;
+// up to SHORT_BOX, two (a character and its colon). Two characters read small ("单位") come to
+// 1.5 heights.
+constexpr float CHARACTER_ASPECT = 1.25f;
 constexpr float SHORT_BOX_ASPECT = 2.6f;
 // A column's characters are square and their boxes touch or overlap; a table's tight rows of
 // single characters (units, quantities) stand a tenth to a quarter of a box apart.
 constexpr float SQUARE_LOW = 0.7f;
 constexpr float SQUARE_HIGH = 1.4f;
 constexpr float COLUMN_GAP = 0.05f;
+// A table's cells one under the other (units, quantities) each stand in a row of the table, the
+// centre of another box beside them within this share of their height; a label set one
+// character above another spans rows of its own spacing.
+constexpr float ROW_ALIGNED = 0.15f;
 // Letter-spaced words leave up to one and a half characters between characters.
 constexpr float ROW_GAP = 1.6f;
 // Neighbours in a row or column share most of their extent across it, at a like size.
@@ -37,6 +44,10 @@ Extent _extent(const Quad& q) {
         e.bottom = std::max(e.bottom, p.y);
     }
     return e;
+}
+
+Extent _cover(const Extent& a, const Extent& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 bool _like(float a, float b) { return std::max(a, b) <= MAX_SIZE_RATIO * std::min(a, b); }
@@ -94,12 +105,55 @@ void _join_pairs(const std::vector<Extent>& extents, Groups& groups, std::vector
 }
 
 // The page is levelled before its boxes are read, so a run's box is the rectangle around it.
+float _centre_y(const Extent& e) { return (e.top + e.bottom) / 2; }
+
+// Whether a box outside the column stands level with the character, to one side of the column.
+bool _in_a_row(std::size_t member, const std::vector<bool>& in_run, const Extent& column,
+               const std::vector<Extent>& extents) {
+    const Extent& m = extents[member];
+    for (std::size_t k = 0; k < extents.size(); ++k) {
+        const Extent& e = extents[k];
+        if (in_run[k] || (e.right > column.left && e.left < column.right)) continue;
+        if (std::abs(_centre_y(e) - _centre_y(m)) < ROW_ALIGNED * m.height()) return true;
+    }
+    return false;
+}
+
+Extent _around(const std::vector<Extent>& extents, const std::vector<bool>& in_run) {
+    std::optional<Extent> around;
+    for (std::size_t k = 0; k < extents.size(); ++k) {
+        if (in_run[k]) around = around ? _cover(*around, extents[k]) : extents[k];
+    }
+    return *around;
+}
+
+// Columns of square characters, joined unless every character stands in a row of the table.
+void _join_columns(const std::vector<Extent>& extents, Groups& groups, std::vector<bool>& joined) {
+    const std::size_t n = extents.size();
+    Groups columns(n);
+    std::vector<bool> stacked(n, false);
+    _join_pairs(extents, columns, stacked, std::vector<bool>(n, true), _one_column);
+    for (std::size_t root = 0; root < n; ++root) {
+        if (!stacked[root] || columns.root(root) != root) continue;
+        std::vector<bool> in_run(n, false);
+        for (std::size_t k = 0; k < n; ++k) in_run[k] = columns.root(k) == root;
+        const Extent column = _around(extents, in_run);
+        bool table = true;
+        for (std::size_t k = 0; k < n && table; ++k) {
+            if (in_run[k]) table = _in_a_row(k, in_run, column, extents);
+        }
+        if (table) continue;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!in_run[k]) continue;
+            groups.join(root, k);
+            joined[k] = true;
+        }
+    }
+}
+
 Quad _union_quad(const std::vector<const Quad*>& quads) {
     Extent e = _extent(*quads.front());
-    for (const Quad* q : quads) {
-        const Extent m = _extent(*q);
-        e = {std::min(e.left, m.left), std::min(e.top, m.top), std::max(e.right, m.right), std::max(e.bottom, m.bottom)};
-    }
+    for (const Quad* q : quads) e = _cover(e, _extent(*q));
     return {cv::Point2f(e.left, e.top), {e.right, e.top}, {e.right, e.bottom}, {e.left, e.bottom}};
 }
 
@@ -112,7 +166,7 @@ std::vector<ScoredQuad> join_split_characters(const std::vector<ScoredQuad>& box
     Groups groups(n);
     // Columns first: a column's characters are not also a row's.
     std::vector<bool> in_column(n, false);
-    _join_pairs(extents, groups, in_column, std::vector<bool>(n, true), _one_column);
+    _join_columns(extents, groups, in_column);
     std::vector<bool> in_row(n, false);
     std::vector<bool> free(n);
     for (std::size_t i = 0; i < n; ++i) free[i] = !in_column[i];

@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1021, 725, 1059, 766}, {1021, 776, 1059, 813}}},
         JoinCase{"narrow_digit_under_a_number", {{1258, 724, 1301, 766}, {1268, 771, 1299, 813}},
                  {{1258, 724, 1301, 766}, {1268, 771, 1299, 813}}},
+        // Two headings of two characters each, read small, are as wide as a character and its colon.
+        JoinCase{"two_character_headings", {{576, 414, 609, 436}, {644, 415, 678, 437}},
+                 {{576, 414, 609, 436}, {644, 415, 678, 437}}},
+        // A table's units in rows that touch, each level with its row's amount: cells, not a label.
+        JoinCase{"units_column_of_a_table",
+                 {{1184, 911, 1227, 959}, {1178, 950, 1235, 1009}, {1184, 1002, 1227, 1050},
+                  {1400, 915, 1500, 955}, {1400, 960, 1500, 1000}, {1400, 1006, 1500, 1046}},
+                 {{1184, 911, 1227, 959}, {1178, 950, 1235, 1009}, {1184, 1002, 1227, 1050},
+                  {1400, 915, 1500, 955}, {1400, 960, 1500, 1000}, {1400, 1006, 1500, 1046}}},
+        // The form's rows beside a label are spaced as its rows, not as its characters.
+        JoinCase{"label_column_beside_its_rows",
+                 {{129, 611, 148, 630}, {130, 629, 147, 647}, {128, 646, 147, 666}, {165, 605, 400, 624},
+                  {165, 640, 254, 661}},
+                 {{128, 611, 148, 666}, {165, 605, 400, 624}, {165, 640, 254, 661}}},
         // A line beside a character is a line of its own; so is a character far along the row.
         JoinCase{"character_beside_a_line", {{100, 100, 120, 120}, {125, 100, 300, 120}},
                  {{100, 100, 120, 120}, {125, 100, 300, 120}}},
