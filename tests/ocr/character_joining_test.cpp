@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,16 +17,8 @@ ScoredQuad _scored(const Box& b, float score = 0.9f) {
     return {Quad{cv::Point2f(b.left, b.top), {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}}, score};
 }
 
-Box _extent(const Quad& q) {
-    Box b{q[0].x, q[0].y, q[0].x, q[0].y};
-    for (const cv::Point2f& p : q) {
-        b.left = std::min(b.left, p.x);
-        b.top = std::min(b.top, p.y);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::max(b.bottom, p.y);
-    }
-    return b;
-}
+// Every box here is level, so its corners are its extent, top left first.
+Box _extent(const Quad& q) { return {q[0].x, q[0].y, q[2].x, q[2].y}; }
 
 struct JoinCase {
     const char* label;
