@@ -9,12 +9,12 @@
 
 namespace tessavel::ocr {
 
-/// The boxes with every run of single characters that stand in one row or one column, closer
-/// than the page's letter spacing lets a word's characters stand, joined into one box of the
-/// run: a row's characters (and one short box beside them, a character and its colon) less
-/// than ROW_GAP character heights apart, a column's square characters less than COLUMN_GAP
-/// apart. Every other box is kept as it is, in its order; a joined box takes the place of the
-/// run's first box and its lowest score.
+/// The boxes with every run of single characters that stand in one row or one column joined
+/// into one box of the run: in a row, characters (and a short box beside one, a character and
+/// its colon) less than one and a half character heights apart; in a column, square characters
+/// whose boxes touch, unless each of them stands level with a box beside the column, as a
+/// table's cells do. Every other box is kept as it is, in its order; a joined box, the
+/// rectangle around its run, takes the place of the run's first box and its lowest score.
 std::vector<ScoredQuad> join_split_characters(const std::vector<ScoredQuad>& boxes);
 
 }  // namespace tessavel::ocr
