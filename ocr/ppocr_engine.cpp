@@ -52,6 +52,7 @@ EngineOptions _checked(EngineOptions options) {
     if (options.max_recognition_workers <= 0) throw OcrError("OCR 设置无效：识别线程数");
     if (options.det_side_limit < 32) throw OcrError("OCR 设置无效：检测边长上限过小");
     if (options.det_strip_pixels <= 0) throw OcrError("OCR 设置无效：检测分块大小");
+    if (options.held_crop_width <= 0) throw OcrError("OCR 设置无效：后读文本框宽度");
     if (options.rec_height <= 0 || options.rec_min_width <= 0 || options.rec_max_width < options.rec_min_width ||
         options.rec_batch <= 0) {
         throw OcrError("OCR 设置无效：识别尺寸");
@@ -88,6 +89,8 @@ cv::Mat _half_turn(const cv::Mat& image) {
     return turned;
 }
 
+bool _kept(const RecognizedText& text) { return !text.text.empty() && text.score >= MIN_TEXT_SCORE; }
+
 Detection _detection(const Quad& quad, RecognizedText text) {
     Detection d;
     for (const cv::Point2f& p : quad) d.box.push_back({p.x, p.y});
@@ -113,16 +116,23 @@ public:
     }
 
     Reading read(const PageImage& page) override {
-        Reading reading{std::nullopt, ReadSource::ocr, left_out_note(page.bytes), {}};
-        reading.detections = _within_time_limit(page.bytes, file_name_utf8(page.path), reading.codes);
+        Reading reading{std::nullopt, ReadSource::ocr, left_out_note(page.bytes), {}, {}};
+        PageTexts found = _within_time_limit(page.bytes, file_name_utf8(page.path), reading.codes);
+        reading.detections = std::move(found.read);
+        reading.unread = std::move(found.unread);
         return reading;
     }
 
 private:
+    struct PageTexts {
+        std::vector<Detection> read;
+        std::vector<Detection> unread;
+    };
+
     // The runtime's calls are stopped when the limit passes; they fail, and so does the image.
-    std::vector<Detection> _within_time_limit(std::span<const std::uint8_t> bytes, const std::string& name,
-                                              std::vector<std::string>& codes) {
-        std::vector<Detection> found;
+    PageTexts _within_time_limit(std::span<const std::uint8_t> bytes, const std::string& name,
+                                 std::vector<std::string>& codes) {
+        PageTexts found;
         std::exception_ptr failure;
         bool expired = false;
         {
@@ -143,8 +153,8 @@ private:
     }
 
     // The page's QR codes are read from the decoded picture before anything turns it.
-    std::vector<Detection> _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
-                                            std::vector<std::string>& codes) {
+    PageTexts _recognize_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                               std::vector<std::string>& codes) {
         cv::Mat page;
         {
             const StageTimer timer(options_.stage_times, Stage::decode);
@@ -160,7 +170,7 @@ private:
     // A photo is first read small to see how it lies and then at the detection limit. With a
     // text height set, every page is first read small, to measure its text, and then at the size
     // that text needs; how a page lies is told at that size, as it is at the limit.
-    std::vector<Detection> _read_page(cv::Mat page) {
+    PageTexts _read_page(cv::Mat page) {
         const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
         const bool by_text = options_.det_text_height > 0;
         int side = survey ? SURVEY_SIDE : by_text ? std::min(SURVEY_SIDE, options_.det_side_limit) : options_.det_side_limit;
@@ -192,23 +202,83 @@ private:
             const StageTimer timer(options_.stage_times, Stage::crops);
             crops = crop_lines(page, quads);
         }
-        std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads);
+        std::vector<bool> read = _read_at_once(crops);
+        std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads, read);
         if (!upright) {
             const StageTimer timer(options_.stage_times, Stage::orientation);
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
-            upright = recognizer_.recognize(crops);
+            upright = _recognize_some(crops, read);
         }
         std::vector<RecognizedText>& texts = *upright;
-        if (classifier_) _reread_flipped_lines(crops, texts);
+        PageTexts found;
+        if (options_.held_box_rule) found.unread = _read_held(crops, quads, texts, read);
+        if (classifier_) _reread_flipped_lines(crops, texts, read);
 
-        std::vector<Detection> detections;
         for (std::size_t i = 0; i < quads.size(); ++i) {
-            if (texts[i].text.empty() || texts[i].score < MIN_TEXT_SCORE) continue;
-            detections.push_back(_detection(quads[i], std::move(texts[i])));
+            if (read[i] && _kept(texts[i])) found.read.push_back(_detection(quads[i], std::move(texts[i])));
         }
-        sort_reading_order(detections);
-        return detections;
+        sort_reading_order(found.read);
+        return found;
+    }
+
+    // Without a rule every box is read in the first pass; with one, the widest wait for it.
+    std::vector<bool> _read_at_once(const std::vector<cv::Mat>& crops) const {
+        std::vector<bool> at_once(crops.size(), true);
+        if (!options_.held_box_rule) return at_once;
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            at_once[i] = width_at_height(crops[i].size(), options_.rec_height, options_.rec_max_width) <
+                         options_.held_crop_width;
+        }
+        // A page of long lines alone is read at once: its orientation is told by them.
+        if (std::none_of(at_once.begin(), at_once.end(), [](bool b) { return b; })) at_once.assign(crops.size(), true);
+        return at_once;
+    }
+
+    // The held boxes the rule chooses are read and marked read; the others come back, in
+    // reading order, as the boxes left unread.
+    std::vector<Detection> _read_held(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
+                                      std::vector<RecognizedText>& texts, std::vector<bool>& read) {
+        std::vector<Detection> so_far;
+        std::vector<Detection> held;
+        std::vector<std::size_t> held_at;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (read[i] && _kept(texts[i])) so_far.push_back(_detection(quads[i], texts[i]));
+            if (read[i]) continue;
+            held.push_back(_detection(quads[i], {}));
+            held_at.push_back(i);
+        }
+        if (held.empty()) return {};
+        sort_reading_order(so_far);
+        const std::vector<bool> wanted = options_.held_box_rule(so_far, held);
+        if (wanted.size() != held.size()) throw OcrError("OCR 设置无效：待读文本框的规则");
+        std::vector<bool> now(crops.size(), false);
+        std::vector<Detection> unread;
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            if (wanted[k]) now[held_at[k]] = read[held_at[k]] = true;
+            else unread.push_back(std::move(held[k]));
+        }
+        std::vector<RecognizedText> more = _recognize_some(crops, now);
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (now[i]) texts[i] = std::move(more[i]);
+        }
+        sort_reading_order(unread);
+        return unread;
+    }
+
+    // The chosen crops' texts in their places; the others' empty.
+    std::vector<RecognizedText> _recognize_some(const std::vector<cv::Mat>& crops, const std::vector<bool>& chosen) {
+        std::vector<cv::Mat> some;
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (chosen[i]) some.push_back(crops[i]);
+        }
+        std::vector<RecognizedText> read = recognizer_.recognize(some);
+        std::vector<RecognizedText> texts(crops.size());
+        auto next = read.begin();
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (chosen[i]) texts[i] = std::move(*next++);
+        }
+        return texts;
     }
 
     // The detection side at which the boxes' small text is as high as the detector needs; the
@@ -245,15 +315,25 @@ private:
     // The rest is read together with the sample, in one pass over the workers, so that no
     // worker waits for the sample's last batch: upright pages are nearly all, and only an
     // upside-down one throws the rest's reading away (it is read again turned, in full).
+    // Only the boxes marked in `chosen` are read and sampled; the others' texts stay empty.
     std::optional<std::vector<RecognizedText>> _read_if_upright(const std::vector<cv::Mat>& crops,
-                                                                const std::vector<Quad>& quads) {
-        const std::vector<std::size_t> sample = _widest(quads, ORIENTATION_SAMPLE);
+                                                                const std::vector<Quad>& quads,
+                                                                const std::vector<bool>& chosen) {
+        std::vector<Quad> candidates;
+        std::vector<std::size_t> candidate_at;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (!chosen[i]) continue;
+            candidates.push_back(quads[i]);
+            candidate_at.push_back(i);
+        }
+        std::vector<std::size_t> sample;
+        for (std::size_t k : _widest(candidates, ORIENTATION_SAMPLE)) sample.push_back(candidate_at[k]);
         std::vector<bool> sampled(crops.size(), false);
         for (std::size_t i : sample) sampled[i] = true;
         std::vector<cv::Mat> groups[2];  // the sample, the rest
         for (std::size_t i : sample) groups[0].push_back(crops[i]);
         for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (!sampled[i]) groups[1].push_back(crops[i]);
+            if (chosen[i] && !sampled[i]) groups[1].push_back(crops[i]);
         }
         std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups);
         if (_reads_better_turned(groups[0], _mean_score(read[0]))) return std::nullopt;
@@ -261,7 +341,7 @@ private:
         for (std::size_t k = 0; k < sample.size(); ++k) texts[sample[k]] = std::move(read[0][k]);
         auto rest = read[1].begin();
         for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (!sampled[i]) texts[i] = std::move(*rest++);
+            if (chosen[i] && !sampled[i]) texts[i] = std::move(*rest++);
         }
         return texts;
     }
@@ -276,12 +356,13 @@ private:
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
     }
 
-    void _reread_flipped_lines(std::vector<cv::Mat>& crops, std::vector<RecognizedText>& texts) {
+    void _reread_flipped_lines(std::vector<cv::Mat>& crops, std::vector<RecognizedText>& texts,
+                               const std::vector<bool>& read) {
         const std::vector<float> flipped = classifier_->upside_down(crops);
         std::vector<std::size_t> indices;
         std::vector<cv::Mat> turned;
         for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (flipped[i] < LINE_FLIP_PROBABILITY) continue;
+            if (!read[i] || flipped[i] < LINE_FLIP_PROBABILITY) continue;
             indices.push_back(i);
             turned.push_back(_half_turn(crops[i]));
         }
