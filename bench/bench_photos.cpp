@@ -33,6 +33,7 @@
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
+#include "run/engine_factory.h"
 #include "field_scores.h"
 #include "sample_photos.h"
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ocr::OcrEngine> engine;
     if (!o.rules_only) {
-        ocr::EngineOptions options;
+        ocr::EngineOptions options = run::engine_options();
         options.threads = o.threads;
         engine = ocr::create_engine(options);
     }

@@ -202,83 +202,29 @@ private:
             const StageTimer timer(options_.stage_times, Stage::crops);
             crops = crop_lines(page, quads);
         }
-        std::vector<bool> read = _read_at_once(crops);
-        std::optional<std::vector<RecognizedText>> upright = _read_if_upright(crops, quads, read);
-        if (!upright) {
+        const std::vector<bool> wide = _wide(crops);
+        Lines lines{std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
+        std::vector<Batches> batches = _batches(crops, _sample_and_rest(quads));
+        _read_batches(crops, batches, [&](const Indices& b) { return !_held(b, wide); }, lines);
+        if (_reads_better_turned(crops, quads, lines)) {
             const StageTimer timer(options_.stage_times, Stage::orientation);
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
             for (cv::Mat& crop : crops) crop = _half_turn(crop);
-            upright = _recognize_some(crops, read);
+            Indices all(crops.size());
+            std::iota(all.begin(), all.end(), 0);
+            lines = {std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
+            batches = _batches(crops, {all});
+            _read_batches(crops, batches, [&](const Indices& b) { return !_held(b, wide); }, lines);
         }
-        std::vector<RecognizedText>& texts = *upright;
         PageTexts found;
-        if (options_.held_box_rule) found.unread = _read_held(crops, quads, texts, read);
-        if (classifier_) _reread_flipped_lines(crops, texts, read);
+        if (options_.held_box_rule) found.unread = _read_held(crops, quads, batches, wide, lines);
+        if (classifier_) _reread_flipped_lines(crops, lines.texts, lines.read);
 
         for (std::size_t i = 0; i < quads.size(); ++i) {
-            if (read[i] && _kept(texts[i])) found.read.push_back(_detection(quads[i], std::move(texts[i])));
+            if (lines.read[i] && _kept(lines.texts[i])) found.read.push_back(_detection(quads[i], std::move(lines.texts[i])));
         }
         sort_reading_order(found.read);
         return found;
-    }
-
-    // Without a rule every box is read in the first pass; with one, the widest wait for it.
-    std::vector<bool> _read_at_once(const std::vector<cv::Mat>& crops) const {
-        std::vector<bool> at_once(crops.size(), true);
-        if (!options_.held_box_rule) return at_once;
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            at_once[i] = width_at_height(crops[i].size(), options_.rec_height, options_.rec_max_width) <
-                         options_.held_crop_width;
-        }
-        // A page of long lines alone is read at once: its orientation is told by them.
-        if (std::none_of(at_once.begin(), at_once.end(), [](bool b) { return b; })) at_once.assign(crops.size(), true);
-        return at_once;
-    }
-
-    // The held boxes the rule chooses are read and marked read; the others come back, in
-    // reading order, as the boxes left unread.
-    std::vector<Detection> _read_held(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
-                                      std::vector<RecognizedText>& texts, std::vector<bool>& read) {
-        std::vector<Detection> so_far;
-        std::vector<Detection> held;
-        std::vector<std::size_t> held_at;
-        for (std::size_t i = 0; i < quads.size(); ++i) {
-            if (read[i] && _kept(texts[i])) so_far.push_back(_detection(quads[i], texts[i]));
-            if (read[i]) continue;
-            held.push_back(_detection(quads[i], {}));
-            held_at.push_back(i);
-        }
-        if (held.empty()) return {};
-        sort_reading_order(so_far);
-        const std::vector<bool> wanted = options_.held_box_rule(so_far, held);
-        if (wanted.size() != held.size()) throw OcrError("OCR 设置无效：待读文本框的规则");
-        std::vector<bool> now(crops.size(), false);
-        std::vector<Detection> unread;
-        for (std::size_t k = 0; k < held.size(); ++k) {
-            if (wanted[k]) now[held_at[k]] = read[held_at[k]] = true;
-            else unread.push_back(std::move(held[k]));
-        }
-        std::vector<RecognizedText> more = _recognize_some(crops, now);
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (now[i]) texts[i] = std::move(more[i]);
-        }
-        sort_reading_order(unread);
-        return unread;
-    }
-
-    // The chosen crops' texts in their places; the others' empty.
-    std::vector<RecognizedText> _recognize_some(const std::vector<cv::Mat>& crops, const std::vector<bool>& chosen) {
-        std::vector<cv::Mat> some;
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (chosen[i]) some.push_back(crops[i]);
-        }
-        std::vector<RecognizedText> read = recognizer_.recognize(some);
-        std::vector<RecognizedText> texts(crops.size());
-        auto next = read.begin();
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (chosen[i]) texts[i] = std::move(*next++);
-        }
-        return texts;
     }
 
     // The detection side at which the boxes' small text is as high as the detector needs; the
@@ -310,49 +256,140 @@ private:
         return boxes;
     }
 
-    // Every line's text, unless the page turns out upside down. Whether it does is told by a
-    // sample of the widest lines; when they read poorly, they are tried turned by half a turn.
-    // The rest is read together with the sample, in one pass over the workers, so that no
-    // worker waits for the sample's last batch: upright pages are nearly all, and only an
-    // upside-down one throws the rest's reading away (it is read again turned, in full).
-    // Only the boxes marked in `chosen` are read and sampled; the others' texts stay empty.
-    std::optional<std::vector<RecognizedText>> _read_if_upright(const std::vector<cv::Mat>& crops,
-                                                                const std::vector<Quad>& quads,
-                                                                const std::vector<bool>& chosen) {
-        std::vector<Quad> candidates;
-        std::vector<std::size_t> candidate_at;
-        for (std::size_t i = 0; i < quads.size(); ++i) {
-            if (!chosen[i]) continue;
-            candidates.push_back(quads[i]);
-            candidate_at.push_back(i);
-        }
-        std::vector<std::size_t> sample;
-        for (std::size_t k : _widest(candidates, ORIENTATION_SAMPLE)) sample.push_back(candidate_at[k]);
-        std::vector<bool> sampled(crops.size(), false);
-        for (std::size_t i : sample) sampled[i] = true;
-        std::vector<cv::Mat> groups[2];  // the sample, the rest
-        for (std::size_t i : sample) groups[0].push_back(crops[i]);
+    using Indices = std::vector<std::size_t>;
+    using Batches = std::vector<Indices>;  // of one group, as the recogniser makes them
+
+    struct Lines {
+        std::vector<RecognizedText> texts;  // per crop; empty where not read
+        std::vector<bool> read;
+    };
+
+    // Without a rule no crop is wide: every box is read in the first pass. With one, the widest
+    // wait for it, unless the page has nothing else to tell how it lies.
+    std::vector<bool> _wide(const std::vector<cv::Mat>& crops) const {
+        std::vector<bool> wide(crops.size(), false);
+        if (!options_.held_box_rule) return wide;
         for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (chosen[i] && !sampled[i]) groups[1].push_back(crops[i]);
+            wide[i] = width_at_height(crops[i].size(), options_.rec_height, options_.rec_max_width) >=
+                      options_.held_crop_width;
         }
-        std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups);
-        if (_reads_better_turned(groups[0], _mean_score(read[0]))) return std::nullopt;
-        std::vector<RecognizedText> texts(crops.size());
-        for (std::size_t k = 0; k < sample.size(); ++k) texts[sample[k]] = std::move(read[0][k]);
-        auto rest = read[1].begin();
-        for (std::size_t i = 0; i < crops.size(); ++i) {
-            if (chosen[i] && !sampled[i]) texts[i] = std::move(*rest++);
-        }
-        return texts;
+        if (std::all_of(wide.begin(), wide.end(), [](bool w) { return w; })) wide.assign(crops.size(), false);
+        return wide;
     }
 
-    // Upright pages score far above UPRIGHT_SCORE; a poor page that does not read better
-    // turned keeps what it read.
-    bool _reads_better_turned(const std::vector<cv::Mat>& sample, float upright_score) {
+    // A batch is held when all its crops are wide, so a box that is not wide is always read.
+    static bool _held(const Indices& batch, const std::vector<bool>& wide) {
+        return std::all_of(batch.begin(), batch.end(), [&](std::size_t i) { return wide[i]; });
+    }
+
+    // The recogniser's groups of a page as read upright: the orientation sample (the widest
+    // lines, widest first), then the rest.
+    static std::vector<Indices> _sample_and_rest(const std::vector<Quad>& quads) {
+        std::vector<Indices> groups(2);
+        groups[0] = _widest(quads, ORIENTATION_SAMPLE);
+        std::vector<bool> sampled(quads.size(), false);
+        for (std::size_t i : groups[0]) sampled[i] = true;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (!sampled[i]) groups[1].push_back(i);
+        }
+        return groups;
+    }
+
+    // Each group's batches, in the crops' indices.
+    std::vector<Batches> _batches(const std::vector<cv::Mat>& crops, const std::vector<Indices>& groups) const {
+        std::vector<Batches> all;
+        for (const Indices& group : groups) {
+            std::vector<cv::Mat> of_group;
+            for (std::size_t i : group) of_group.push_back(crops[i]);
+            Batches batches;
+            for (const Indices& batch : batches_by_width(of_group, options_.rec_batch)) {
+                Indices at;
+                for (std::size_t k : batch) at.push_back(group[k]);
+                batches.push_back(std::move(at));
+            }
+            all.push_back(std::move(batches));
+        }
+        return all;
+    }
+
+    // The chosen batches of every group, read in one pass over the workers. Only whole batches
+    // are taken, in their order, so the recogniser batches them as it batches their whole group:
+    // every crop is read beside the same neighbour, padded alike, as when all are read.
+    template <class Chosen>
+    void _read_batches(const std::vector<cv::Mat>& crops, const std::vector<Batches>& batches, Chosen chosen,
+                       Lines& lines) {
+        std::vector<Indices> members(batches.size());
+        for (std::size_t g = 0; g < batches.size(); ++g) {
+            for (const Indices& batch : batches[g]) {
+                if (chosen(batch)) members[g].insert(members[g].end(), batch.begin(), batch.end());
+            }
+        }
+        std::vector<std::vector<cv::Mat>> groups(members.size());
+        for (std::size_t g = 0; g < members.size(); ++g) {
+            for (std::size_t i : members[g]) groups[g].push_back(crops[i]);
+        }
+        std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups);
+        for (std::size_t g = 0; g < members.size(); ++g) {
+            for (std::size_t k = 0; k < members[g].size(); ++k) {
+                lines.texts[members[g][k]] = std::move(read[g][k]);
+                lines.read[members[g][k]] = true;
+            }
+        }
+    }
+
+    // The held boxes are shown to the rule with the page read so far; the batches holding one it
+    // wants are read, and the boxes of the others come back, in the order found, left unread.
+    std::vector<Detection> _read_held(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
+                                      const std::vector<Batches>& batches, const std::vector<bool>& wide,
+                                      Lines& lines) {
+        std::vector<Detection> so_far;
+        std::vector<Detection> held;
+        std::vector<std::size_t> held_at(crops.size(), crops.size());
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (lines.read[i] && _kept(lines.texts[i])) so_far.push_back(_detection(quads[i], lines.texts[i]));
+            if (lines.read[i] || !wide[i]) continue;
+            held_at[i] = held.size();
+            held.push_back(_detection(quads[i], {}));
+        }
+        if (held.empty()) return {};
+        sort_reading_order(so_far);
+        const std::vector<bool> wanted = options_.held_box_rule(so_far, held);
+        if (wanted.size() != held.size()) throw OcrError("OCR 设置无效：后读文本框的规则");
+        _read_batches(crops, batches, [&](const Indices& b) {
+            return _held(b, wide) && std::any_of(b.begin(), b.end(), [&](std::size_t i) { return wanted[held_at[i]]; });
+        }, lines);
+        std::vector<Detection> unread;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (held_at[i] < held.size() && !lines.read[i]) unread.push_back(std::move(held[held_at[i]]));
+        }
+        return unread;
+    }
+
+    // Whether the page stands upside down, told by a sample of the widest lines read: when they
+    // read poorly, they are tried turned by half a turn. Upright pages score far above
+    // UPRIGHT_SCORE; a poor page that does not read better turned keeps what it read. The rest
+    // is read with the sample, in one pass over the workers, so that no worker waits for the
+    // sample's last batch: upright pages are nearly all, and only an upside-down one throws the
+    // reading away (it is read again turned).
+    bool _reads_better_turned(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads, const Lines& lines) {
+        Indices read;
+        std::vector<Quad> read_quads;
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            if (!lines.read[i]) continue;
+            read.push_back(i);
+            read_quads.push_back(quads[i]);
+        }
+        std::vector<cv::Mat> turned;
+        float upright_score = 0;
+        for (std::size_t k : _widest(read_quads, ORIENTATION_SAMPLE)) {
+            upright_score += lines.texts[read[k]].score;
+            turned.push_back(crops[read[k]]);
+        }
+        if (turned.empty()) return false;
+        upright_score /= static_cast<float>(turned.size());
         if (upright_score >= UPRIGHT_SCORE) return false;
         const StageTimer timer(options_.stage_times, Stage::orientation);
-        std::vector<cv::Mat> turned;
-        for (const cv::Mat& crop : sample) turned.push_back(_half_turn(crop));
+        for (cv::Mat& crop : turned) crop = _half_turn(crop);
         return _mean_score(recognizer_.recognize(turned)) > upright_score + FLIP_MARGIN;
     }
 
