@@ -64,7 +64,7 @@ struct EngineOptions {
     int rec_batch = 2;
     /// With a rule set, the boxes whose crop is at least this wide at rec_height are held back
     /// and read after the others, those the rule chooses; without one every box is read at once.
-    int held_crop_width = 576;
+    int held_crop_width = 480;
     /// Which held boxes are read (ocr_engine.h); none set: every box is read.
     HeldBoxRule held_box_rule;
     /// Straighten pages whose text runs at more than this angle (degrees).

@@ -23,6 +23,10 @@ namespace {
 constexpr double ROWS_BEYOND = 1.5 * ROW_HEIGHT;
 // A box this much taller than wide holds vertical text, as the engine's crop takes it.
 constexpr double VERTICAL_BOX = 1.7;
+// The cipher's lines begin at one x and follow each other a row's pitch apart; a label read
+// without one of its characters is shorter than the area, which goes on by these lines.
+constexpr double LEFT_ALIGNED = 12;
+constexpr double NEXT_LINE = 2 * ROW_HEIGHT;
 
 struct Extent {
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
@@ -67,9 +71,39 @@ std::vector<Extent> _labels(const std::vector<ocr::Detection>& read) {
     return labels;
 }
 
-bool _in_area(const Extent& box, const Extent& label) {
-    const double cy = (box.top + box.bottom) / 2;
-    return box.left > (label.left + label.right) / 2 && cy >= label.top - ROWS_BEYOND && cy <= label.bottom + ROWS_BEYOND;
+double _cy(const Extent& e) { return (e.top + e.bottom) / 2; }
+
+bool _right_of(const Extent& box, const Extent& label) { return box.left > (label.left + label.right) / 2; }
+
+bool _beside(const Extent& box, const Extent& label) {
+    return _right_of(box, label) && _cy(box) >= label.top - ROWS_BEYOND && _cy(box) <= label.bottom + ROWS_BEYOND;
+}
+
+// The held boxes of the label's area: those beside it, and the lines that continue them above
+// and below, beginning where they begin.
+std::vector<bool> _area(const std::vector<Extent>& boxes, const Extent& label) {
+    std::vector<bool> in(boxes.size(), false);
+    double left = 0, top = INFINITY, bottom = -INFINITY;
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (!_beside(boxes[k], label)) continue;
+        in[k] = true;
+        left += boxes[k].left, ++count;
+        top = std::min(top, _cy(boxes[k])), bottom = std::max(bottom, _cy(boxes[k]));
+    }
+    if (count == 0) return in;
+    left /= static_cast<double>(count);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            const double cy = _cy(boxes[k]);
+            if (in[k] || !_right_of(boxes[k], label) || !within(boxes[k].left, left, LEFT_ALIGNED)) continue;
+            if (!within(cy, top, NEXT_LINE) && !within(cy, bottom, NEXT_LINE)) continue;
+            in[k] = grew = true;
+            top = std::min(top, cy), bottom = std::max(bottom, cy);
+        }
+    }
+    return in;
 }
 
 }  // namespace
@@ -83,11 +117,13 @@ std::vector<bool> boxes_outside_cipher_area(const std::vector<ocr::Detection>& r
     placed = in_rule_frame(std::move(placed), frame);
     const std::vector<Extent> labels = _labels(placed);
     if (labels.empty()) return outside;
-    const std::vector<ocr::Detection> boxes = in_rule_frame(held, frame);
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
-        if (boxes[k].box.empty()) continue;
-        const Extent box = _extent(boxes[k]);
-        outside[k] = std::none_of(labels.begin(), labels.end(), [&](const Extent& l) { return _in_area(box, l); });
+    std::vector<Extent> boxes;
+    for (const ocr::Detection& d : in_rule_frame(held, frame)) boxes.push_back(_extent(d));
+    for (const Extent& label : labels) {
+        const std::vector<bool> in = _area(boxes, label);
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (in[k]) outside[k] = false;
+        }
     }
     return outside;
 }

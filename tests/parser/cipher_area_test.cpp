@@ -27,7 +27,7 @@ std::vector<Detection> _buyer_rows() {
 }
 
 // The held boxes: the four cipher lines, then a buyer's line left of the label, the check code
-// above the area and an item's line below it.
+// above the area and an item's line below it, beginning where the cipher does.
 const std::vector<Detection> HELD = {
     _box(1181, 302, 1503, 325), _box(1182, 341, 1503, 363), _box(1180, 379, 1502, 405), _box(1180, 418, 1502, 443),
     _box(315, 379, 705, 402),   _box(1448, 243, 1708, 265), _box(1180, 524, 1600, 550)};
@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CipherAreaTest, ::testing::ValuesIn(std::vector<
     {"LabelInOneUprightBox", {_box(1119, 329, 1149, 410, "密码区")}, CIPHER_UNREAD},
     {"LabelOneCharacterABox",
      {_box(1121, 329, 1147, 355, "密"), _box(1121, 356, 1147, 382, "码"), _box(1121, 384, 1147, 410, "区")},
+     CIPHER_UNREAD},
+    {"LabelReadWithoutItsFirstCharacter", {_box(1121, 356, 1147, 382, "码"), _box(1121, 384, 1147, 410, "区")},
      CIPHER_UNREAD},
     {"NoLabel", {}, ALL_READ},
     {"LabelReadAcrossTheLine", {_box(1100, 329, 1170, 353, "密码区")}, ALL_READ},
