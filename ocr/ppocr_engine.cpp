@@ -205,7 +205,9 @@ private:
         const std::vector<bool> wide = _wide(crops);
         Lines lines{std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
         std::vector<Batches> batches = _batches(crops, _sample_and_rest(quads));
-        _read_batches(crops, batches, [&](const Indices& b) { return !_held(b, wide); }, lines);
+        std::vector<bool> later = _read_later(crops, batches, wide);
+        const auto first = [&](const Indices& b) { return !_held(b, wide) && !later[b.front()]; };
+        _read_batches(crops, batches, first, lines);
         if (_reads_better_turned(crops, quads, lines)) {
             const StageTimer timer(options_.stage_times, Stage::orientation);
             for (Quad& q : quads) q = rotate_quad_half_turn(q, page.size());
@@ -214,10 +216,11 @@ private:
             std::iota(all.begin(), all.end(), 0);
             lines = {std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
             batches = _batches(crops, {all});
-            _read_batches(crops, batches, [&](const Indices& b) { return !_held(b, wide); }, lines);
+            later = _read_later(crops, batches, wide);
+            _read_batches(crops, batches, first, lines);
         }
         PageTexts found;
-        if (options_.held_box_rule) found.unread = _read_held(crops, quads, batches, wide, lines);
+        if (options_.held_box_rule) found.unread = _read_held(crops, quads, batches, wide, later, lines);
         if (classifier_) _reread_flipped_lines(crops, lines.texts, lines.read);
 
         for (std::size_t i = 0; i < quads.size(); ++i) {
@@ -275,6 +278,40 @@ private:
         }
         if (std::all_of(wide.begin(), wide.end(), [](bool w) { return w; })) wide.assign(crops.size(), false);
         return wide;
+    }
+
+    // A batch's work for the recogniser: its input's pixels, the widest crop's width a crop.
+    int _cost(const std::vector<cv::Mat>& crops, const Indices& batch) const {
+        int width = options_.rec_min_width;
+        for (std::size_t i : batch) {
+            width = std::max(width, width_at_height(crops[i].size(), options_.rec_height, options_.rec_max_width));
+        }
+        return width * static_cast<int>(batch.size());
+    }
+
+    // The held batches are read last, on their own: the workers would end on the widest batch,
+    // one idle while the other reads it. Middling batches of the rest, as much work as the
+    // widest held batch, wait with them, so the second pass ends on small ones too; the
+    // smallest (single characters, the vertical labels) are read first, for the rule.
+    std::vector<bool> _read_later(const std::vector<cv::Mat>& crops, const std::vector<Batches>& batches,
+                                  const std::vector<bool>& wide) const {
+        std::vector<bool> later(crops.size(), false);
+        std::vector<std::pair<int, std::size_t>> rest;  // cost, first crop
+        int widest_held = 0;
+        for (const Batches& group : batches) {
+            for (const Indices& b : group) {
+                if (_held(b, wide)) widest_held = std::max(widest_held, _cost(crops, b));
+                else rest.emplace_back(_cost(crops, b), b.front());
+            }
+        }
+        if (widest_held == 0) return later;
+        std::stable_sort(rest.begin(), rest.end());
+        int taken = 0;
+        for (std::size_t k = rest.size() / 2; k < rest.size() && taken < widest_held; ++k) {
+            later[rest[k].second] = true;
+            taken += rest[k].first;
+        }
+        return later;
     }
 
     // A batch is held when all its crops are wide, so a box that is not wide is always read.
@@ -338,10 +375,11 @@ private:
     }
 
     // The held boxes are shown to the rule with the page read so far; the batches holding one it
-    // wants are read, and the boxes of the others come back, in the order found, left unread.
+    // wants are read with those left for later, and the boxes of the others come back, in the
+    // order found, left unread.
     std::vector<Detection> _read_held(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
                                       const std::vector<Batches>& batches, const std::vector<bool>& wide,
-                                      Lines& lines) {
+                                      const std::vector<bool>& later, Lines& lines) {
         std::vector<Detection> so_far;
         std::vector<Detection> held;
         std::vector<std::size_t> held_at(crops.size(), crops.size());
@@ -351,12 +389,12 @@ private:
             held_at[i] = held.size();
             held.push_back(_detection(quads[i], {}));
         }
-        if (held.empty()) return {};
         sort_reading_order(so_far);
-        const std::vector<bool> wanted = options_.held_box_rule(so_far, held);
+        const std::vector<bool> wanted = held.empty() ? std::vector<bool>{} : options_.held_box_rule(so_far, held);
         if (wanted.size() != held.size()) throw OcrError("OCR 设置无效：后读文本框的规则");
         _read_batches(crops, batches, [&](const Indices& b) {
-            return _held(b, wide) && std::any_of(b.begin(), b.end(), [&](std::size_t i) { return wanted[held_at[i]]; });
+            if (!_held(b, wide)) return bool(later[b.front()]);
+            return std::any_of(b.begin(), b.end(), [&](std::size_t i) { return wanted[held_at[i]]; });
         }, lines);
         std::vector<Detection> unread;
         for (std::size_t i = 0; i < quads.size(); ++i) {

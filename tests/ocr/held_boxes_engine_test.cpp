@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,8 +72,12 @@ TEST(HeldBoxes, BoxesTheRuleDeclinesAreHandedBackUnread) {
     });
     const Reading reading = engine->read(read_page_image(OLDER_VAT));
     const std::vector<Detection>& read = reading.detections.value();
-    // The rule saw what the page gives, and the held boxes as they come back.
-    EXPECT_EQ(_texts(seen.read), _texts(read));
+    // The rule saw boxes of what the page gives, and the held boxes as they come back.
+    EXPECT_FALSE(seen.read.empty());
+    for (const Detection& d : seen.read) {
+        EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const Detection& r) { return _same_box(r, d) && r.text == d.text; }))
+            << d.text;
+    }
     ASSERT_EQ(reading.unread.size(), seen.held.size());
     for (std::size_t k = 0; k < seen.held.size(); ++k) {
         EXPECT_TRUE(_same_box(reading.unread[k], seen.held[k]));
