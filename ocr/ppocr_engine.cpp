@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include <opencv2/imgproc.hpp>
 
@@ -202,6 +203,7 @@ private:
             const StageTimer timer(options_.stage_times, Stage::crops);
             crops = crop_lines(page, quads);
         }
+        // With a held-box rule the widest boxes wait until the rest is read and the rule chose.
         const std::vector<bool> wide = _wide(crops);
         Lines lines{std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
         std::vector<Batches> batches = _batches(crops, _sample_and_rest(quads));
