@@ -47,6 +47,8 @@ constexpr float FLIP_MARGIN = 0.1f;
 constexpr float LINE_FLIP_PROBABILITY = 0.9f;
 // Texts read with less confidence are noise (stamps, textures), as in the reference pipeline.
 constexpr float MIN_TEXT_SCORE = 0.5f;
+// A crop no wider than this many of the recogniser's narrowest inputs holds a few characters.
+constexpr int FEW_CHARACTERS = 2;
 
 EngineOptions _checked(EngineOptions options) {
     if (options.threads <= 0) options.threads = physical_core_count();
@@ -282,36 +284,37 @@ private:
         return wide;
     }
 
-    // A batch's work for the recogniser: its input's pixels, the widest crop's width a crop.
-    int _cost(const std::vector<cv::Mat>& crops, const Indices& batch) const {
+    // A batch's input width: its widest crop's, at least the recogniser's narrowest.
+    int _width(const std::vector<cv::Mat>& crops, const Indices& batch) const {
         int width = options_.rec_min_width;
         for (std::size_t i : batch) {
             width = std::max(width, width_at_height(crops[i].size(), options_.rec_height, options_.rec_max_width));
         }
-        return width * static_cast<int>(batch.size());
+        return width;
     }
 
     // The held batches are read last, on their own: the workers would end on the widest batch,
-    // one idle while the other reads it. Middling batches of the rest, as much work as the
-    // widest held batch, wait with them, so the second pass ends on small ones too; the
-    // smallest (single characters, the vertical labels) are read first, for the rule.
+    // one idle while the other reads it. The narrowest batches of words, as much work as the
+    // widest held batch, wait with them, so the second pass ends on small ones too. Batches of
+    // a few characters (the vertical labels among them) are read first, for the rule.
     std::vector<bool> _read_later(const std::vector<cv::Mat>& crops, const std::vector<Batches>& batches,
                                   const std::vector<bool>& wide) const {
         std::vector<bool> later(crops.size(), false);
-        std::vector<std::pair<int, std::size_t>> rest;  // cost, first crop
+        std::vector<std::pair<int, std::size_t>> words;  // work, first crop
         int widest_held = 0;
         for (const Batches& group : batches) {
             for (const Indices& b : group) {
-                if (_held(b, wide)) widest_held = std::max(widest_held, _cost(crops, b));
-                else rest.emplace_back(_cost(crops, b), b.front());
+                const int work = _width(crops, b) * static_cast<int>(b.size());
+                if (_held(b, wide)) widest_held = std::max(widest_held, work);
+                else if (_width(crops, b) > FEW_CHARACTERS * options_.rec_min_width) words.emplace_back(work, b.front());
             }
         }
         if (widest_held == 0) return later;
-        std::stable_sort(rest.begin(), rest.end());
+        std::stable_sort(words.begin(), words.end());
         int taken = 0;
-        for (std::size_t k = rest.size() / 2; k < rest.size() && taken < widest_held; ++k) {
-            later[rest[k].second] = true;
-            taken += rest[k].first;
+        for (std::size_t k = 0; k < words.size() && taken < widest_held; ++k) {
+            later[words[k].second] = true;
+            taken += words[k].first;
         }
         return later;
     }
