@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -210,7 +211,7 @@ private:
         Lines lines{std::vector<RecognizedText>(crops.size()), std::vector<bool>(crops.size(), false)};
         std::vector<Batches> batches = _batches(crops, _sample_and_rest(quads));
         std::vector<bool> later = _read_later(crops, batches, wide);
-        const auto first = [&](const Indices& b) { return !_held(b, wide) && !later[b.front()]; };
+        const auto first = [&](const Indices& b) { return !_held(b, wide) && !later[b.front()] ? b : Indices{}; };
         _read_batches(crops, batches, first, lines);
         if (_reads_better_turned(crops, quads, lines)) {
             const StageTimer timer(options_.stage_times, Stage::orientation);
@@ -354,23 +355,33 @@ private:
         return all;
     }
 
-    // The chosen batches of every group, read in one pass over the workers. Only whole batches
-    // are taken, in their order, so the recogniser batches them as it batches their whole group:
-    // every crop is read beside the same neighbour, padded alike, as when all are read.
-    template <class Chosen>
-    void _read_batches(const std::vector<cv::Mat>& crops, const std::vector<Batches>& batches, Chosen chosen,
+    // Of every group's batches, the crops `pick` chooses, read in one pass over the workers. A
+    // batch taken whole is read with the rest of its group, so the recogniser batches it as it
+    // batches the whole group; a crop taken without its neighbour is read alone, padded to the
+    // batch's width. Either way every crop reads as when all are read.
+    template <class Pick>
+    void _read_batches(const std::vector<cv::Mat>& crops, const std::vector<Batches>& batches, Pick pick,
                        Lines& lines) {
         std::vector<Indices> members(batches.size());
+        std::vector<int> pads(batches.size(), 0);
         for (std::size_t g = 0; g < batches.size(); ++g) {
             for (const Indices& batch : batches[g]) {
-                if (chosen(batch)) members[g].insert(members[g].end(), batch.begin(), batch.end());
+                const Indices some = pick(batch);
+                if (some.size() == batch.size()) {
+                    members[g].insert(members[g].end(), batch.begin(), batch.end());
+                    continue;
+                }
+                for (std::size_t i : some) {
+                    members.push_back({i});
+                    pads.push_back(_width(crops, batch));
+                }
             }
         }
         std::vector<std::vector<cv::Mat>> groups(members.size());
         for (std::size_t g = 0; g < members.size(); ++g) {
             for (std::size_t i : members[g]) groups[g].push_back(crops[i]);
         }
-        std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups);
+        std::vector<std::vector<RecognizedText>> read = recognizer_.recognize_groups(groups, pads);
         for (std::size_t g = 0; g < members.size(); ++g) {
             for (std::size_t k = 0; k < members[g].size(); ++k) {
                 lines.texts[members[g][k]] = std::move(read[g][k]);
@@ -379,9 +390,8 @@ private:
         }
     }
 
-    // The held boxes are shown to the rule with the page read so far; the batches holding one it
-    // wants are read with those left for later, and the boxes of the others come back, in the
-    // order found, left unread.
+    // The held boxes are shown to the rule with the page read so far; those it wants are read
+    // with the batches left for later, and the others come back, in the order found, unread.
     std::vector<Detection> _read_held(const std::vector<cv::Mat>& crops, const std::vector<Quad>& quads,
                                       const std::vector<Batches>& batches, const std::vector<bool>& wide,
                                       const std::vector<bool>& later, Lines& lines) {
@@ -398,8 +408,10 @@ private:
         const std::vector<bool> wanted = held.empty() ? std::vector<bool>{} : options_.held_box_rule(so_far, held);
         if (wanted.size() != held.size()) throw OcrError("OCR 设置无效：后读文本框的规则");
         _read_batches(crops, batches, [&](const Indices& b) {
-            if (!_held(b, wide)) return bool(later[b.front()]);
-            return std::any_of(b.begin(), b.end(), [&](std::size_t i) { return wanted[held_at[i]]; });
+            if (!_held(b, wide)) return later[b.front()] ? b : Indices{};
+            Indices some;
+            std::copy_if(b.begin(), b.end(), std::back_inserter(some), [&](std::size_t i) { return wanted[held_at[i]]; });
+            return some;
         }, lines);
         std::vector<Detection> unread;
         for (std::size_t i = 0; i < quads.size(); ++i) {
