@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "common/error.h"
 #include "common/utf8_path.h"
 #include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
+#include "image_io.h"
+#include "tests/support/unique_temp.h"
 
 namespace tessavel::ocr {
 namespace {
@@ -60,8 +65,42 @@ TEST(HeldBoxes, ARuleWantingEveryHeldBoxReadsThePageAsWithoutOne) {
     const Reading reading = engine->read(read_page_image(OLDER_VAT));
     EXPECT_FALSE(seen.held.empty());
     EXPECT_LT(seen.read.size(), _whole_page().size());
-    EXPECT_EQ(_texts(reading.detections.value()), _texts(_whole_page()));
+    const std::vector<Detection>& read = reading.detections.value();
+    ASSERT_EQ(read.size(), _whole_page().size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        EXPECT_EQ(read[k].text, _whole_page()[k].text);
+        EXPECT_EQ(read[k].score, _whole_page()[k].score) << read[k].text;
+        EXPECT_TRUE(_same_box(read[k], _whole_page()[k])) << read[k].text;
+    }
     EXPECT_TRUE(reading.unread.empty());
+}
+
+// Upside down, the page is told so by the lines read first, and read turned in the same way:
+// what a page reads turned is what an engine without a rule reads, but for the boxes left unread.
+TEST(HeldBoxes, AnUpsideDownPageIsReadTurnedAndItsDeclinedBoxesLeftUnread) {
+    const std::filesystem::path work = tessavel::testing::unique_temp_path("tessavel_held_boxes");
+    std::filesystem::create_directories(work);
+    cv::Mat turned;
+    cv::rotate(testing::read_image(OLDER_VAT), turned, cv::ROTATE_180);
+    const std::filesystem::path file = work / "turned.png";
+    testing::write_image(file, turned, ".png");
+    const std::vector<Detection> whole = create_engine()->read(read_page_image(file)).detections.value();
+    const auto engine = _engine_with([](const std::vector<Detection>&, const std::vector<Detection>& held) {
+        return std::vector<bool>(held.size(), false);
+    });
+    const Reading reading = engine->read(read_page_image(file));
+    std::filesystem::remove_all(work);
+
+    const std::vector<std::string> whole_texts = _texts(whole);
+    EXPECT_NE(std::find(whole_texts.begin(), whole_texts.end(), "增值税普通发票"), whole_texts.end());
+    EXPECT_FALSE(reading.unread.empty());
+    std::vector<std::string> kept;
+    for (const Detection& d : whole) {
+        const bool unread = std::any_of(reading.unread.begin(), reading.unread.end(),
+                                        [&](const Detection& u) { return _same_box(u, d); });
+        if (!unread) kept.push_back(d.text);
+    }
+    EXPECT_EQ(_texts(reading.detections.value()), kept);
 }
 
 TEST(HeldBoxes, BoxesTheRuleDeclinesAreHandedBackUnread) {
