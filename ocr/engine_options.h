@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ocr/ocr_engine.h"
 #include "ocr/stage_times.h"
 
 namespace tessavel::ocr {
@@ -16,10 +17,10 @@ std::filesystem::path default_model_dir();
 /// The ONNX Runtime library: beside the executable when it exists, else the fetched one.
 std::filesystem::path default_runtime_library();
 
-/// The network's working memory grows with its input, some 120 MB a megapixel: inputs beyond
-/// a dense 200-dpi invoice page (photos, full A4 pages) are read in strips of this size, so
-/// the peak stays that page's.
-inline constexpr long long DEFAULT_DET_STRIP_PIXELS = 2'000'000;
+/// The network's working memory grows with its input, some 165 MB a megapixel: inputs of more
+/// pixels than this (a dense 200-dpi invoice page, 1.7 megapixels, and larger) are read in
+/// strips of at most this size, so a page's peak stays under 250 MB.
+inline constexpr long long DEFAULT_DET_STRIP_PIXELS = 1'000'000;
 
 struct EngineOptions {
     std::filesystem::path model_dir = default_model_dir();
@@ -62,6 +63,11 @@ struct EngineOptions {
     /// pages. The padding changes what is read, though: one crop a batch reads 14 of 2,536
     /// strings of the sample photos otherwise (most of them better), none of the 200-dpi pages.
     int rec_batch = 2;
+    /// With a rule set, the boxes whose crop is at least this wide at rec_height are held back
+    /// and read after the others, those the rule chooses; without one every box is read at once.
+    int held_crop_width = 480;
+    /// Which held boxes are read (ocr_engine.h); none set: every box is read.
+    HeldBoxRule held_box_rule;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
     /// Decide per text line, with the angle classifier, whether it stands upside down.
