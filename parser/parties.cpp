@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "parser/keywords.h"
 #include "parser/label_match.h"
 #include "parser/line_geometry.h"
+#include "parser/party_names.h"
 #include "parser/patterns.h"
 #include "parser/unicode_text.h"
 
@@ -57,18 +59,42 @@ bool _is_name_row(const TextLine& line) {
 
 // "名称：" in one box and the company in the next one to its right. A seal stamped over the
 // line is passed over; a signature line beside it ("复核人：…") is no party's.
-std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+std::optional<std::size_t> _box_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
     for (std::size_t j : boxes_beside(lines, row)) {
-        if (name_row[j]) return {};
+        if (name_row[j]) return std::nullopt;
         const std::string text = trim_whitespace(lines[j].text);
-        if (!is_seal_or_signature(text)) return text;
-        if (!is_seal(text)) return {};
+        if (!is_seal_or_signature(text)) return j;
+        if (!is_seal(text)) return std::nullopt;
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    const std::optional<std::size_t> j = _box_beside(row, lines, name_row);
+    return j ? trim_whitespace(lines[*j].text) : std::string();
+}
+
+// A long name comes in boxes that overlap: each next one to the right that begins before the
+// last one ends goes on with the name.
+std::string _with_overlapping_boxes(std::string value, std::size_t box, const std::vector<TextLine>& lines,
+                                    const std::vector<bool>& name_row) {
+    for (std::size_t j : boxes_beside(lines, box)) {
+        const TextLine& last = lines[box];
+        const TextLine& next = lines[j];
+        if (last.half_width <= 0 || next.half_width <= 0 || next.cx - next.half_width >= last.cx + last.half_width)
+            break;
+        const std::string text = trim_whitespace(next.text);
+        if (name_row[j] || is_seal_or_signature(text)) break;
+        value = joined_at_seam(value, text);
+        box = j;
+    }
+    return value;
 }
 
 // A party's name as read, unless it is a seal's words or a signature line.
-std::string _party(std::string value) { return is_seal_or_signature(value) ? std::string() : value; }
+std::string _party(std::string value) {
+    return is_seal_or_signature(value) ? std::string() : without_repeated_tail(value);
+}
 
 std::vector<bool> _name_row_marks(const std::vector<TextLine>& lines) {
     std::vector<bool> name_row(lines.size());
@@ -81,7 +107,9 @@ std::vector<NameRow> _collect_name_rows(const std::vector<TextLine>& lines, cons
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
         std::string value = _is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
-        if (value.empty()) value = _value_beside(i, lines, name_row);
+        std::optional<std::size_t> box = i;
+        if (value.empty() && (box = _box_beside(i, lines, name_row))) value = trim_whitespace(lines[*box].text);
+        if (box) value = _with_overlapping_boxes(std::move(value), *box, lines, name_row);
         rows.push_back({&lines[i], _party(std::move(value))});
     }
     return rows;

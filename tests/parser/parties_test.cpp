@@ -161,6 +161,18 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vect
      {{"名 称", 200, 267}, {"北京某某贸易有限公司", 372, 268}, {"名称", 209, 623}, {"上海某某办公设备有限公司", 387, 623}},
      "北京某某贸易有限公司", "上海某某办公设备有限公司"},
     {"LabelWithoutColonAndNothingBesideIsEmpty", {{"名称", 200, 267}, {"名称：丙公司", 300, 600}}, "", "丙公司"},
+    // A long name comes in two boxes that overlap, the character at the seam read in both.
+    {"NameInOverlappingBoxes",
+     {{"名称：甲公司", 300, 300, 300}, {"名称：乙丙五金制品", 900, 300, 300}, {"品（集团）有限公司", 1130, 301, 200}},
+     "甲公司", "乙丙五金制品（集团）有限公司"},
+    {"ValueBesideItsLabelInOverlappingBoxes",
+     {{"名称：", 150, 300, 60}, {"乙丙新能源销售服务", 350, 300, 300}, {"务（集团）有限公司", 580, 300, 200},
+      {"名称：丁公司", 300, 600, 200}},
+     "乙丙新能源销售服务（集团）有限公司", "丁公司"},
+    {"BoxBesideWithAGapIsNoContinuation",
+     {{"名称：甲公司", 300, 300, 200}, {"乙公司", 600, 300, 100}}, "甲公司", ""},
+    {"OverlappingSealIsNoContinuation",
+     {{"名称：甲公司", 300, 300, 200}, {"发票专用章", 420, 302, 90}}, "甲公司", ""},
     {"HeadingHoldingNameIsNoLabel",
      {{"项目名称", 200, 267}, {"打印纸", 372, 268}, {"名称：丙公司", 300, 600}}, "丙公司", ""},
 }), ::testing::PrintToStringParamName());
@@ -195,6 +207,15 @@ INSTANTIATE_TEST_SUITE_P(Receipts, PartiesTest, ::testing::ValuesIn(std::vector<
      {{"名称：甲公司", 300, 300, 200}, {"名称：", 900, 300, 60}, {"发票专用草", 1000, 302, 90}}, "甲公司", ""},
     {"SealOfTheSellerAsItsName", {{"名称：甲公司", 300, 300, 200}, {"名称：乙公司财务专用章", 900, 300, 300}},
      "甲公司", ""},
+    // The seal's rim prints the seller's name again, and the detector takes part of it into
+    // the name's box.
+    {"SealRimReadIntoTheSellerName",
+     {{"名称：甲公司", 300, 300, 200}, {"名称：乙丙丁物业管理有限公司业管理有限公司", 900, 300, 420},
+      {"发票专用章", 1000, 340, 90}},
+     "甲公司", "乙丙丁物业管理有限公司"},
+    {"SealRimReadIntoTheNameBesideItsLabel",
+     {{"名称：", 200, 300, 60}, {"甲乙丙丁用品有限公司乙丙丁用品有限公司", 450, 300, 420}, {"名称：戊公司", 300, 600, 200}},
+     "甲乙丙丁用品有限公司", "戊公司"},
     {"SellerFoundOtherwiseStays",
      {{"名称：甲公司", 500, 300}, {"名称：乙公司", 500, 400}, {"收款单位（章）：丙单位", 320, 847}}, "甲公司", "乙公司"},
 }), ::testing::PrintToStringParamName());
