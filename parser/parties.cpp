@@ -74,23 +74,6 @@ std::string _value_beside(std::size_t row, const std::vector<TextLine>& lines, c
     return j ? trim_whitespace(lines[*j].text) : std::string();
 }
 
-// A long name comes in boxes that overlap: each next one to the right that begins before the
-// last one ends goes on with the name.
-std::string _with_overlapping_boxes(std::string value, std::size_t box, const std::vector<TextLine>& lines,
-                                    const std::vector<bool>& name_row) {
-    for (std::size_t j : boxes_beside(lines, box)) {
-        const TextLine& last = lines[box];
-        const TextLine& next = lines[j];
-        if (last.half_width <= 0 || next.half_width <= 0 || next.cx - next.half_width >= last.cx + last.half_width)
-            break;
-        const std::string text = trim_whitespace(next.text);
-        if (name_row[j] || is_seal_or_signature(text)) break;
-        value = joined_at_seam(value, text);
-        box = j;
-    }
-    return value;
-}
-
 // A party's name as read, unless it is a seal's words or a signature line.
 std::string _party(std::string value) {
     return is_seal_or_signature(value) ? std::string() : without_repeated_tail(value);
@@ -102,14 +85,23 @@ std::vector<bool> _name_row_marks(const std::vector<TextLine>& lines) {
     return name_row;
 }
 
+// The boxes a name does not go on into: another name row, a seal, a signature line.
+std::vector<bool> _name_ends(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    std::vector<bool> ends(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ends[i] = name_row[i] || is_seal_or_signature(trim_whitespace(lines[i].text));
+    return ends;
+}
+
 std::vector<NameRow> _collect_name_rows(const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    const std::vector<bool> ends = _name_ends(lines, name_row);
     std::vector<NameRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
         std::string value = _is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
         std::optional<std::size_t> box = i;
         if (value.empty() && (box = _box_beside(i, lines, name_row))) value = trim_whitespace(lines[*box].text);
-        if (box) value = _with_overlapping_boxes(std::move(value), *box, lines, name_row);
+        if (box) value = with_overlapping_boxes(std::move(value), *box, lines, ends);
         rows.push_back({&lines[i], _party(std::move(value))});
     }
     return rows;

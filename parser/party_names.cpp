@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "common/utf8_text.h"
+#include "parser/line_geometry.h"
 
 namespace tessavel::parser {
 
@@ -76,6 +77,20 @@ std::string joined_at_seam(std::string_view left, std::string_view right) {
             return std::string(left) + _encoded(std::u32string_view(b).substr(n));
     }
     return std::string(left) + std::string(right);
+}
+
+std::string with_overlapping_boxes(std::string value, std::size_t box, const std::vector<TextLine>& lines,
+                                   const std::vector<bool>& ends) {
+    for (std::size_t j : boxes_beside(lines, box)) {
+        const TextLine& last = lines[box];
+        const TextLine& next = lines[j];
+        if (ends[j] || last.half_width <= 0 || next.half_width <= 0 ||
+            next.cx - next.half_width >= last.cx + last.half_width)
+            break;
+        value = joined_at_seam(value, trim_whitespace(next.text));
+        box = j;
+    }
+    return value;
 }
 
 }  // namespace tessavel::parser
