@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "parser/finders.h"
 #include "parser/form_labels.h"
@@ -51,6 +52,10 @@ const Pattern& _leading_label() {
 // "名　称：" whose colon a photo lost, its company in the box beside it.
 bool _is_bare_name_label(const TextLine& line) { return remove_whitespace(line.text) == NAME_LABEL; }
 
+// "名" alone where "名　称：" is printed letter-spaced: its other half lost, or read in a box of its
+// own beside it ("称：…", the name row then).
+bool _is_label_half(const TextLine& line) { return remove_whitespace(line.text) == first_code_points(NAME_LABEL, 1); }
+
 // "名称：" is read as the form's words are, with its colon: "名桥：", "称：" ("名" lost).
 bool _is_name_row(const TextLine& line) {
     static const std::string mark = std::string(NAME_LABEL) + "：";
@@ -59,10 +64,13 @@ bool _is_name_row(const TextLine& line) {
 
 // "名称：" in one box and the company in the next one to its right. A seal stamped over the
 // line is passed over; a signature line beside it ("复核人：…") is no party's.
+// After "名" alone, a character alone is the label's other half, misread.
 std::optional<std::size_t> _box_beside(std::size_t row, const std::vector<TextLine>& lines, const std::vector<bool>& name_row) {
+    bool half = _is_label_half(lines[row]);
     for (std::size_t j : boxes_beside(lines, row)) {
         if (name_row[j]) return std::nullopt;
         const std::string text = trim_whitespace(lines[j].text);
+        if (std::exchange(half, false) && code_point_count(text) == 1) continue;
         if (!is_seal_or_signature(text)) return j;
         if (!is_seal(text)) return std::nullopt;
     }
@@ -82,6 +90,11 @@ std::string _party(std::string value) {
 std::vector<bool> _name_row_marks(const std::vector<TextLine>& lines) {
     std::vector<bool> name_row(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) name_row[i] = _is_name_row(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!_is_label_half(lines[i])) continue;
+        const std::optional<std::size_t> beside = box_beside(lines, i);
+        name_row[i] = beside && !name_row[*beside];
+    }
     return name_row;
 }
 
@@ -98,7 +111,8 @@ std::vector<NameRow> _collect_name_rows(const std::vector<TextLine>& lines, cons
     std::vector<NameRow> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!name_row[i]) continue;
-        std::string value = _is_bare_name_label(lines[i]) ? std::string() : _name_value(lines[i].text);
+        const bool bare = _is_bare_name_label(lines[i]) || _is_label_half(lines[i]);
+        std::string value = bare ? std::string() : _name_value(lines[i].text);
         std::optional<std::size_t> box = i;
         if (value.empty() && (box = _box_beside(i, lines, name_row))) value = trim_whitespace(lines[*box].text);
         if (box) value = with_overlapping_boxes(std::move(value), *box, lines, ends);

@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(RealLayouts, PartiesTest, ::testing::ValuesIn(std::vect
      {{"名称：甲公司", 300, 300, 200}, {"乙公司", 600, 300, 100}}, "甲公司", ""},
     {"OverlappingSealIsNoContinuation",
      {{"名称：甲公司", 300, 300, 200}, {"发票专用章", 420, 302, 90}}, "甲公司", ""},
+    // "名　称：" letter-spaced: "称：" lost or misread in a box of its own.
+    {"LabelsFirstHalfAloneNameInNextBox",
+     {{"名称：甲公司", 300, 300}, {"名", 150, 700, 30}, {"乙丙新能源汽车销售服务有限责任公司", 500, 700, 500}}, "甲公司",
+     "乙丙新能源汽车销售服务有限责任公司"},
+    {"LabelsHalvesInBoxesOfTheirOwn",
+     {{"名", 150, 300, 25}, {"称：", 210, 300, 30}, {"甲公司", 400, 300, 300}, {"名称：乙公司", 300, 700}}, "甲公司",
+     "乙公司"},
+    {"LabelsSecondHalfMisreadAlone",
+     {{"名称：甲公司", 300, 300}, {"名", 210, 700, 15}, {"标", 245, 700, 48}, {"乙公司", 390, 700, 186}}, "甲公司", "乙公司"},
+    {"LabelsFirstHalfWithNothingBesideIsNoNameRow", {{"名", 150, 300, 25}, {"名称：乙公司", 300, 700}}, "乙公司", ""},
     {"HeadingHoldingNameIsNoLabel",
      {{"项目名称", 200, 267}, {"打印纸", 372, 268}, {"名称：丙公司", 300, 600}}, "丙公司", ""},
 }), ::testing::PrintToStringParamName());
