@@ -37,6 +37,25 @@ const Pattern& _payer_mark() {
     return p;
 }
 
+// The payer after "交款人：", its label read as the form's words are ("交教人："); the cashier's
+// signature line ("收款人：") is no payer's.
+std::optional<std::string> _payer(const TextLine& line) {
+    if (contains(line.text, PAYER_LABEL)) {
+        if (std::optional<Match> m = _payer_mark().find(line.text)) return m->groups[1];
+        return std::nullopt;
+    }
+    static const std::string mark = std::string(PAYER_LABEL) + "：";
+    const std::string bare = trim_whitespace(line.text);
+    if (is_signature_line(bare)) return std::nullopt;
+    for (const LabelAt& at : find_label(bare, mark)) {
+        if (at.begin != 0) continue;
+        const std::string value = trim_whitespace(std::string_view(bare).substr(at.end));
+        const std::string word = value.substr(0, std::min(value.find(' '), value.find("\u3000")));
+        if (!word.empty()) return word;
+    }
+    return std::nullopt;
+}
+
 // Fee receipts name the payee only beside their seal: "收款单位（章）：…".
 const Pattern& _payee_mark() {
     static const Pattern p(std::string(PAYEE_LABEL) + "(?:[（(]章[)）])?" + std::string(WS) + "*" + std::string(COLON) +
@@ -196,9 +215,8 @@ std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& l
     std::string seller;
 
     for (const TextLine& line : lines) {
-        if (!contains(line.text, PAYER_LABEL)) continue;
-        if (auto m = _payer_mark().find(line.text)) {
-            buyer = _party(m->groups[1]);
+        if (std::optional<std::string> payer = _payer(line)) {
+            buyer = _party(std::move(*payer));
             break;
         }
     }

@@ -199,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Receipts, PartiesTest, ::testing::ValuesIn(std::vector<
      "某某市第一人民医院"},
     {"OnlyTheSealLeavesItEmpty", {{"收款单位（章）：", 200, 847}, {"复核：王五", 200, 900}}, "", ""},
     {"CashierIsNoPayee", {{"收款人：李娜", 1368, 847}}, "", ""},
+    {"PayerLabelMisread", {{"交教人：南京某某工程有限公司", 300, 200}, {"收款人：李娜", 1368, 847}}, "南京某某工程有限公司", ""},
+    {"MisreadPayerLabelNeedsItsColon", {{"交教人南京某某工程有限公司", 300, 200}}, "", ""},
+    {"CashiersLineIsNoMisreadPayer", {{"收款人：李娜", 1368, 200}, {"交散人：张三", 300, 300}}, "张三", ""},
     // Seals and signature lines stand beside the labels on receipts and invoices alike.
     {"SignatureLineBesideAnEmptyPayeeIsNoPayee",
      {{"收款单位（章）：", 200, 847, 200}, {"复核人：周敏", 1115, 850, 130}, {"收款人：李娜", 1411, 849, 131}}, "", ""},
