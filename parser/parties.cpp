@@ -192,6 +192,53 @@ std::string _payee(const std::vector<TextLine>& lines, const std::vector<bool>& 
     return {};
 }
 
+// The form prints a party's name on the row right above its tax number's. Where its "名称："
+// was lost, the line nearest above the number's label, overlapping it from side to side, is the
+// name: unless a name row stands there, or the line is a label, a seal or no name at all.
+constexpr double NAME_ABOVE_NUMBER = 3 * ROW_HEIGHT;
+
+double _left(const TextLine& l) { return l.cx - l.half_width; }
+double _right(const TextLine& l) { return l.cx + l.half_width; }
+
+bool _side_by_side_overlap(const TextLine& a, const TextLine& b) {
+    return a.half_width > 0 && b.half_width > 0 && _left(a) < _right(b) && _left(b) < _right(a);
+}
+
+bool _holds_tax_label(std::string_view text) {
+    return std::any_of(TAX_ID_LABELS.begin(), TAX_ID_LABELS.end(),
+                       [&](std::string_view label) { return !find_label(text, label).empty(); });
+}
+
+std::optional<NameRow> _name_above_number(const TextLine& number, const std::vector<TextLine>& lines,
+                                          const std::vector<bool>& name_row) {
+    const TextLine* above = nullptr;
+    for (const TextLine& l : lines) {
+        if (l.cy > number.cy - ROW_HEIGHT / 2 || !_side_by_side_overlap(l, number)) continue;
+        if (!above || l.cy > above->cy) above = &l;
+    }
+    if (!above || number.cy - above->cy > NAME_ABOVE_NUMBER) return std::nullopt;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLine& l = lines[i];
+        if (name_row[i] && l.cy > above->cy - ROW_HEIGHT && l.cy < number.cy && l.cx > _left(number) && l.cx < _right(number))
+            return std::nullopt;
+    }
+    const std::string text = trim_whitespace(above->text);
+    if (!has_ideograph_or_star(text) || _leading_label().find(text) || contains_any(text, NOT_NAME_ROW) ||
+        is_form_label(text) || is_seal_or_signature(text) || _holds_tax_label(text))
+        return std::nullopt;
+    return NameRow{above, _party(text)};
+}
+
+// Names whose label was lost, when the labels read name fewer than both parties.
+void _add_names_above_numbers(std::vector<NameRow>& rows, const std::vector<TextLine>& lines,
+                              const std::vector<bool>& name_row) {
+    if (rows.size() >= 2) return;
+    for (const TextLine& l : lines) {
+        if (contains(l.text, PAYER_LABEL) || !_holds_tax_label(l.text)) continue;
+        if (std::optional<NameRow> r = _name_above_number(l, lines, name_row)) rows.push_back(std::move(*r));
+    }
+}
+
 bool _values_differ(const std::vector<NameRow>& rows) {
     return std::any_of(rows.begin(), rows.end(), [&](const NameRow& r) { return r.value != rows.front().value; });
 }
@@ -210,7 +257,8 @@ std::string _name_value(std::string_view text) {
 
 std::pair<std::string, std::string> _find_parties(const std::vector<TextLine>& lines) {
     const std::vector<bool> name_row = _name_row_marks(lines);
-    const std::vector<NameRow> rows = _collect_name_rows(lines, name_row);
+    std::vector<NameRow> rows = _collect_name_rows(lines, name_row);
+    _add_names_above_numbers(rows, lines, name_row);
     std::string buyer;
     std::string seller;
 
