@@ -1,6 +1,7 @@
 // Buyer and seller: the "名称：" rows under the buyer and seller labels, else the first two
-// name rows from top to bottom; on fee receipts the payer stands in for the buyer. A seal's words
-// or a signature line is never a party.
+// name rows from top to bottom (a name whose label was lost on the row above its tax number's);
+// on fee receipts the payer stands in for the buyer. A seal's words or a signature line is never
+// a party; a name is read across its line's boxes (parser/party_names.h).
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
-// The buyer's and the seller's tax numbers: the numbers after the tax-number labels, each given
-// to the party its label names, else in the order the forms print the parties (buyer first,
-// above or to the left), and a lone one to the party whose name stands nearer.
+// The buyer's and the seller's tax numbers: the numbers after the tax-number labels, and the
+// credit codes the check confirms after a label misread past reading, each given to the party
+// its label names, else in the order the forms print the parties (buyer first, above or to the
+// left), and a lone one to the party whose name stands nearer.
 
 #include <algorithm>
 #include <cmath>
