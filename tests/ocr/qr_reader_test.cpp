@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QrCase{"photo_turned_slanted", 5, 1.0, 9, 1.0, 4, 70},
                       QrCase{"photo_upside_down", 5, 1.0, 180, 0.8, 4, 70},
                       QrCase{"photo_sideways_low_quality", 5, 1.0, 90, 1.2, 6, 40},
-                      QrCase{"photo_12mp", 5, 1.2, 4, 1.6, 5, 75}),
+                      QrCase{"photo_12mp", 5, 1.2, 4, 1.6, 5, 75},
+                      // Modules of two to three pixels, blurred: found but not decoded at first.
+                      QrCase{"photo_far_small_modules", 3, 0.8, 3, 0.8, 4, 70},
+                      QrCase{"photo_blurred_small_modules", 3, 1.0, 3, 1.2, 4, 70}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QrReader, FindsNothingWhereNoCodeIsPrinted) {
