@@ -9,12 +9,13 @@
 // photographed), which print no code that decodes, that none is read.
 //
 //   bench_layouts --split tuning|validation [--count N] [--first K] [--threads N] [--cache DIR]
-//                 [--rules-only] [--show]
+//                 [--rules-only] [--show] [--text-height N]
 //
 // Tune on the tuning split; the validation split is only ever measured. The pages and the
 // engine's boxes of each are kept in DIR (default /tmp/tessavel-layout-cache/SPLIT), so
 // --rules-only measures a change of the rules alone again in seconds. --show prints every field
-// that came out wrong.
+// that came out wrong. --text-height reads with the engine's det_text_height at N (0: every page
+// at the detection limit).
 
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,7 @@ struct Options {
     fs::path cache;
     bool rules_only = false;
     bool show = false;
+    int text_height = -1;  ///< the engine's det_text_height; below 0 its default
 };
 
 const char* const KINDS[][2] = {{"e_invoice", "e-invoice"}, {"paper_vat", "paper VAT"}, {"receipt", "receipt"}};
@@ -118,12 +120,13 @@ int main(int argc, char** argv) {
         else if (a == "--cache") o.cache = path_from_utf8(next());
         else if (a == "--rules-only") o.rules_only = true;
         else if (a == "--show") o.show = true;
+        else if (a == "--text-height") o.text_height = std::stoi(next());
         else o.split.clear(), i = argc;
     }
     if (o.split != "tuning" && o.split != "validation") {
         std::fprintf(stderr,
                      "usage: bench_layouts --split tuning|validation [--count N] [--first K] [--threads N] [--cache DIR] "
-                     "[--rules-only] [--show]\n");
+                     "[--rules-only] [--show] [--text-height N]\n");
         return 2;
     }
     if (o.cache.empty()) o.cache = fs::path("/tmp/tessavel-layout-cache") / o.split;
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
 
         ocr::EngineOptions options;
         options.threads = o.threads;
+        if (o.text_height >= 0) options.det_text_height = o.text_height;
         textlayer::PageReader reader([&] { return ocr::create_engine(options); });
         std::map<std::string, Tallies> tallies;  // "<take> <kind>" and "<take> all"
         FindingCounts findings;  // by take

@@ -8,13 +8,15 @@
 // since every sample page agrees with itself.
 //
 //   bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show] [--set DIR]
+//                [--text-height N]
 //
 // --set reads the pages of DIR and its expected.json (as `sample_generator --travel` writes
 // them) instead of the samples.
 //
 // The engine's boxes of every page are kept in DIR (default /tmp/tessavel-photo-cache), so
 // --rules-only measures a change of the rules alone again in a second. --show prints every
-// field that came out wrong.
+// field that came out wrong. --text-height reads with the engine's det_text_height at N (0: every
+// page at the detection limit).
 
 #include <array>
 #include <chrono>
@@ -53,6 +55,7 @@ struct Options {
     std::filesystem::path cache = "/tmp/tessavel-photo-cache";
     bool rules_only = false;
     bool show = false;
+    int text_height = -1;  ///< the engine's det_text_height; below 0 its default
     std::filesystem::path set;  ///< empty: the samples
 };
 
@@ -77,8 +80,9 @@ int main(int argc, char** argv) {
         else if (a == "--rules-only") o.rules_only = true;
         else if (a == "--show") o.show = true;
         else if (a == "--set") o.set = path_from_utf8(next());
+        else if (a == "--text-height") o.text_height = std::stoi(next());
         else {
-            std::fprintf(stderr, "usage: bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show] [--set DIR]\n");
+            std::fprintf(stderr, "usage: bench_photos [--shots N] [--seed S] [--threads N] [--cache DIR] [--rules-only] [--show] [--set DIR] [--text-height N]\n");
             return 2;
         }
     }
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
     if (!o.rules_only) {
         ocr::EngineOptions options;
         options.threads = o.threads;
+        if (o.text_height >= 0) options.det_text_height = o.text_height;
         engine = ocr::create_engine(options);
     }
     const std::vector<ocr::testing::PhotoShot> shots = ocr::testing::photo_shots(o.shots, o.seed);

@@ -39,10 +39,11 @@ struct EngineOptions {
     /// is given. The page is then first read small to measure its text and read again at the
     /// size that text needs, up to det_side_limit; how it lies is told at that size. At 14 a
     /// 200-dpi page is read at two thirds of its size, for 40 % of the detection time and working
-    /// memory, but boxes move, and on photos of the sample pages other fields come out wrong
-    /// than before (as many): the older VAT form's vertical labels and letter-spaced "名 称"
-    /// fall apart. 0 reads every page at det_side_limit (photos after a survey), as the finders
-    /// were measured on.
+    /// memory. Read that small, the older VAT form's vertical labels and letter-spaced "名 称"
+    /// fall apart into characters, which are joined again (join_split_characters), but boxes
+    /// still move and grow by a tenth, and on photos of the generated layouts small quantities
+    /// and units are lost or misread: other fields come out wrong than before. 0 reads every
+    /// page at det_side_limit (photos after a survey), as the finders were measured on.
     int det_text_height = 0;
     /// Detector inputs of more pixels are read in overlapping strips of at most this many.
     long long det_strip_pixels = DEFAULT_DET_STRIP_PIXELS;

@@ -14,6 +14,7 @@
 #include "common/readable_name.h"
 #include "common/utf8_path.h"
 #include "ocr/angle_classifier.h"
+#include "ocr/character_joining.h"
 #include "ocr/cjk_punctuation.h"
 #include "ocr/cpu_cores.h"
 #include "ocr/image_loader.h"
@@ -159,7 +160,8 @@ private:
 
     // A photo is first read small to see how it lies and then at the detection limit. With a
     // text height set, every page is first read small, to measure its text, and then at the size
-    // that text needs; how a page lies is told at that size, as it is at the limit.
+    // that text needs; how a page lies is told at that size, as it is at the limit. Read smaller
+    // than the limit would read it, its words split into characters are joined again.
     std::vector<Detection> _read_page(cv::Mat page) {
         const bool survey = std::max(page.cols, page.rows) > SURVEY_ABOVE_LIMIT * options_.det_side_limit;
         const bool by_text = options_.det_text_height > 0;
@@ -185,6 +187,7 @@ private:
         }
         if (survey) side = by_text ? _side_for_text(boxes, page.size()) : options_.det_side_limit;
         if (survey || moved) boxes = _detect(page, side);
+        if (side < std::min(options_.det_side_limit, std::max(page.cols, page.rows))) boxes = join_split_characters(boxes);
 
         std::vector<Quad> quads = _quads(boxes);
         std::vector<cv::Mat> crops;

@@ -44,10 +44,19 @@ bool _lost_leading_star(std::string_view name) {
            code_point_count(name.substr(0, inner)) >= SHORTEST_CATEGORY && name.find(STAR, inner + 1) == std::string_view::npos;
 }
 
+// The name after its leading star, read or misread, when it holds no other star.
+std::optional<std::string_view> _starless_rest(std::string_view name) {
+    const std::string_view bare = _without_misread_star(name);
+    const std::string_view rest = bare.starts_with(STAR) ? bare.substr(1) : bare;
+    if (rest.find(STAR) != std::string_view::npos) return std::nullopt;
+    return rest;
+}
+
 // A name with no inner star that starts with a known category, with or without its leading star.
 std::optional<std::string> _with_known_category(std::string_view name, const std::vector<std::string>& categories) {
-    if (name.find(STAR, 1) != std::string_view::npos) return std::nullopt;
-    const std::string_view rest = name.starts_with(STAR) ? name.substr(1) : name;
+    const std::optional<std::string_view> starless = _starless_rest(name);
+    if (!starless) return std::nullopt;
+    const std::string_view rest = *starless;
     const std::string* best = nullptr;
     for (const std::string& c : categories) {
         // The longest category that leaves a name after it decides ("电子" and "电子设备").
@@ -67,10 +76,13 @@ constexpr std::u32string_view INNER_STAR_MISREADINGS_WHERE_STARRED = U"·・“�
 
 bool _ideograph(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
 
-// A quotation mark is lone when the name holds no other to pair with it.
+// A quotation mark is lone when the name holds no mark to pair with it: a closing one after an
+// opening one, an opening one before a closing one ("“纸制品“复印纸" reads both stars as opening
+// marks).
 bool _lone_mark(const std::u32string& text, std::size_t i) {
-    if (text[i] != U'“' && text[i] != U'”') return true;
-    return std::count(text.begin(), text.end(), U'“') + std::count(text.begin(), text.end(), U'”') == 1;
+    if (text[i] == U'“') return text.find(U'”', i + 1) == std::u32string::npos;
+    if (text[i] == U'”') return text.rfind(U'“', i) == std::u32string::npos;
+    return true;
 }
 
 void _mend_inner_star(std::string& name, bool starred_table) {
@@ -91,6 +103,41 @@ void _mend_inner_star(std::string& name, bool starred_table) {
     }
 }
 
+// The beginning two names share, in characters, where both go on after it.
+std::size_t _shared_beginning(const std::u32string& a, const std::u32string& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n] && _ideograph(a[n])) ++n;
+    return n < a.size() && n < b.size() ? n : 0;
+}
+
+// Two names of a table whose names carry their category, both stars lost, that begin alike and
+// differ after two or more Chinese characters: what they share is their category. Of several such
+// beginnings a name shares, the shortest, since names of one category often begin alike too
+// ("软件开发服务", "软件开发及运维服务").
+void _give_shared_categories(std::vector<std::string>& names) {
+    std::vector<std::optional<std::u32string>> rests;
+    for (const std::string& name : names) {
+        const std::optional<std::string_view> rest = _category_of(name) ? std::nullopt : _starless_rest(name);
+        rests.push_back(rest ? std::optional(decode_utf8(*rest)) : std::nullopt);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!rests[i]) continue;
+        std::size_t category = 0;
+        for (std::size_t j = 0; j < names.size(); ++j) {
+            if (j == i || !rests[j]) continue;
+            const std::size_t n = _shared_beginning(*rests[i], *rests[j]);
+            if (n >= SHORTEST_CATEGORY && (category == 0 || n < category)) category = n;
+        }
+        if (category == 0) continue;
+        std::string mended(1, STAR);
+        for (std::size_t k = 0; k < rests[i]->size(); ++k) {
+            if (k == category) mended += STAR;
+            append_utf8(mended, (*rests[i])[k]);
+        }
+        names[i] = std::move(mended);
+    }
+}
+
 }  // namespace
 
 void restore_category_stars(std::vector<std::string>& names, bool vat_table) {
@@ -107,11 +154,11 @@ void restore_category_stars(std::vector<std::string>& names, bool vat_table) {
         if (auto c = _category_of(name); c && std::find(categories.begin(), categories.end(), *c) == categories.end())
             categories.push_back(std::move(*c));
     }
-    if (categories.empty()) return;
     for (std::string& name : names) {
         if (_category_of(name)) continue;
         if (auto mended = _with_known_category(name, categories)) name = std::move(*mended);
     }
+    if (starred_table) _give_shared_categories(names);
 }
 
 }  // namespace tessavel::parser

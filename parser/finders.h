@@ -76,6 +76,7 @@ struct ItemTable {
     /// confirm it: what was read and what was kept.
     std::vector<std::string> reading_notes;
     bool tax_column = false;  ///< the table has a 税额 heading
+    bool qty_column = false;  ///< the table has a 数量 column
     std::optional<double> sum_amount;
     std::optional<double> sum_tax;
 };

@@ -8,6 +8,7 @@
 #include "parser/finders.h"
 #include "parser/goods_list.h"
 #include "parser/invoice_types.h"
+#include "parser/missed_quantities.h"
 #include "parser/page_frame.h"
 #include "parser/reasons.h"
 #include "parser/text_lines.h"
@@ -83,6 +84,7 @@ InvoiceRecord _parse(const std::filesystem::path& path, ocr::Reading reading) {
     record.date = _find_date(full_text);
     std::tie(record.buyer, record.seller) = _find_parties(lines);
     ItemTable table = _read_item_table(lines);
+    fill_missed_quantities(table);
     record.total = choose_total(full_text, lines, table, record.figures);
     record.items = std::move(table.items);
     record.invoice_code = _find_invoice_code(full_text);

@@ -81,6 +81,19 @@ std::optional<double> _next_heading(const std::vector<TextLine>& lines, const Te
     return next->cx;
 }
 
+// The nearest line to the left of `neighbour` on its row and clear of it, right of `leftmost`'s box.
+const TextLine* _previous_heading_line(const std::vector<TextLine>& lines, const TextLine& neighbour,
+                                       const TextLine& leftmost) {
+    const TextLine* previous = nullptr;
+    for (const TextLine& l : lines) {
+        if (l.cx >= neighbour.cx || !within(l.cy, neighbour.cy, ROW_HEIGHT) || _overlaps(neighbour, l) ||
+            _overlaps(l, leftmost))
+            continue;
+        if (!previous || l.cx > previous->cx) previous = &l;
+    }
+    return previous;
+}
+
 struct HeadingAt {
     const TextLine* line;
     double x;
@@ -151,6 +164,14 @@ Headings find_headings(const SpacedWords& spaced, const std::vector<TextLine>& l
     h.seq_x = x_of(_on_row(seqs, *h.name_y));
     const HeadingAt* unit = _on_row(units, *h.name_y);
     h.unit_x = x_of(unit);
+    // The invoices print the model between the name and the unit: a misread model heading
+    // ("格型") stands there; the receipts print none, nothing standing between.
+    if (!h.model_x && unit) {
+        const TextLine* model = _previous_heading_line(lines, *unit->line, *name->line);
+        if (model && !has_digit(model->text) && has_ideograph_or_star(model->text) &&
+            !contains_any(model->text, NOT_MODEL_COLUMN))
+            h.model_x = model->cx;
+    }
     // Every form prints the quantity right after the unit: a misread quantity heading ("量")
     // stands there.
     if (!h.qty_x && unit) h.qty_x = _next_heading(lines, *unit->line, NOT_QTY_COLUMN);

@@ -68,6 +68,8 @@ inline constexpr std::array<std::string_view, 4> NOT_AMOUNT_HEADING = {"价税",
 inline constexpr std::string_view SHORT_NAME_HEADING = "项目";
 /// Headings of the columns after the quantity's, which a misread quantity heading ("量") is not.
 inline constexpr std::array<std::string_view, 5> NOT_QTY_COLUMN = {"价", "额", "标准", "率", "备注"};
+/// Nor is the rest of the name heading, read apart from it, the model column's.
+inline constexpr std::array<std::string_view, 1> NOT_MODEL_COLUMN = {"名称"};
 
 /// Totals that end the item table, read with whitespace removed ("合　计" is "合计").
 inline constexpr std::array<std::string_view, 2> TABLE_END_WORDS = {"合计", "小计"};

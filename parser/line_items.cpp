@@ -57,6 +57,7 @@ struct RowResult {
     std::optional<double> unit_price;
     std::optional<double> rate;
     bool in_number_column = false;  ///< a name-only row's text stands in a column of numbers
+    bool fills_column = false;      ///< its name's box runs on to the end of the name column
     std::optional<int> seq;
     std::optional<double> read_amount;  ///< the amount as first read, where another reading was taken
     std::optional<double> read_tax;     ///< the tax as first read, likewise
@@ -197,6 +198,15 @@ std::string _quantity_text(const std::vector<TableCell>& row, const Table& t) {
     return {};
 }
 
+// A name wraps when its line is full: its box runs on to within a character of the name
+// column's end, or past it.
+bool _fills_name_column(const TextLine& name, const Table& t) {
+    const std::size_t n = code_point_count(name.text);
+    if (name.half_width <= 0 || n == 0 || !t.in(name, Column::name)) return false;
+    const double character = 2 * name.half_width / static_cast<double>(n);
+    return t.columns().column_of({name.cx + name.half_width + character, name.cy, {}, 0}) != Column::name;
+}
+
 bool _in_number_column(const TextLine& line, const Table& t) {
     return std::any_of(NUMBER_COLUMNS.begin(), NUMBER_COLUMNS.end(), [&](Column c) { return t.in(line, c); });
 }
@@ -252,13 +262,18 @@ std::optional<RowResult> _reduce_row(const std::vector<TableCell>& row, const Ta
     // A numbered line whose amount was not read is still a line of its own, not the tail of
     // the name above it.
     if (!amount && !r.seq) {
+        // Names wrap within their own column: a text alone under the unit heading is units (a
+        // photo may read the column's short words as one tall box), not a line of a name.
+        if (t.in(*name, Column::unit)) return std::nullopt;
         r.in_number_column = _in_number_column(*name, t);
+        r.fills_column = _fills_name_column(*name, t);
         return r;
     }
     // A numbered table's line has its number or its name: a row of figures alone is a sums row
     // whose word, a little above them, the table's end did not reach.
     if (h.seq_x && !r.seq && r.name.empty()) return std::nullopt;
     r.item = true;
+    r.fills_column = name && _fills_name_column(*name, t);
     r.amount = amount.value_or(0);
     if (h.tax_x) r.tax = t.claim_in(row, Column::tax, *h.tax_x);
     r.qty = _quantity_text(row, t);
@@ -302,16 +317,20 @@ void _mend_item_names(std::vector<RowResult>& rows, const Headings& h) {
 std::vector<LineItem> _join_rows(const std::vector<RowResult>& rows) {
     std::vector<LineItem> items;
     std::string pending;
+    // The item's name so far ends on a line that fills its column, so it goes on below.
+    bool wraps = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowResult& r = rows[k];
         if (r.item) {
             items.push_back({pending + r.name, r.qty, r.amount, r.tax, r.model, r.unit, r.unit_price, r.rate, r.seq});
             pending.clear();
+            wraps = r.fills_column;
         } else if (!items.empty() && r.in_number_column) {
             // Names wrap within their own column: below an item, a text alone in a column of
             // numbers is a seal's ring of words (the payee's name) stamped over the table.
-        } else if (_continues_previous(rows, k)) {
+        } else if ((wraps && pending.empty() && !_begins_with_star(r.name)) || _continues_previous(rows, k)) {
             items.back().name += r.name;
+            wraps = r.fills_column;
         } else {
             pending += r.name;
         }
@@ -437,6 +456,7 @@ void _read_table(const std::vector<TextLine>& lines, Headings h, const TableEnd&
         if (!table.sum_amount && !table.sum_tax) _read_sum_row(sums, h, table);
     }
     table.tax_column = table.tax_column || h.tax_x.has_value();
+    table.qty_column = table.qty_column || h.qty_x.has_value();
 
     std::vector<const TextLine*> band;
     for (const TextLine& line : lines) {

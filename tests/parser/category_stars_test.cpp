@@ -52,6 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryStarsTest, ::testing::ValuesIn(std::vect
     {"InnerStarReadAsLoneQuoteInAVatTable", {"信息技术服务“软件开发服务"}, {"*信息技术服务*软件开发服务"}, true},
     {"MiddleDotOutsideAVatTableStays", {"约翰·史密斯"}, {"约翰·史密斯"}},
     {"PairedQuotesInAVatTableStay", {"“纸制品”复印纸"}, {"“纸制品”复印纸"}, true},
+    {"BothStarsReadAsOpeningQuotesInAVatTable", {"“纸制品“复印纸"}, {"*纸制品*复印纸"}, true},
+    {"LeadingStarReadAsQuoteCategoryOnAnotherRow", {"“住宿服务住宿费", "*住宿服务*住宿费"},
+     {"*住宿服务*住宿费", "*住宿服务*住宿费"}},
+    // Both stars lost on every row: two names of a VAT table that begin alike share their category.
+    {"BothStarsLostTwoNamesShareTheirBeginning", {"办公用品签字笔", "餐饮服务餐费", "办公用品文件夹"},
+     {"*办公用品*签字笔", "餐饮服务餐费", "*办公用品*文件夹"}, true},
+    {"SharedBeginningTheShortestOfSeveral", {"信息技术服务软件开发服务", "信息技术服务软件开发及运维服务费", "信息技术服务云服务器租赁"},
+     {"*信息技术服务*软件开发服务", "*信息技术服务*软件开发及运维服务费", "*信息技术服务*云服务器租赁"}, true},
+    {"SharedBeginningBesideALeadingStar", {"*农产品大米", "农产品新鲜蔬菜"}, {"*农产品*大米", "*农产品*新鲜蔬菜"}, true},
+    {"IdenticalNamesShareNoCategory", {"建筑服务工程服务", "建筑服务工程服务"}, {"建筑服务工程服务", "建筑服务工程服务"}, true},
+    {"OneSharedCharacterIsNoCategory", {"电脑", "电视机"}, {"电脑", "电视机"}, true},
+    {"SharedBeginningOutsideAStarredTableStays", {"中成药费", "中成药饮片"}, {"中成药费", "中成药饮片"}},
     {"Empty", {}, {}},
 }), ::testing::PrintToStringParamName());
 
