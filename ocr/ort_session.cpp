@@ -1,7 +1,9 @@
 #include "ocr/ort_session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -139,7 +141,8 @@ struct OrtRuntime::State {
     bool stopped = false;
 };
 
-OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : state_(std::make_unique<State>()) {
+OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads, std::size_t arena_block_bytes)
+    : state_(std::make_unique<State>()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(library, ec)) {
         throw OcrError("缺少 OCR 运行库：" + path_to_utf8(library));
@@ -172,7 +175,13 @@ OrtRuntime::OrtRuntime(const std::filesystem::path& library, int threads) : stat
         // (hundreds of megabytes for a detection on a photo) for the rest of the run. Grown by
         // doubling: growing by what is asked leaves it more fragmented and higher still.
         const Ort::MemoryInfo memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
-        const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, -1, -1);
+        // Its first block holds the largest call's working memory at once: in blocks added
+        // later (each twice the last) the calls of other sizes leave each block partly used,
+        // and the process keeps every part once used, some 30 MB more on a page.
+        const int first_block = arena_block_bytes > 0
+                                    ? static_cast<int>(std::min<std::size_t>(arena_block_bytes, std::numeric_limits<int>::max()))
+                                    : -1;
+        const Ort::ArenaCfg arena(0, ARENA_EXTEND_BY_DOUBLING, first_block, -1);
         try {
             state_->env->CreateAndRegisterAllocator(memory, arena);
         } catch (const Ort::Exception& e) {

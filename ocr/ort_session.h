@@ -2,6 +2,7 @@
 // The only door to ONNX Runtime. The runtime library is loaded when an OrtRuntime is created,
 // never at program start, so the program runs without it until a run needs the engine.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,11 +19,12 @@ inline constexpr const char* MSVC_RUNTIME_MISSING =
     "请从微软网站下载并安装 vc_redist.x64.exe（https://aka.ms/vs/17/release/vc_redist.x64.exe），"
     "然后重新开始识别。";
 
-/// The loaded runtime library and its one environment (with the thread pool all sessions
-/// share). Throws OcrError naming the library when it is missing or unusable.
+/// The loaded runtime library and its one environment (with the thread pool and the memory
+/// arena all sessions share). The arena's first block is `arena_block_bytes` (0: the runtime's
+/// own, one megabyte). Throws OcrError naming the library when it is missing or unusable.
 class OrtRuntime {
 public:
-    OrtRuntime(const std::filesystem::path& library, int threads);
+    OrtRuntime(const std::filesystem::path& library, int threads, std::size_t arena_block_bytes = 0);
     ~OrtRuntime();
     OrtRuntime(const OrtRuntime&) = delete;
     OrtRuntime& operator=(const OrtRuntime&) = delete;

@@ -60,6 +60,13 @@ EngineOptions _checked(EngineOptions options) {
     return options;
 }
 
+// The arena's first block holds the detector's largest pass, the call that needs the most
+// memory: over a strip, or over the largest input when that is smaller.
+std::size_t _arena_block_bytes(const EngineOptions& options) {
+    const long long largest_input = static_cast<long long>(options.det_side_limit) * options.det_side_limit;
+    return detector_working_bytes(std::min(options.det_strip_pixels, largest_input));
+}
+
 std::vector<Quad> _quads(const std::vector<ScoredQuad>& boxes) {
     std::vector<Quad> quads;
     for (const ScoredQuad& b : boxes) quads.push_back(b.quad);
@@ -101,7 +108,7 @@ class PpocrEngine final : public OcrEngine {
 public:
     explicit PpocrEngine(const EngineOptions& options)
         : options_(_checked(options)),
-          runtime_(options_.runtime_library, options_.threads),
+          runtime_(options_.runtime_library, options_.threads, _arena_block_bytes(options_)),
           detector_(runtime_, options_.model_dir / FUSED_NETWORKS.detector, options_.det_strip_pixels),
           recognizer_(runtime_, options_.model_dir / FUSED_NETWORKS.recognizer,
                       CtcDecoder::load(options_.model_dir / KEY_FILE),
