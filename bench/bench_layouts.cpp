@@ -35,6 +35,7 @@
 #include "parser/invoice_record.h"
 #include "prepare/prepare.h"
 #include "qr_scores.h"
+#include "run/engine_factory.h"
 #include "tests/ocr/sample_pages.h"
 #include "tests/ocr/sample_photos.h"
 #include "tests/support/program_run.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
         if (!in) throw std::runtime_error("no pages in " + path_to_utf8(pages) + ": run once without --rules-only");
         const json truth = json::parse(in);
 
-        ocr::EngineOptions options;
+        ocr::EngineOptions options = run::engine_options();
         options.threads = o.threads;
         if (o.text_height >= 0) options.det_text_height = o.text_height;
         textlayer::PageReader reader([&] { return ocr::create_engine(options); });

@@ -23,6 +23,7 @@
 #include "ocr/page_image.h"
 #include "ocr/ppocr_engine.h"
 #include "ocr/stage_times.h"
+#include "run/engine_factory.h"
 #include "photo_variant.h"
 #include "sample_pages.h"
 #include "tests/support/child_process.h"
@@ -50,7 +51,7 @@ struct PageFigures {
 // The child's figures as one line of numbers: first, wall, boxes, then each stage.
 std::string _read_page(const std::filesystem::path& image, int repeats, int text_height) {
     ocr::StageTimes times;
-    ocr::EngineOptions options;
+    ocr::EngineOptions options = run::engine_options();
     options.det_text_height = text_height;
     options.stage_times = &times;
     const auto engine = ocr::create_engine(options);

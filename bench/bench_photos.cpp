@@ -35,6 +35,7 @@
 #include "common/utf8_path.h"
 #include "ocr/ppocr_engine.h"
 #include "parser/invoice_record.h"
+#include "run/engine_factory.h"
 #include "field_scores.h"
 #include "sample_photos.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ocr::OcrEngine> engine;
     if (!o.rules_only) {
-        ocr::EngineOptions options;
+        ocr::EngineOptions options = run::engine_options();
         options.threads = o.threads;
         if (o.text_height >= 0) options.det_text_height = o.text_height;
         engine = ocr::create_engine(options);

@@ -63,7 +63,7 @@ class StoredEngine final : public ocr::OcrEngine {
 public:
     explicit StoredEngine(StoredReading r) : reading_(std::move(r)) {}
     ocr::Reading read(const ocr::PageImage&) override {
-        return {reading_.detections, reading_.source, {}, reading_.codes};
+        return {reading_.detections, reading_.source, {}, reading_.codes, {}};
     }
 
 private:

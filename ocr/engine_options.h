@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ocr/ocr_engine.h"
 #include "ocr/stage_times.h"
 
 namespace tessavel::ocr {
@@ -62,6 +63,11 @@ struct EngineOptions {
     /// pages. The padding changes what is read, though: one crop a batch reads 14 of 2,536
     /// strings of the sample photos otherwise (most of them better), none of the 200-dpi pages.
     int rec_batch = 2;
+    /// With a rule set, the boxes whose crop is at least this wide at rec_height are held back
+    /// and read after the others, those the rule chooses; without one every box is read at once.
+    int held_crop_width = 480;
+    /// Which held boxes are read (ocr_engine.h); none set: every box is read.
+    HeldBoxRule held_box_rule;
     /// Straighten pages whose text runs at more than this angle (degrees).
     double min_skew_degrees = 0.3;
     /// Decide per text line, with the angle classifier, whether it stands upside down.

@@ -31,7 +31,17 @@ struct Reading {
     /// The texts of the QR codes on the page image, where the engine decoded its pixels (in the
     /// order found); none for a page read from its text layer.
     std::vector<std::string> codes;
+    /// The boxes found but left unread, as the engine's HeldBoxRule chose (texts empty), in the
+    /// order the rule was given them; they are not among `detections`.
+    std::vector<Detection> unread;
 };
+
+/// Which of the boxes an engine held back (the widest, whose reading costs the most) it reads
+/// once the rest of the page is read: one answer per held box, true to read it. Given the
+/// page's boxes read so far, in reading order, and the held ones in the order found, their
+/// texts empty.
+using HeldBoxRule =
+    std::function<std::vector<bool>(const std::vector<Detection>& read, const std::vector<Detection>& held)>;
 
 class OcrEngine {
 public:

@@ -47,7 +47,7 @@ std::vector<RecognizedText> TextRecognizer::recognize(const std::vector<cv::Mat>
 }
 
 std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
-    std::span<const std::vector<cv::Mat>> groups) {
+    std::span<const std::vector<cv::Mat>> groups, std::span<const int> pad_widths) {
     struct Job {
         std::size_t group;
         std::vector<std::size_t> batch;
@@ -58,7 +58,7 @@ std::vector<std::vector<RecognizedText>> TextRecognizer::recognize_groups(
     for (std::size_t g = 0; g < groups.size(); ++g) {
         results.emplace_back(groups[g].size());
         for (std::vector<std::size_t>& batch : batches_by_width(groups[g], params_.batch)) {
-            int width = params_.min_width;
+            int width = std::max(params_.min_width, g < pad_widths.size() ? pad_widths[g] : 0);
             for (std::size_t index : batch) {
                 width = std::max(width, width_at_height(groups[g][index].size(), params_.height, params_.max_width));
             }

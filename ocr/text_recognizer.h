@@ -36,7 +36,10 @@ public:
     /// recognize() of each group, all read in one pass over the workers: each group's crops are
     /// batched among themselves, so every crop reads exactly as in a call of its group alone,
     /// and the largest batches of all groups go first, so that the workers finish together.
-    std::vector<std::vector<RecognizedText>> recognize_groups(std::span<const std::vector<cv::Mat>> groups);
+    /// Where `pad_widths` is given, group g's batches are padded at least to pad_widths[g]: a
+    /// crop read alone so reads as in a batch of that width.
+    std::vector<std::vector<RecognizedText>> recognize_groups(std::span<const std::vector<cv::Mat>> groups,
+                                                              std::span<const int> pad_widths = {});
 
     /// Where the stages' times go from now on; none when null.
     void time_stages(StageTimes* times) { times_ = times; }

@@ -69,8 +69,8 @@ bool is_seal_or_signature(std::string_view text) { return is_seal(text) || is_si
 
 bool is_form_label(std::string_view text) { return _begins_with(text, AREA_LABELS) || is_seal_or_signature(text); }
 
-std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines) {
-    std::vector<bool> marks(lines.size());
+std::vector<VerticalLabel> vertical_labels(const std::vector<TextLine>& lines) {
+    std::vector<VerticalLabel> found;
     std::vector<std::string> bare;
     bare.reserve(lines.size());
     for (const TextLine& l : lines) bare.push_back(remove_whitespace(l.text));
@@ -108,9 +108,18 @@ std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines) {
                     if (starts[r] < at.end && at.begin < end) across.push_back(run[r]);
                 }
                 if (across.size() < 2) continue;
-                for (std::size_t i : across) marks[i] = taken[i] = true;
+                for (std::size_t i : across) taken[i] = true;
+                found.push_back({label, std::move(across)});
             }
         }
+    }
+    return found;
+}
+
+std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines) {
+    std::vector<bool> marks(lines.size());
+    for (const VerticalLabel& label : vertical_labels(lines)) {
+        for (std::size_t i : label.lines) marks[i] = true;
     }
     return marks;
 }

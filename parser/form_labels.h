@@ -24,6 +24,16 @@ bool is_signature_line(std::string_view text);
 /// is_seal or is_signature_line.
 bool is_seal_or_signature(std::string_view text);
 
+/// An area label read from top to bottom across two or more boxes of one or two characters
+/// stacked at one x: the label, and its boxes from the top.
+struct VerticalLabel {
+    std::string_view label;
+    std::vector<std::size_t> lines;
+};
+
+/// The page's vertical labels, each box in one at most.
+std::vector<VerticalLabel> vertical_labels(const std::vector<TextLine>& lines);
+
 /// Per line: whether it is a character of a vertical label: an area label read from top to
 /// bottom across two or more boxes of one or two characters stacked at one x.
 std::vector<bool> vertical_label_marks(const std::vector<TextLine>& lines);

@@ -92,10 +92,12 @@ inline constexpr auto TABLE_WORDS = _joined_words(NAME_HEADINGS, SEQ_HEADINGS, M
 inline constexpr std::array<std::string_view, 4> NUMBER_LABELS = {INVOICE_NO_LABEL, RECEIPT_NO_LABEL,
                                                                   INVOICE_CODE_LABEL, RECEIPT_CODE_LABEL};
 
+/// The older VAT form's area of cipher lines, printed beside the buyer, which no field reads.
+inline constexpr std::string_view CIPHER_AREA_LABEL = "密码区";
 // Labels of a form's areas, printed beside, above or below the item table (the vertical margin
 // labels one character to a box), which no item name and no party holds.
 inline constexpr std::array<std::string_view, 9> AREA_LABELS = {
-    "购买方", "销售方", "密码区", "机器编号", "校验码", "备注", "开票日期", "发票联", "抵扣联"};
+    "购买方", "销售方", CIPHER_AREA_LABEL, "机器编号", "校验码", "备注", "开票日期", "发票联", "抵扣联"};
 /// Seals stamped over a form: the whole seal's words, or the words a seal ends with.
 inline constexpr std::array<std::string_view, 5> SEAL_WORDS = {
     "财务专用章", "发票专用章", "票据专用章", "结算专用章", "全国统一发票监制章"};

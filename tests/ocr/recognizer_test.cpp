@@ -125,6 +125,31 @@ INSTANTIATE_TEST_SUITE_P(Splits, RecognizerGroups,
                                            GroupsCase{"one_crop_an_empty_group_and_the_rest", _odd_one_and_empty}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A crop read alone, padded to its batch's width, reads as it does beside its neighbour: the
+// network reads each crop of a batch on its own, the padding is all they share.
+TEST_F(RecognizerWorkers, ACropPaddedToItsBatchsWidthReadsAsInTheBatch) {
+    ASSERT_GT(crops_->size(), 20u);
+    TextRecognizer reader = recognizer(2, keys());
+    const std::vector<RecognizedText> together = reader.recognize(*crops_);
+    int padded = 0;
+    const EngineOptions& o = options();
+    const auto width_of = [&](std::size_t i) { return width_at_height((*crops_)[i].size(), o.rec_height, o.rec_max_width); };
+    for (const std::vector<std::size_t>& batch : batches_by_width(*crops_, o.rec_batch)) {
+        if (batch.size() < 2) continue;
+        int width = 0;
+        for (std::size_t i : batch) width = std::max(width, width_of(i));
+        for (std::size_t i : batch) {
+            const std::vector<cv::Mat> alone[] = {{(*crops_)[i]}};
+            const int pad[] = {width};
+            const RecognizedText read = reader.recognize_groups(alone, pad).front().front();
+            EXPECT_EQ(read.text, together[i].text) << "crop " << i;
+            EXPECT_EQ(read.score, together[i].score) << "crop " << i;
+            padded += width_of(i) < width;
+        }
+    }
+    EXPECT_GT(padded, 0);
+}
+
 TEST_F(RecognizerWorkers, AFailingBatchIsTheCallersError) {
     // More keys than the network has classes: every batch fails once it has run.
     const CtcDecoder too_many(std::vector<std::string>(10000, "字"));

@@ -1,7 +1,8 @@
 // tessavel-ocr IMAGE...: prints, for each image, the engine's detections as JSON, the time
 // taken and the path taken ("text layer" for a PDF page read from the text layer stored in its
-// JPG, "ocr" otherwise), so a person can check what the engine sees. The engine is loaded, and
-// its load time printed, on the first image that needs OCR.
+// JPG, "ocr" otherwise), so a person can check what the engine sees, and the boxes the engine
+// found but left unread as no field reads them ("unread", texts empty). The engine is the
+// product's, loaded, and its load time printed, on the first image that needs OCR.
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include "common/utf8_path.h"
 #include "detections_json.h"
 #include "ocr/page_image.h"
-#include "ocr/ppocr_engine.h"
+#include "run/engine_factory.h"
 #include "textlayer/page_reader.h"
 
 namespace {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     textlayer::PageReader reader([] {
         const auto load_start = std::chrono::steady_clock::now();
         try {
-            auto engine = ocr::create_engine();
+            auto engine = run::real_engine_factory()();
             std::fprintf(stderr, "engine loaded in %.0f ms\n", _ms_since(load_start));
             return engine;
         } catch (const Error& e) {
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
             const ocr::Reading page = reader.read(ocr::read_page_image(path_from_utf8(name)));
             const bool from_layer = page.source == ocr::ReadSource::text_layer;
             result = std::string("\"path\": ") + (from_layer ? "\"text layer\"" : "\"ocr\"") + ", \"detections\": " +
-                     (page.detections ? tools::detections_json(*page.detections) : std::string("null"));
+                     (page.detections ? tools::detections_json(*page.detections) : std::string("null")) +
+                     ", \"unread\": " + tools::detections_json(page.unread);
         } catch (const Error& e) {
             result = "\"error\": " + json_string(e.what());
             ++failures;
