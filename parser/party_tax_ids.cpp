@@ -1,6 +1,7 @@
-// The buyer's and the seller's tax numbers: the numbers after the tax-number labels, each given
-// to the party its label names, else in the order the forms print the parties (buyer first,
-// above or to the left), and a lone one to the party whose name stands nearer.
+// The buyer's and the seller's tax numbers: the numbers after the tax-number labels, and the
+// credit codes the check confirms after a label misread past reading, each given to the party
+// its label names, else in the order the forms print the parties (buyer first, above or to the
+// left), and a lone one to the party whose name stands nearer.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "parser/keywords.h"
 #include "parser/label_match.h"
 #include "parser/line_geometry.h"
+#include "parser/party_names.h"
 #include "parser/tax_id.h"
 #include "parser/unicode_text.h"
 
@@ -44,15 +46,47 @@ Party _named_party(std::string_view before_label) {
     return Party::unknown;
 }
 
+// The number read after a label's colon in line i. A label's box that took the number's first
+// characters overlaps the box holding the whole number, read again at the seam.
+std::string _number_read(const std::vector<TextLine>& lines, std::size_t i, const std::string& value) {
+    std::string id = tax_id_from_reading(value);
+    if (!id.empty()) return id;
+    return tax_id_from_reading(with_overlapping_boxes(value, i, lines, std::vector<bool>(lines.size())));
+}
+
+// A credit code after a colon whose label was misread past reading ("纳税人R号："): the check
+// character confirms it.
+std::optional<NumberAt> _checked_number(const std::vector<TextLine>& lines, std::size_t i) {
+    const std::string_view text = lines[i].text;
+    const std::size_t wide = text.rfind("：");
+    const std::size_t ascii = text.rfind(':');
+    const std::size_t colon = wide == std::string_view::npos ? ascii
+                              : ascii == std::string_view::npos ? wide : std::max(wide, ascii);
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::size_t after = colon + (colon == ascii ? 1 : std::string_view("：").size());
+    std::string id = _number_read(lines, i, trim_whitespace(text.substr(after)));
+    if (!is_credit_code(id)) return std::nullopt;
+    return NumberAt{&lines[i], std::move(id), _named_party(text.substr(0, colon))};
+}
+
 std::vector<NumberAt> _numbers(const std::vector<TextLine>& lines) {
     std::vector<NumberAt> numbers;
+    std::vector<NumberAt> checked;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<LabelAt> at = _last_label(lines[i].text);
-        if (!at) continue;
-        std::string id = tax_id_from_reading(value_after_label(lines, i, *at));
+        if (!at) {
+            if (std::optional<NumberAt> n = _checked_number(lines, i)) checked.push_back(std::move(*n));
+            continue;
+        }
+        std::string id = _number_read(lines, i, value_after_label(lines, i, *at));
         if (id.empty()) continue;
         const std::string_view text = lines[i].text;
         numbers.push_back({&lines[i], std::move(id), _named_party(text.substr(0, at->begin))});
+    }
+    // A number a label's line took from the box beside is that box's too.
+    for (NumberAt& n : checked) {
+        const bool taken = std::any_of(numbers.begin(), numbers.end(), [&](const NumberAt& m) { return m.id == n.id; });
+        if (!taken) numbers.push_back(std::move(n));
     }
     return numbers;
 }

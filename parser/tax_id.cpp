@@ -13,6 +13,9 @@ constexpr std::array<int, 17> CREDIT_WEIGHTS{1, 3, 9, 27, 19, 26, 16, 17, 20, 29
 constexpr std::array<int, 17> RESIDENT_WEIGHTS{7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 constexpr std::string_view RESIDENT_CHECKS = "10X98765432";
 constexpr std::size_t CHECKED_LENGTH = 18;
+// The administrative division code of the registering office.
+constexpr std::size_t REGION_AT = 2;
+constexpr std::size_t REGION_LENGTH = 6;
 constexpr std::array<std::size_t, 3> UNCHECKED_LENGTHS{15, 17, 20};
 // Letters and marks no credit code holds, read for the digits they resemble (the code prints
 // capitals only, so a small letter is a misreading too).
@@ -86,6 +89,12 @@ std::optional<char> credit_code_check_character(std::string_view first_17) {
 bool check_character_holds(std::string_view tax_id) {
     if (tax_id.size() != CHECKED_LENGTH) return true;
     return _credit_code_holds(tax_id) || _resident_number_holds(tax_id);
+}
+
+bool is_credit_code(std::string_view tax_id) {
+    if (tax_id.size() != CHECKED_LENGTH || !_credit_code_holds(tax_id)) return false;
+    const std::string_view region = tax_id.substr(REGION_AT, REGION_LENGTH);
+    return std::all_of(region.begin(), region.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string tax_id_from_reading(std::string_view reading) {

@@ -18,6 +18,11 @@ std::optional<char> credit_code_check_character(std::string_view first_17);
 /// identity number. Numbers of any other length have no check and give true.
 bool check_character_holds(std::string_view tax_id);
 
+/// Whether the number is a credit code as GB 32100 builds one: 18 characters whose check
+/// character holds, the third to the eighth (the registering office's region) digits. A reading
+/// of one is a tax number wherever it stands: one read by chance passes the check once in 31.
+bool is_credit_code(std::string_view tax_id);
+
 /// The number a reading of one spells: the leading run of ASCII letters and digits (and the
 /// marks a recogniser prints for a letter it half saw), letters upper-cased. An 18-character
 /// reading whose check fails is mended where only characters no credit code holds were misread:

@@ -91,6 +91,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaxIdFromReadingTest, ::testing::ValuesIn(std::v
     {"StartsWithIdeograph", "校验码：a3f9c2", ""},
 }), ::testing::PrintToStringParamName());
 
+struct CreditCodeCase {
+    const char* name;
+    std::string id;
+    bool credit_code;
+};
+void PrintTo(const CreditCodeCase& c, std::ostream* os) { *os << c.name; }
+
+class IsCreditCodeTest : public ::testing::TestWithParam<CreditCodeCase> {};
+
+TEST_P(IsCreditCodeTest, ChecksItsCharacterAndItsRegion) { EXPECT_EQ(is_credit_code(GetParam().id), GetParam().credit_code); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IsCreditCodeTest, ::testing::ValuesIn(std::vector<CreditCodeCase>{
+    {"Holds", "91310115MA1K4EFG7J", true},
+    {"CheckFails", "91310115MA1K4EFG7K", false},
+    {"RegionHoldsALetter", "91A10108MA01ABCD2X", false},
+    {"ResidentNumber", "11010519491231002X", false},
+    {"SeventeenCharacters", "91440300MA5F8HK33", false},
+    {"Empty", "", false},
+}), ::testing::PrintToStringParamName());
+
 struct PartiesCase {
     const char* name;
     std::vector<L> lines;
@@ -130,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaxIdsTest, ::testing::ValuesIn(std::vector<Part
     {"LoneNumberWithoutNamesIsTheBuyers", {{"纳税人识别号：" + B, 300, 140}}, "", "", B, ""},
     {"LabelWithoutNumber", {{"纳税人识别号：", 300, 140}, {"地址：某路", 500, 140}}, "", "", "", ""},
     {"NoLabel", {{B, 300, 140}}, "", "", "", ""},
+    // Photos misread the label past reading; the check confirms the number after its colon.
+    {"LabelMisreadPastReadingCheckedNumbers",
+     {{"纳税人R号：" + B, 300, 300}, {"纳税人助号：" + S, 300, 700}}, "甲", "乙", B, S},
+    {"CheckedNumberBesideALabelledOne",
+     {{"纳税人识别号：" + B, 480, 296}, {"统一社金集用代同请人识号：" + S, 1270, 297}}, "甲", "乙", B, S},
+    {"NumberFailingTheCheckNeedsItsLabel", {{"纳税人R号：91110108MA01ABCD2J", 300, 300}}, "", "", "", ""},
+    {"CheckedNumberNeedsDigitsForItsRegion", {{"纳税人R号：91A10108MA01ABCD2X", 300, 300}}, "", "", "", ""},
+    {"ResidentNumberNeedsItsLabel", {{"编号：11010519491231002X", 300, 300}}, "", "", "", ""},
+    // The label's box took the number's first character, the number's own box overlaps it.
+    {"LabelBoxOverlapsTheNumbersBox",
+     {{"纳税人识别号：9", 208, 300, 96}, {B, 318, 301, 136}, {"纳税人旧别号：9", 208, 700, 96}, {S, 318, 701, 136}},
+     "甲", "乙", B, S},
+    {"MisreadLabelBoxOverlapsTheNumbersBox",
+     {{"纳税人号：9", 208, 300, 96}, {B, 318, 301, 136}, {"纳税人识别号：" + S, 300, 700}}, "甲", "乙", B, S},
+    {"NumberBoxWithAGapIsNoContinuation", {{"纳税人识别号：9", 208, 300, 96}, {B, 400, 301, 136}}, "", "", "", ""},
 }), ::testing::PrintToStringParamName());
 
 }  // namespace
