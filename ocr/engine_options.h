@@ -17,10 +17,11 @@ std::filesystem::path default_model_dir();
 /// The ONNX Runtime library: beside the executable when it exists, else the fetched one.
 std::filesystem::path default_runtime_library();
 
-/// The network's working memory grows with its input, some 165 MB a megapixel: inputs of more
-/// pixels than this (a dense 200-dpi invoice page, 1.7 megapixels, and larger) are read in
-/// strips of at most this size, so a page's peak stays under 250 MB.
-inline constexpr long long DEFAULT_DET_STRIP_PIXELS = 1'000'000;
+/// The network's working memory grows with its input, some 165 MB a megapixel: inputs beyond
+/// a dense 200-dpi invoice page (photos, full A4 pages) are read in strips of this size, so
+/// the peak stays that page's. Strips of one megapixel would keep a dense page under 250 MB,
+/// but cut it, and the lines at the cuts read otherwise (fewer fields right on photos).
+inline constexpr long long DEFAULT_DET_STRIP_PIXELS = 2'000'000;
 
 struct EngineOptions {
     std::filesystem::path model_dir = default_model_dir();

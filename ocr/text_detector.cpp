@@ -16,11 +16,12 @@ namespace {
 const cv::Scalar IMAGENET_MEAN(0.485, 0.456, 0.406);
 const cv::Scalar IMAGENET_STD(0.229, 0.224, 0.225);
 
-// Context each strip sees beyond its seam, which lies between lines of text: two or three lines
-// of 200-dpi text. At 32 or 48 the title of the sample phone photo is read as one box where the
-// whole page reads two; beyond 64 a photo needs a fifth strip.
-constexpr int STRIP_OVERLAP = 64;
+// Context each strip sees beyond what it keeps: three or four lines of 200-dpi text. At 64 the
+// lines at the cut of a full A4 list page lose characters.
+constexpr int STRIP_OVERLAP = 128;
 constexpr int MIN_STRIP_KEPT = 256;
+// What one pass holds at once, with a margin over the 165 bytes a pixel measured on the
+// sample pages.
 constexpr std::size_t WORKING_BYTES_PER_PIXEL = 192;
 // Reductions of the detector's input to more than this share of its whole size are not made.
 constexpr double MIN_REDUCTION = 0.8;
@@ -30,6 +31,10 @@ int _round32(double side) {
 }
 
 int _ceil32(int side) { return (side + 31) / 32 * 32; }
+
+cv::Rect _along(bool horizontal, int start, int length, int across) {
+    return horizontal ? cv::Rect(start, 0, length, across) : cv::Rect(0, start, across, length);
+}
 
 }  // namespace
 
@@ -51,79 +56,25 @@ int detector_side_for_text(int longer, float text_height, int wanted, int side_l
     return side >= MIN_REDUCTION * whole ? side_limit : side;
 }
 
-namespace {
-
-// A seam is judged by the ink within this many lines of it, the nearer the dearer: it goes
-// to the middle of a gap between lines of text (some 20-30 lines high at 200 dpi), or where
-// the least ink is near.
-constexpr int SEAM_REACH = 24;
-// How far from its even place a seam may go to find a gap: a few lines of text.
-constexpr int SEAM_SEARCH = 96;
-
-int _floor32(int side) { return side / 32 * 32; }
-
-// Each row's cost as a seam; all alike when the rows' ink is not given.
-std::vector<long long> _seam_costs(std::span<const int> ink, int rows) {
-    std::vector<long long> costs(rows, 0);
-    if (static_cast<int>(ink.size()) != rows) return costs;
-    const int lines = rows;
-    for (int at = 0; at < lines; ++at) {
-        for (int d = 1 - SEAM_REACH; d < SEAM_REACH; ++d) {
-            if (at + d >= 0 && at + d < lines) costs[at] += static_cast<long long>(SEAM_REACH - std::abs(d)) * ink[at + d];
-        }
-    }
-    return costs;
-}
-
-}  // namespace
-
-std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap, std::span<const int> row_ink) {
-    const cv::Rect whole({0, 0}, input);
-    if (static_cast<long long>(input.width) * input.height <= max_pixels) return {{whole, whole}};
-    const int height = input.height;
-    auto band = [&](int top, int bottom) { return cv::Rect(0, top, input.width, bottom - top); };
-    // Rows a strip may see; the kept part of an inner strip moves on by at least `advance`.
-    const int seen = std::max(_floor32(static_cast<int>(std::min<long long>(max_pixels / input.width, height))),
-                              MIN_STRIP_KEPT + 2 * overlap + 32);
-    const int advance = seen - 2 * overlap - 32;
-    const std::vector<long long> costs = _seam_costs(row_ink, height);
-    // The fewest strips that cover the height, of about equal height; each seam then goes to
-    // the row of least ink near its even place, within what its strip may see and early enough
-    // for the strips left below.
-    int count = 2;
-    while (height - seen + overlap + 31 - (count - 2) * advance > seen - overlap) ++count;
+std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap) {
+    const bool horizontal = input.width > input.height;
+    const int length = horizontal ? input.width : input.height;
+    const int across = horizontal ? input.height : input.width;
+    if (static_cast<long long>(length) * across <= max_pixels) return {{cv::Rect({0, 0}, input), cv::Rect({0, 0}, input)}};
+    const long long seen_length = max_pixels / across;
+    const int kept = std::max(MIN_STRIP_KEPT, static_cast<int>(seen_length - 2LL * overlap) / 32 * 32);
+    // Kept parts of equal length, so no strip is a sliver.
+    const int count = (length + kept - 1) / kept;
+    const int even = _ceil32((length + count - 1) / count);
     std::vector<DetectorStrip> strips;
-    int kept_top = 0;
-    int seen_top = 0;
-    for (int left = count - 1; left > 0; --left) {
-        const int even = kept_top + (height - kept_top) / (left + 1);
-        const int lowest = std::min({height - 32 * left, seen_top + seen - overlap, even + SEAM_SEARCH});
-        const int highest = std::clamp(std::max(height - seen + overlap + 31 - (left - 1) * advance, even - SEAM_SEARCH),
-                                       kept_top + 32, lowest);
-        int seam = lowest;
-        for (int y = lowest; y >= highest; --y) {
-            if (costs[y] < costs[seam] || (costs[y] == costs[seam] && std::abs(y - even) < std::abs(seam - even))) seam = y;
-        }
-        strips.push_back({band(seen_top, std::min(height, _ceil32(seam + overlap))), band(kept_top, seam)});
-        kept_top = seam;
-        seen_top = _floor32(std::max(0, seam - overlap));
+    for (int start = 0; start < length; start += even) {
+        const int end = std::min(length, start + even);
+        const int seen_start = std::max(0, start - overlap);
+        const int seen_end = std::min(length, end + overlap);
+        strips.push_back({_along(horizontal, seen_start, seen_end - seen_start, across),
+                          _along(horizontal, start, end - start, across)});
     }
-    strips.push_back({band(seen_top, height), band(kept_top, height)});
     return strips;
-}
-
-std::vector<int> row_ink(const cv::Mat& image) {
-    cv::Mat sums;
-    cv::reduce(image, sums, 1, cv::REDUCE_SUM, CV_32S);
-    const int paper = 255 * image.channels() * image.cols;
-    std::vector<int> ink(image.rows);
-    for (int y = 0; y < image.rows; ++y) {
-        const int* row = sums.ptr<int>(y);
-        int total = 0;
-        for (int c = 0; c < image.channels(); ++c) total += row[c];
-        ink[y] = paper - total;
-    }
-    return ink;
 }
 
 TextDetector::TextDetector(OrtRuntime& runtime, const std::filesystem::path& model, long long strip_pixels)
@@ -182,9 +133,7 @@ std::vector<ScoredQuad> TextDetector::detect(const cv::Mat& image, int side_limi
         cv::resize(image, resized, input_size, 0, 0, cv::INTER_LINEAR);
     }
     const cv::Mat probability = _over(probability_, input_size, CV_32F);
-    const long long pixels = static_cast<long long>(input_size.width) * input_size.height;
-    const std::vector<int> ink = pixels > strip_pixels_ ? row_ink(resized) : std::vector<int>{};
-    for (const DetectorStrip& strip : detector_strips(input_size, strip_pixels_, STRIP_OVERLAP, ink)) {
+    for (const DetectorStrip& strip : detector_strips(input_size, strip_pixels_, STRIP_OVERLAP)) {
         _read_strip(resized(strip.seen), strip.kept - strip.seen.tl(), probability(strip.kept));
     }
 

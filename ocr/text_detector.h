@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -48,8 +47,7 @@ private:
     StageTimes* times_ = nullptr;
 };
 
-/// What the network holds at once in one pass over `pixels` of input, with a margin: some 165
-/// bytes a pixel, as measured on the sample pages.
+/// What the network holds at once in one pass over `pixels` of input, with a margin.
 std::size_t detector_working_bytes(long long pixels);
 
 /// The network's input size for an image: the longer side at most `side_limit`, never enlarged,
@@ -68,17 +66,10 @@ struct DetectorStrip {
     cv::Rect kept;
 };
 
-/// The bands, each the input's whole width, that each see at most `max_pixels` (when a band of
-/// 256 kept rows does) and `overlap` (a multiple of 32) beyond each seam: the fewest that fit,
-/// of about equal height. Each seam goes to the row near its even place with the least ink
-/// around it (`row_ink`, one value a row; none: every row alike), so that it falls between
-/// lines of text, not through them. The kept parts tile the input; every edge of what a band
-/// sees is on a multiple of 32, so the network's strides fall as on the whole. One strip, the
-/// whole input, when it fits.
-std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap,
-                                           std::span<const int> row_ink);
-
-/// The darkness of each row of a BGR image: 255 less each sample, summed over the row.
-std::vector<int> row_ink(const cv::Mat& image);
+/// The strips across the longer side of an input (sides multiples of 32) that each see at most
+/// `max_pixels` (when a strip of 256 kept pixels does) and `overlap` (a multiple of 32) beyond
+/// the part they keep. The kept parts tile the input, every edge on a multiple of 32, so the
+/// network's strides fall as on the whole. One strip, the whole input, when it fits.
+std::vector<DetectorStrip> detector_strips(cv::Size input, long long max_pixels, int overlap);
 
 }  // namespace tessavel::ocr

@@ -29,11 +29,9 @@ namespace {
 
 using testing::SamplePage;
 
-// Boxes of one text found at places this close, in pixels of the page. The network reads the
-// cut's neighbourhood with other context, so a box edge may move by a pixel or two of its map;
-// in strips of a megapixel one box of the A4 page moves 7 pixels whatever the overlap (32 to
-// 128), so not for the cut's sake.
-constexpr double BOX_TOLERANCE = 8.0;
+// Boxes of one text found at places this close, in pixels of the page (the network reads the
+// cut's neighbourhood with other context, so a box edge may move by a pixel of its map).
+constexpr double BOX_TOLERANCE = 6.0;
 
 struct LargeInput {
     const char* name;
