@@ -22,6 +22,12 @@ void append_utf8(std::string& out, char32_t c) {
     out.append(buf, static_cast<std::size_t>(length));
 }
 
+std::string encode_utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) append_utf8(out, c);
+    return out;
+}
+
 std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
     for_each_code_point(text, [&](CodePoint, std::size_t) {

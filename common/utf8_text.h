@@ -50,6 +50,9 @@ std::u32string decode_utf8(std::string_view text);
 /// is written as U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);
 
+/// The code points encoded as UTF-8, each as append_utf8 writes it.
+std::string encode_utf8(std::u32string_view text);
+
 /// Length in code points, never bytes.
 std::size_t code_point_count(std::string_view text);
 

@@ -95,9 +95,7 @@ void _mend_inner_star(std::string& name, bool starred_table) {
                            _lone_mark(text, i));
         if (mark) {
             text[i] = U'*';
-            std::string mended;
-            for (char32_t c : text) append_utf8(mended, c);
-            name = std::move(mended);
+            name = encode_utf8(text);
             return;
         }
     }

@@ -131,9 +131,7 @@ bool _reads_name_heading_part(const std::string& bare) {
     return std::any_of(NAME_HEADINGS.begin(), NAME_HEADINGS.end(), [&](std::string_view w) {
         if (!find_label(w, bare).empty()) return true;
         const std::u32string chars = decode_utf8(w);
-        std::string end;
-        for (std::size_t k = chars.size() - std::min(chars.size(), END_CHARACTERS); k < chars.size(); ++k)
-            append_utf8(end, chars[k]);
+        const std::string end = encode_utf8(std::u32string_view(chars).substr(chars.size() - std::min(chars.size(), END_CHARACTERS)));
         return bare.size() > end.size() && bare.ends_with(end);
     });
 }

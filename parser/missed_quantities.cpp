@@ -4,17 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "parser/figure_readings.h"
+
 namespace tessavel::parser {
 
 namespace {
 
-// The amount is the quantity times the unit price, rounded to the cent.
-constexpr double CENT_ROUNDING = 0.005;
-
 std::optional<long long> _whole_ratio(double amount, const std::optional<double>& unit_price) {
     if (!unit_price || *unit_price <= 0 || amount <= 0) return std::nullopt;
     const double n = std::round(amount / *unit_price);
-    if (n < 1 || std::fabs(n * *unit_price - amount) > CENT_ROUNDING) return std::nullopt;
+    // The amount is the quantity times the unit price, rounded to the cent.
+    if (n < 1 || !same_money(n * *unit_price, amount)) return std::nullopt;
     return static_cast<long long>(n);
 }
 

@@ -14,12 +14,6 @@ double _width_units(char32_t c) { return c >= 0x2E80 ? 1.0 : 0.5; }
 
 bool _latin_or_figure(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
-std::string _utf8(const std::u32string& text, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) append_utf8(out, text[i]);
-    return out;
-}
-
 // The part of the box from `left` to `right` as a box of its own.
 TextLine _part(const TextLine& line, double left, double right) {
     return {(left + right) / 2, line.cy, {}, (right - left) / 2};
@@ -40,7 +34,7 @@ std::optional<NameAndModel> split_model_tail(const TextLine& line, const TableCo
         if (columns.column_of(_part(line, cut, line.cx + line.half_width)) != Column::model ||
             columns.column_of(_part(line, left, cut)) != Column::name)
             continue;
-        return NameAndModel{_utf8(text, 0, i), _utf8(text, i, text.size())};
+        return NameAndModel{encode_utf8(std::u32string_view(text).substr(0, i)), encode_utf8(std::u32string_view(text).substr(i))};
     }
     return std::nullopt;
 }

@@ -33,12 +33,6 @@ struct Repetition {
     std::u32string kept;
 };
 
-std::string _encoded(std::u32string_view text) {
-    std::string out;
-    for (char32_t c : text) append_utf8(out, c);
-    return out;
-}
-
 }  // namespace
 
 std::string without_repeated_tail(std::string_view name) {
@@ -66,7 +60,7 @@ std::string without_repeated_tail(std::string_view name) {
                 consider(misread, n, tail.size(), std::u32string(head) + std::u32string(tail.substr(n)));
         }
     }
-    return best ? _encoded(best->kept) : std::string(name);
+    return best ? encode_utf8(best->kept) : std::string(name);
 }
 
 std::string joined_at_seam(std::string_view left, std::string_view right) {
@@ -74,7 +68,7 @@ std::string joined_at_seam(std::string_view left, std::string_view right) {
     const std::u32string b = decode_utf8(right);
     for (std::size_t n = std::min({MAX_SEAM, a.size(), b.size()}); n > 0; --n) {
         if (std::equal(a.end() - static_cast<std::ptrdiff_t>(n), a.end(), b.begin()))
-            return std::string(left) + _encoded(std::u32string_view(b).substr(n));
+            return std::string(left) + encode_utf8(std::u32string_view(b).substr(n));
     }
     return std::string(left) + std::string(right);
 }

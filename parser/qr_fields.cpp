@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/money.h"
+#include "parser/figure_readings.h"
 #include "parser/qr_payload.h"
 
 namespace tessavel::parser {
@@ -27,8 +28,6 @@ void _take_text(std::string& field, const std::string& from_code, const char* na
     field = from_code;
 }
 
-bool _same_money(double a, double b) { return std::abs(a - b) < 0.005; }
-
 // The code's amount against the page's figure of the same meaning.
 void _take_amount(std::optional<double>& figure, double from_code, bool whole_yuan, const char* name,
                   std::string& notes) {
@@ -36,7 +35,7 @@ void _take_amount(std::optional<double>& figure, double from_code, bool whole_yu
         figure = from_code;
         return;
     }
-    if (_same_money(*figure, from_code)) return;
+    if (same_money(*figure, from_code)) return;
     const bool code_rounds_page = whole_yuan && std::abs(std::round(*figure) - from_code) < 0.5;
     if (code_rounds_page) return;
     _note(notes, std::string(name) + "二维码为 " + format_money(from_code) + "，票面读作 " + format_money(*figure) + "，取二维码");
