@@ -19,4 +19,10 @@ struct Detection {
     double score = 0;
 };
 
+/// Whether a box this tall and wide holds vertical text, two characters or more, as the engine
+/// crops it (turned to read). A lone narrow glyph ("1" alone in its cell) comes out of the
+/// detector up to 1.6 times as tall as wide on photos, a vertical "备注" from 1.7, and a glyph
+/// turned on its side is misread.
+inline bool holds_vertical_text(double width, double height) { return height >= 1.7 * width; }
+
 }  // namespace tessavel::ocr

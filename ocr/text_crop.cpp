@@ -6,6 +6,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ocr/detection.h"
+
 namespace tessavel::ocr {
 
 namespace {
@@ -14,11 +16,6 @@ namespace {
 constexpr float LINE_END_MARGIN = 0.3f;
 // Boxes of at least this many heights' width hold a run of text rather than one character.
 constexpr float SHORTEST_LINE = 2;
-
-// A box this much taller than wide holds vertical text: two characters or more. A lone narrow
-// glyph ("1" alone in its cell) comes out of the detector up to 1.6 times as tall as wide on
-// photos, a vertical "备注" from 1.7, and a glyph turned on its side is misread.
-bool _vertical(double width, double height) { return height >= 1.7 * width; }
 
 }  // namespace
 
@@ -53,7 +50,7 @@ cv::Mat crop_quad(const cv::Mat& image, const Quad& quad) {
     const cv::Mat transform = cv::getPerspectiveTransform(quad.data(), target);
     cv::Mat crop;
     cv::warpPerspective(image, crop, transform, cv::Size(width, height), cv::INTER_CUBIC, cv::BORDER_REPLICATE);
-    if (_vertical(crop.cols, crop.rows)) cv::rotate(crop, crop, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (holds_vertical_text(crop.cols, crop.rows)) cv::rotate(crop, crop, cv::ROTATE_90_COUNTERCLOCKWISE);
     return crop;
 }
 

@@ -21,8 +21,6 @@ namespace {
 // The label's characters are spread over the area's height, the cipher's four lines too, so
 // its first and last line may lie beyond the label's ends by up to half a line's pitch.
 constexpr double ROWS_BEYOND = 1.5 * ROW_HEIGHT;
-// A box this much taller than wide holds vertical text, as the engine's crop takes it.
-constexpr double VERTICAL_BOX = 1.7;
 // The cipher's lines begin at one x and follow each other a row's pitch apart; a label read
 // without one of its characters is shorter than the area, which goes on by these lines.
 constexpr double LEFT_ALIGNED = 12;
@@ -60,7 +58,7 @@ std::vector<Extent> _labels(const std::vector<ocr::Detection>& read) {
     for (const ocr::Detection& d : read) {
         lines.push_back(_center(d));
         const Extent e = _extent(d);
-        if (e.height() >= VERTICAL_BOX * e.width() && _is_label(d.text)) labels.push_back(e);
+        if (ocr::holds_vertical_text(e.width(), e.height()) && _is_label(d.text)) labels.push_back(e);
     }
     for (const VerticalLabel& label : vertical_labels(lines)) {
         if (label.label != CIPHER_AREA_LABEL) continue;
